@@ -1,0 +1,15 @@
+# nlohmann-json is header-only. For the Windows cross build, /usr/include must not be put on the
+# include path (it would pull in Linux's libc headers), so a private folder links to it instead.
+if(CMAKE_CROSSCOMPILING)
+  set(_json_dir "${CMAKE_BINARY_DIR}/json-include")
+  file(MAKE_DIRECTORY "${_json_dir}")
+  if(NOT EXISTS "${_json_dir}/nlohmann")
+    file(CREATE_LINK /usr/include/nlohmann "${_json_dir}/nlohmann" SYMBOLIC)
+  endif()
+  add_library(tuckbox_json INTERFACE)
+  target_include_directories(tuckbox_json SYSTEM INTERFACE "${_json_dir}")
+else()
+  find_package(nlohmann_json 3.10 REQUIRED)
+  add_library(tuckbox_json INTERFACE)
+  target_link_libraries(tuckbox_json INTERFACE nlohmann_json::nlohmann_json)
+endif()

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds the Linux program, tuckbox-invoke, the tests and the benchmarks.
+# Usage: scripts/build.sh [extra cmake -D options]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${TUCKBOX_BUILD_DIR:-$root/build}"
+werror=OFF
+if [ "${CI:-}" = "true" ]; then werror=ON; fi
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUCKBOX_WERROR="$werror" "$@"
+cmake --build "$build" --parallel "$(nproc)"

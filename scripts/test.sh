@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs every test suite: the C++ tests, the
+# document's tests, the Windows build under Wine and the end-to-end journeys in the real window.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+"$root/scripts/install-deps.sh" || exit 1
+"$root/scripts/build.sh" || exit 1
+
+suites=(test-native test-ui test-windows test-e2e)
+passed=0
+failed=0
+failed_names=()
+for suite in "${suites[@]}"; do
+  script="$root/scripts/$suite.sh"
+  [ -x "$script" ] || continue
+  echo "=== $suite ==="
+  if "$script"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    failed_names+=("$suite")
+  fi
+done
+echo
+if [ "$failed" -ne 0 ]; then echo "failed suites: ${failed_names[*]}"; fi
+echo "suites: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,2 @@
+target_sources(tuckbox_services PRIVATE
+)

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/result.h"
+
+namespace tuckbox {
+
+struct StorageEntry {
+  std::string group;
+  std::string name;
+  std::string path;
+  std::string kind;  // "file" or "folder"
+};
+
+Result<std::vector<StorageEntry>> scan_storage(std::string_view storage_dir);
+
+}  // namespace tuckbox

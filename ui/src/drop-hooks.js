@@ -1,0 +1,4 @@
+// Placeholder until the drop hooks land.
+export async function installDropHooks(app) {
+  app.setStatus('Ready.');
+}

@@ -1,0 +1,2 @@
+// Placeholder until storage intake and sync land.
+export async function syncStorage(_app, _options = { reported: false }) {}
