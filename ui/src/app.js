@@ -1,0 +1,51 @@
+// The app record: the one place that holds the dock state, the transient values and the
+// doors to the host, the dialogs and the screen. Operations take it as their first argument.
+import {
+  createTransient,
+  defaultConfig,
+  drawDefaultItemIds,
+  normalizeConfig,
+  serializeConfig,
+} from './state.js';
+
+const NO_VIEW = { render() {}, showStatus() {} };
+
+export function createApp({ host, dialogs, view = NO_VIEW, now = Date.now, newId, platform = 'windows' }) {
+  const defaultIds = drawDefaultItemIds(newId);
+  const app = {
+    config: null,
+    transient: createTransient(),
+    host,
+    dialogs,
+    platform,
+    now,
+    newId,
+    onRendered: null,
+
+    /** A fresh copy of the normalised built-in default state, with this run's item ids. */
+    defaultConfig() {
+      return normalizeConfig(null, newId, defaultConfig(defaultIds));
+    },
+
+    /** Normalises a parsed config against this run's default; throws on a malformed one. */
+    normalize(value) {
+      return normalizeConfig(value, newId, defaultConfig(defaultIds));
+    },
+
+    /** Sends the whole state to the host; a failure reaches the caller. */
+    async save() {
+      await host.invoke('save_config', { configJson: serializeConfig(app.config) });
+    },
+
+    render() {
+      view.render(app);
+    },
+
+    setStatus(text) {
+      app.transient.statusText = text;
+      view.showStatus?.(text);
+    },
+  };
+  app.config = app.defaultConfig();
+  return app;
+}

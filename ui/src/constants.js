@@ -1,0 +1,27 @@
+// Fixed facts of the document: its version, the maker's addresses, the special items offered
+// by "+ Special" and the paths under which the host serves the document's files.
+
+export const VERSION = '0.1.18';
+export const STORE_URL = 'https://velmora.example/tuckbox';
+export const SUPPORT_EMAIL = 'support@velmora.example';
+
+export const PAGE_PATH = '/index.html';
+export const SCRIPT_PATH = '/assets/index-GVm8a0OC.js';
+export const STYLE_PATH = '/assets/index-Ai_IVA4-.css';
+
+export const READY_STATUS = 'Ready.';
+
+// Offered in this order, numbered from 1. Each keeps the type given here until the next load
+// classifies it again.
+export const SPECIAL_ITEMS = Object.freeze([
+  { label: 'This PC', target: 'shell:MyComputerFolder', type: 'shell' },
+  { label: 'Recycle Bin', target: 'shell:RecycleBinFolder', type: 'shell' },
+  { label: 'User Folder', target: 'shell:Profile', type: 'shell' },
+  { label: 'Desktop', target: 'shell:Desktop', type: 'shell' },
+  { label: 'Documents', target: 'shell:Personal', type: 'shell' },
+  { label: 'Downloads', target: 'shell:Downloads', type: 'shell' },
+  { label: 'Pictures', target: 'shell:My Pictures', type: 'shell' },
+  { label: 'Network', target: 'shell:NetworkPlacesFolder', type: 'shell' },
+  { label: 'Control Panel', target: 'control', type: 'shell' },
+  { label: 'Windows Settings', target: 'ms-settings:', type: 'settings' },
+].map(Object.freeze));
