@@ -1,3 +1,282 @@
-// Placeholder until the interaction wiring lands.
-export function installPageListeners(_app) {}
-export function wireElements(_app, _root) {}
+// Connects the screen to the operations. The page-wide listeners are installed once; the
+// screen's own listeners are delegated from the #app container, which survives every render,
+// so they too are attached once and serve each newly rendered screen.
+import {
+  activateGroup,
+  addFile,
+  addFolder,
+  addGroup,
+  addSpecial,
+  addUrl,
+  closeAbout,
+  cycleViewMode,
+  deleteGroup,
+  editTarget,
+  exportCopy,
+  hideWindow,
+  moveItemNumbered,
+  moveOut,
+  openConfigFolder,
+  openItem,
+  openStorageFolder,
+  openStorePage,
+  quickAdd,
+  removeItem,
+  renameGroup,
+  renameItem,
+  revealItem,
+  selectItem,
+  toggleAbout,
+  toggleAlwaysOnTop,
+  toggleSettings,
+  writeToSupport,
+} from './operations.js';
+import { browseStorage, saveSettings, syncStorage, useDefaultStorage } from './intake.js';
+import { NUMBERED_DEFAULT, itemMenuMessage, parseItemMenuAnswer } from './prompts.js';
+import {
+  isClickSuppressed,
+  isOnActionButton,
+  pointerCancel,
+  pointerDown,
+  pointerMove,
+  pointerUp,
+  windowDrag,
+} from './pointer-drag.js';
+import { groupElementOf } from './locate.js';
+import { setDragging } from './drop-hooks.js';
+import { handleCategoryDrop, handleWebDrop } from './web-drop.js';
+import { activeGroup } from './state.js';
+
+function run(promise) {
+  Promise.resolve(promise).catch((error) => console.error('Tuckbox: the action failed.', error));
+}
+
+const ITEM_MENU_ACTIONS = [
+  (app, id) => openItem(app, id),
+  (app, id) => renameItem(app, id),
+  (app, id) => revealItem(app, id),
+  (app, id) => moveItemNumbered(app, id),
+  (app, id) => editTarget(app, id),
+  (app, id) => exportCopy(app, id),
+  (app, id) => moveOut(app, id),
+  (app, id) => exportCopy(app, id, { toDesktop: true }),
+  (app, id) => moveOut(app, id, { toDesktop: true }),
+  (app, id) => removeItem(app, id),
+];
+
+async function itemMenu(app, itemId) {
+  app.transient.selectedItemId = itemId;
+  const answer = await app.dialogs.prompt(itemMenuMessage(), NUMBERED_DEFAULT);
+  const number = parseItemMenuAnswer(answer);
+  if (number === null) return;
+  await ITEM_MENU_ACTIONS[number - 1](app, itemId);
+}
+
+function cardOf(element) {
+  return element && typeof element.closest === 'function' ? element.closest('.item[data-item-id]') : null;
+}
+
+function closestOf(element, selector) {
+  return element && typeof element.closest === 'function' ? element.closest(selector) : null;
+}
+
+/** Listeners that live for the whole run; installed once, before the state is loaded. */
+export function installPageListeners(app, scope = globalThis) {
+  const doc = scope.document;
+
+  doc.addEventListener('contextmenu', (event) => {
+    const card = cardOf(event.target);
+    if (!card) return;
+    event.preventDefault();
+    run(itemMenu(app, card.getAttribute('data-item-id')));
+  });
+
+  doc.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    if (event.dataTransfer) event.dataTransfer.dropEffect = 'move';
+  }, { passive: false });
+
+  doc.addEventListener('drop', (event) => {
+    if (!closestOf(event.target, '#dropZone')) event.preventDefault();
+  }, { passive: false });
+
+  doc.addEventListener('pointermove', (event) => pointerMove(app, event, doc), { passive: false });
+  doc.addEventListener('pointerup', (event) => pointerUp(app, event, doc), { passive: false });
+  doc.addEventListener('pointercancel', () => pointerCancel(app, doc), { passive: true });
+}
+
+const ITEM_BUTTONS = [
+  ['data-rename-id', (app, id) => renameItem(app, id)],
+  ['data-reveal-id', (app, id) => revealItem(app, id)],
+  ['data-export-id', (app, id) => exportCopy(app, id)],
+  ['data-putback-id', (app, id) => moveOut(app, id)],
+  ['data-move-id', (app, id) => moveItemNumbered(app, id)],
+  ['data-remove-id', (app, id) => removeItem(app, id)],
+];
+
+function storageFieldText(doc) {
+  const field = doc.getElementById('storageDirInput');
+  return field ? field.value : '';
+}
+
+function buttonActions(doc) {
+  return {
+    addGroupBtn: (app) => addGroup(app),
+    renameGroupBtn: (app) => renameGroup(app, activeGroup(app.config).id),
+    deleteGroupBtn: (app) => deleteGroup(app, activeGroup(app.config).id),
+    addFileBtn: (app) => addFile(app),
+    addFolderBtn: (app) => addFolder(app),
+    addUrlBtn: (app) => addUrl(app),
+    addSpecialBtn: (app) => addSpecial(app),
+    quickAddBtn: (app) => quickAdd(app),
+    storageBtn: (app) => openStorageFolder(app),
+    configBtn: (app) => openConfigFolder(app),
+    syncTopBtn: (app) => syncStorage(app, { reported: true }),
+    syncStorageBtn: (app) => syncStorage(app, { reported: true }),
+    topBtn: (app) => toggleAlwaysOnTop(app),
+    viewBtn: (app) => cycleViewMode(app),
+    settingsBtn: (app) => toggleSettings(app),
+    aboutBtn: (app) => toggleAbout(app),
+    aboutCloseBtn: (app) => closeAbout(app),
+    aboutStoreBtn: (app) => openStorePage(app),
+    aboutSupportBtn: (app) => writeToSupport(app),
+    saveSettingsBtn: (app) => saveSettings(app, storageFieldText(doc)),
+    browseStorageBtn: (app) => browseStorage(app),
+    defaultStorageBtn: (app) => useDefaultStorage(app),
+    minimizeBtn: (app) => hideWindow(app),
+    closeBtn: (app) => hideWindow(app),
+  };
+}
+
+function onClick(app, event, actions) {
+  const target = event.target;
+
+  for (const [attribute, action] of ITEM_BUTTONS) {
+    const button = closestOf(target, `[${attribute}]`);
+    if (button) {
+      event.stopPropagation();
+      run(action(app, button.getAttribute(attribute)));
+      return;
+    }
+  }
+
+  const card = cardOf(target);
+  if (card) {
+    const itemId = card.getAttribute('data-item-id');
+    event.stopPropagation();
+    if (isClickSuppressed(app, itemId)) {
+      event.preventDefault();
+      return;
+    }
+    selectItem(app, itemId);
+    return;
+  }
+
+  const group = groupElementOf(target);
+  if (group) {
+    run(activateGroup(app, group.getAttribute('data-group-id')));
+    return;
+  }
+
+  const button = closestOf(target, 'button[id]');
+  if (button && Object.hasOwn(actions, button.id)) run(actions[button.id](app));
+}
+
+function onDoubleClick(app, event) {
+  const target = event.target;
+  const card = cardOf(target);
+  if (card) {
+    if (isOnActionButton(target)) return;
+    event.preventDefault();
+    event.stopPropagation();
+    const itemId = card.getAttribute('data-item-id');
+    if (isClickSuppressed(app, itemId)) return;
+    run(openItem(app, itemId));
+    return;
+  }
+  const group = groupElementOf(target);
+  if (group) run(renameGroup(app, group.getAttribute('data-group-id')));
+}
+
+function onDragEnterOrOver(app, event, doc) {
+  const group = groupElementOf(event.target);
+  if (group) {
+    event.preventDefault();
+    app.transient.lastHoveredGroupId = group.getAttribute('data-group-id');
+    group.classList.add('drop-target');
+    setDragging(true, doc.defaultView ?? globalThis);
+    if (event.type === 'dragover' && event.dataTransfer) event.dataTransfer.dropEffect = 'move';
+  }
+  if (closestOf(event.target, '#dropZone')) {
+    event.preventDefault();
+    setDragging(true, doc.defaultView ?? globalThis);
+    if (event.type === 'dragover' && event.dataTransfer) event.dataTransfer.dropEffect = 'move';
+  }
+}
+
+function onDragLeave(event, doc) {
+  const target = event.target;
+  const group = groupElementOf(target);
+  if (group) group.classList.remove('drop-target');
+  if (!closestOf(target, '#dropZone')) return;
+  if (!closestOf(event.relatedTarget, '#dropZone')) setDragging(false, doc.defaultView ?? globalThis);
+}
+
+function onDrop(app, event, doc) {
+  const scope = doc.defaultView ?? globalThis;
+  const group = groupElementOf(event.target);
+  if (group) {
+    run(handleCategoryDrop(app, event, group, scope));
+    return;
+  }
+  if (closestOf(event.target, '#dropZone')) run(handleWebDrop(app, event, null, scope));
+}
+
+const wiredRoots = new WeakSet();
+
+/**
+ * Wiring of the rendered screen inside `root` (#app). Called after every render; the delegated
+ * listeners go on `root` the first time, the per-render touches are made every time.
+ */
+export function wireElements(app, root) {
+  for (const card of root.querySelectorAll('.item[draggable]')) card.removeAttribute('draggable');
+  if (wiredRoots.has(root)) return;
+  wiredRoots.add(root);
+  const doc = root.ownerDocument;
+  const actions = buttonActions(doc);
+
+  const onWindowDragPress = (event) => {
+    if (closestOf(event.target, '#dragBar')) run(windowDrag(app, event));
+  };
+  root.addEventListener('pointerdown', onWindowDragPress, { capture: true });
+  root.addEventListener('mousedown', onWindowDragPress, { capture: true });
+
+  root.addEventListener('pointerdown', (event) => {
+    const card = cardOf(event.target);
+    if (card) pointerDown(app, event, card);
+  });
+  root.addEventListener('dragstart', (event) => {
+    if (cardOf(event.target)) event.preventDefault();
+  });
+
+  root.addEventListener('click', (event) => onClick(app, event, actions));
+  root.addEventListener('dblclick', (event) => onDoubleClick(app, event));
+
+  root.addEventListener('input', (event) => {
+    const field = event.target;
+    if (field.id === 'quickAddInput') {
+      app.transient.quickAddText = field.value;
+    } else if (field.id === 'searchBox') {
+      app.transient.searchText = field.value;
+      app.render();
+    }
+  });
+  root.addEventListener('keydown', (event) => {
+    if (event.target.id === 'quickAddInput' && event.key === 'Enter') run(quickAdd(app));
+  });
+
+  root.addEventListener('dragenter', (event) => onDragEnterOrOver(app, event, doc));
+  root.addEventListener('dragover', (event) => onDragEnterOrOver(app, event, doc));
+  root.addEventListener('dragleave', (event) => onDragLeave(event, doc));
+  root.addEventListener('drop', (event) => onDrop(app, event, doc));
+}

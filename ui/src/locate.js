@@ -1,0 +1,64 @@
+// Which category lies under a point of the page, and the category a native drop belongs to.
+import { activeGroup } from './state.js';
+
+const GROUP_SELECTOR = '[data-group-id]';
+
+export function findGroup(config, groupId) {
+  if (groupId === null || groupId === undefined || groupId === '') return null;
+  return config.groups.find((group) => group.id === groupId) || null;
+}
+
+// The category button holding an element (or the element itself), or null.
+export function groupElementOf(element) {
+  if (!element || typeof element.closest !== 'function') return null;
+  return element.closest(GROUP_SELECTOR);
+}
+
+// The category button under a viewport point: the topmost element there and its nearest
+// enclosing category. Null when there is none.
+export function groupElementAt(doc, x, y) {
+  if (!Number.isFinite(x) || !Number.isFinite(y)) return null;
+  return groupElementOf(doc.elementFromPoint(x, y));
+}
+
+// The category of the dock under a viewport point, or null.
+export function groupAtPoint(app, doc, x, y) {
+  const element = groupElementAt(doc, x, y);
+  return element ? findGroup(app.config, element.getAttribute('data-group-id')) : null;
+}
+
+const isNumber = (value) => typeof value === 'number' && Number.isFinite(value);
+
+// The points tried for a native position, in order: the position as given; divided by the
+// device pixel ratio when that is set and not 1 (native positions are physical pixels); and
+// the last pointer position.
+export function candidatePoints(position, devicePixelRatio, lastPointer) {
+  const points = [];
+  if (position && isNumber(position.x) && isNumber(position.y)) {
+    points.push({ x: position.x, y: position.y });
+    if (isNumber(devicePixelRatio) && devicePixelRatio > 0 && devicePixelRatio !== 1) {
+      points.push({ x: position.x / devicePixelRatio, y: position.y / devicePixelRatio });
+    }
+  }
+  if (lastPointer) points.push({ x: lastPointer.x, y: lastPointer.y });
+  return points;
+}
+
+// The first category found at one of the candidate points of a position, or null.
+export function groupUnderPosition(app, position, scope = globalThis) {
+  const doc = scope.document;
+  if (!doc) return null;
+  for (const point of candidatePoints(position, scope.devicePixelRatio, app.transient.lastPointer)) {
+    const group = groupAtPoint(app, doc, point.x, point.y);
+    if (group) return group;
+  }
+  return null;
+}
+
+// The category a native drop at this position goes to: the one under it, else the last hovered
+// category, else the active one.
+export function groupForPosition(app, position, scope = globalThis) {
+  return groupUnderPosition(app, position, scope) ||
+    findGroup(app.config, app.transient.lastHoveredGroupId) ||
+    activeGroup(app.config);
+}

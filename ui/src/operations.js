@@ -1,0 +1,403 @@
+// Every user action on categories and items, apart from dragging: each takes the app record,
+// asks through its dialogs, changes the state, saves, renders and reports.
+import { SPECIAL_ITEMS, STORE_URL, SUPPORT_EMAIL } from './constants.js';
+import { classify, isInStorage, isLocalPath, labelFromTarget } from './rules.js';
+import { activeGroup, findItem } from './state.js';
+import { errorText } from './shell.js';
+import { moveIntoStorage, newItem } from './intake.js';
+import {
+  NUMBERED_DEFAULT,
+  destinationMessage,
+  moveToGroupMessage,
+  parseDestinationAnswer,
+  parseNumberedAnswer,
+  specialItemsMessage,
+} from './prompts.js';
+
+const VIEW_MODES = ['details', 'compact', 'icon'];
+
+// A prompt answer that is missing or blank means "do nothing": answers null then.
+async function ask(app, message, defaultValue) {
+  const answer = await app.dialogs.prompt(message, defaultValue);
+  if (answer === null || answer === undefined) return null;
+  const text = String(answer).trim();
+  return text === '' ? null : text;
+}
+
+async function saveAndRender(app) {
+  await app.save();
+  app.render();
+}
+
+function findGroup(config, groupId) {
+  return config.groups.find((group) => group.id === groupId) || null;
+}
+
+// ---- Categories ----
+
+export async function addGroup(app) {
+  const name = await ask(app, 'New group name:', 'New Group');
+  if (name === null) return;
+  const group = { id: app.newId(), name, items: [] };
+  app.config.groups.push(group);
+  app.config.activeGroupId = group.id;
+  await saveAndRender(app);
+}
+
+export async function renameGroup(app, groupId = activeGroup(app.config).id) {
+  const group = findGroup(app.config, groupId);
+  if (!group) return;
+  const name = await ask(app, 'Rename group:', group.name);
+  if (name === null) return;
+  group.name = name;
+  await saveAndRender(app);
+}
+
+export async function deleteGroup(app, groupId = activeGroup(app.config).id) {
+  const config = app.config;
+  if (config.groups.length <= 1) {
+    app.dialogs.alert('Tuckbox needs at least one group.');
+    return;
+  }
+  const group = findGroup(config, groupId);
+  if (!group) return;
+  const confirmed = await app.dialogs.confirm(
+    `Delete group "${group.name}"? Items remain wherever they are stored on disk.`);
+  if (!confirmed) return;
+  const index = config.groups.indexOf(group);
+  if (index < 0) return;
+  if (config.groups.length <= 1) {
+    app.dialogs.alert('Tuckbox needs at least one group.');
+    return;
+  }
+  config.groups.splice(index, 1);
+  config.activeGroupId = config.groups[0].id;
+  app.transient.selectedItemId = null;
+  await saveAndRender(app);
+}
+
+export async function activateGroup(app, groupId) {
+  if (!findGroup(app.config, groupId)) return;
+  app.config.activeGroupId = groupId;
+  app.transient.selectedItemId = null;
+  await saveAndRender(app);
+}
+
+// ---- Adding items ----
+
+function addedText(label, group) {
+  return `Added ${label} to ${group.name}.`;
+}
+
+// The local-path half of adding: a local path is moved into the category's storage first.
+async function targetFor(app, text, group) {
+  if (isLocalPath(text, app.platform)) {
+    return { target: await moveIntoStorage(app, text, group), stored: true };
+  }
+  return { target: text, stored: false };
+}
+
+async function addPicked(app, command, noun) {
+  try {
+    const picked = await app.host.invoke(command);
+    if (picked === null || picked === undefined || picked === '') return;
+    const group = activeGroup(app.config);
+    const { target, stored } = await targetFor(app, picked, group);
+    const item = newItem(app, target, stored);
+    group.items.push(item);
+    await saveAndRender(app);
+    app.setStatus(addedText(item.label, group));
+  } catch (e) {
+    app.dialogs.alert(`Could not add ${noun}:\n${errorText(e)}`);
+  }
+}
+
+export function addFile(app) {
+  return addPicked(app, 'pick_file', 'file');
+}
+
+export function addFolder(app) {
+  return addPicked(app, 'pick_folder', 'folder');
+}
+
+export async function addUrl(app) {
+  const target = await ask(app, 'Website URL:', 'https://');
+  if (target === null) return;
+  const label = await ask(app, 'Display name:', labelFromTarget(target));
+  if (label === null) return;
+  activeGroup(app.config).items.push(newItem(app, target, false, label));
+  await saveAndRender(app);
+}
+
+export async function addSpecial(app) {
+  const answer = await app.dialogs.prompt(specialItemsMessage(SPECIAL_ITEMS), NUMBERED_DEFAULT);
+  const number = parseNumberedAnswer(answer, SPECIAL_ITEMS.length);
+  if (number === null) return;
+  const special = SPECIAL_ITEMS[number - 1];
+  activeGroup(app.config).items.push({
+    id: app.newId(),
+    label: special.label,
+    type: special.type,
+    target: special.target,
+    stored: false,
+  });
+  await saveAndRender(app);
+}
+
+export async function quickAdd(app) {
+  const text = String(app.transient.quickAddText ?? '').trim();
+  if (text === '') {
+    app.setStatus('Paste a URL or local path into Quick Add first.');
+    return;
+  }
+  try {
+    const group = activeGroup(app.config);
+    const { target, stored } = await targetFor(app, text, group);
+    const item = newItem(app, target, stored);
+    group.items.push(item);
+    app.transient.quickAddText = '';
+    await saveAndRender(app);
+    app.setStatus(addedText(item.label, group));
+  } catch (e) {
+    app.dialogs.alert(`Could not add target:\n${errorText(e)}`);
+  }
+}
+
+// ---- Items ----
+
+export function selectItem(app, itemId) {
+  app.transient.selectedItemId = itemId;
+  app.setStatus('Selected. Double-click to open/run, or right-click for actions.');
+  app.render();
+}
+
+export async function renameItem(app, itemId) {
+  const found = findItem(app.config, itemId);
+  if (!found) return;
+  const label = await ask(app, 'Rename item:', found.item.label);
+  if (label === null) return;
+  found.item.label = label;
+  await saveAndRender(app);
+}
+
+export async function editTarget(app, itemId) {
+  const found = findItem(app.config, itemId);
+  if (!found) return;
+  const target = await ask(app, 'Edit target:', found.item.target);
+  if (target === null) return;
+  const item = found.item;
+  item.target = target;
+  item.type = classify(target);
+  item.stored = item.stored === true || isInStorage(target, app.config.settings.storageDir || '');
+  await saveAndRender(app);
+}
+
+export async function revealItem(app, itemId) {
+  const found = findItem(app.config, itemId);
+  if (!found) return;
+  try {
+    await app.host.invoke('reveal_target', { target: found.item.target });
+  } catch (e) {
+    app.dialogs.alert(`Could not reveal item:\n${errorText(e)}`);
+  }
+}
+
+function takeOut(config, itemId) {
+  const found = findItem(config, itemId);
+  if (found) found.group.items.splice(found.index, 1);
+  return found;
+}
+
+export async function removeItem(app, itemId) {
+  const found = findItem(app.config, itemId);
+  if (!found) return;
+  const confirmed = await app.dialogs.confirm(
+    `Remove "${found.item.label}" from Tuckbox? This does not delete the stored file/folder.`);
+  if (!confirmed) return;
+  if (!takeOut(app.config, itemId)) return;
+  app.transient.selectedItemId = null;
+  await saveAndRender(app);
+}
+
+export async function moveItemNumbered(app, itemId) {
+  if (!findItem(app.config, itemId)) return;
+  const groups = app.config.groups;
+  const answer = await app.dialogs.prompt(moveToGroupMessage(groups), NUMBERED_DEFAULT);
+  const number = parseNumberedAnswer(answer, groups.length);
+  if (number === null) return;
+  const destination = groups[number - 1];
+  if (!destination) return;
+  await moveItemToGroup(app, itemId, destination.id);
+}
+
+export async function moveItemToGroup(app, itemId, groupId) {
+  const found = findItem(app.config, itemId);
+  const destination = findGroup(app.config, groupId);
+  if (!found || !destination || found.group === destination) return;
+  const item = found.item;
+  let { target, stored } = item;
+  if (isLocalPath(target, app.platform)) {
+    try {
+      target = await moveIntoStorage(app, target, destination);
+      stored = true;
+    } catch (e) {
+      app.dialogs.alert(
+        `Could not move "${item.label}" into ${destination.name} storage:\n${errorText(e)}`);
+      return;
+    }
+  }
+  // Look again: the item may have been removed or moved while the file was moving.
+  takeOut(app.config, itemId);
+  destination.items.push({ ...item, target, stored, type: classify(target) });
+  app.config.activeGroupId = destination.id;
+  app.transient.selectedItemId = itemId;
+  await saveAndRender(app);
+  app.setStatus(`Moved ${item.label} to ${destination.name}.`);
+}
+
+// Opens anything with a target: an item, or the about panel's store and support links.
+export async function openTarget(app, { label, target }) {
+  const name = label || target;
+  app.setStatus(`Opening ${name}...`);
+  app.render();
+  try {
+    await app.host.invoke('launch_target', { target });
+  } catch (e) {
+    app.setStatus(`Could not open ${name}.`);
+    app.render();
+    app.dialogs.alert(`Could not open:\n${target}\n\n${errorText(e)}`);
+    return;
+  }
+  app.setStatus(`Opened ${name}.`);
+  app.render();
+}
+
+export async function openItem(app, itemId) {
+  const found = findItem(app.config, itemId);
+  if (!found) return;
+  await openTarget(app, found.item);
+}
+
+// The destination folder for export and move out: the desktop or a chosen folder; null when
+// the user gives none. Failures reach the caller.
+async function findDestination(app, title) {
+  const answer = await app.dialogs.prompt(destinationMessage(title), NUMBERED_DEFAULT);
+  const choice = parseDestinationAnswer(answer);
+  if (choice === 'desktop') return app.host.invoke('get_desktop_dir');
+  if (choice === 'choose') return app.host.invoke('pick_folder_for_export');
+  return null;
+}
+
+function hasValue(path) {
+  return path !== null && path !== undefined && path !== '';
+}
+
+export async function exportCopy(app, itemId, { toDesktop = false } = {}) {
+  const found = findItem(app.config, itemId);
+  if (!found) return;
+  try {
+    const destination = toDesktop
+      ? await app.host.invoke('get_desktop_dir')
+      : await findDestination(app, 'Export copy');
+    if (!hasValue(destination)) return;
+    const copied = await app.host.invoke('copy_to_folder', {
+      source: found.item.target,
+      destinationDir: destination,
+    });
+    app.setStatus(`Exported ${found.item.label} to ${copied}`);
+  } catch (e) {
+    app.dialogs.alert(`Could not export item:\n${errorText(e)}`);
+  }
+}
+
+export async function moveOut(app, itemId, { toDesktop = false } = {}) {
+  const found = findItem(app.config, itemId);
+  if (!found) return;
+  try {
+    const destination = toDesktop
+      ? await app.host.invoke('get_desktop_dir')
+      : await findDestination(app, 'Move out');
+    if (!hasValue(destination)) return;
+    const movedTo = await app.host.invoke('move_out_of_storage', {
+      source: found.item.target,
+      destinationDir: destination,
+    });
+    takeOut(app.config, itemId);
+    app.transient.selectedItemId = null;
+    await saveAndRender(app);
+    app.setStatus(`Moved ${found.item.label} out to ${movedTo}`);
+  } catch (e) {
+    app.dialogs.alert(`Could not move item out:\n${errorText(e)}`);
+  }
+}
+
+// ---- Toolbar and panels ----
+
+// A failure of set_always_on_top is not reported: the flipped value stays in memory and the
+// next save writes it.
+export async function toggleAlwaysOnTop(app) {
+  const settings = app.config.settings;
+  settings.alwaysOnTop = !settings.alwaysOnTop;
+  await app.host.invoke('set_always_on_top', { enabled: settings.alwaysOnTop });
+  await saveAndRender(app);
+}
+
+export function nextViewMode(mode) {
+  return VIEW_MODES[(VIEW_MODES.indexOf(mode) + 1) % VIEW_MODES.length];
+}
+
+export async function cycleViewMode(app) {
+  app.config.settings.viewMode = nextViewMode(app.config.settings.viewMode);
+  await saveAndRender(app);
+}
+
+export async function toggleSettings(app) {
+  const settings = app.config.settings;
+  settings.showSettings = !settings.showSettings;
+  if (settings.showSettings) settings.showAbout = false;
+  await saveAndRender(app);
+}
+
+export async function toggleAbout(app) {
+  const settings = app.config.settings;
+  settings.showAbout = !settings.showAbout;
+  if (settings.showAbout) settings.showSettings = false;
+  await saveAndRender(app);
+}
+
+export async function closeAbout(app) {
+  app.config.settings.showAbout = false;
+  await saveAndRender(app);
+}
+
+export function openStorePage(app) {
+  return openTarget(app, { target: STORE_URL });
+}
+
+export function writeToSupport(app) {
+  return openTarget(app, { target: `mailto:${SUPPORT_EMAIL}` });
+}
+
+async function openFolder(app, command, args) {
+  try {
+    await app.host.invoke(command, args);
+  } catch (e) {
+    app.dialogs.alert(errorText(e));
+  }
+}
+
+export function openConfigFolder(app) {
+  return openFolder(app, 'open_config_folder', {});
+}
+
+export function openStorageFolder(app) {
+  return openFolder(app, 'open_storage_folder', { storageDir: app.config.settings.storageDir || '' });
+}
+
+export async function hideWindow(app) {
+  try {
+    await app.host.invoke('hide_window');
+  } catch (e) {
+    console.debug('hide_window failed', e);
+  }
+}
