@@ -10,7 +10,11 @@ import {
 
 const NO_VIEW = { render() {}, showStatus() {} };
 
-export function createApp({ host, dialogs, view = NO_VIEW, now = Date.now, newId, platform = 'windows' }) {
+/**
+ * `shell` (optional) is the connected shell of shell.js, for the listeners that need host
+ * events, window dragging or the window's drag-and-drop stream.
+ */
+export function createApp({ host, dialogs, view = NO_VIEW, now = Date.now, newId, platform = 'windows', shell = null }) {
   const defaultIds = drawDefaultItemIds(newId);
   const app = {
     config: null,
@@ -18,6 +22,7 @@ export function createApp({ host, dialogs, view = NO_VIEW, now = Date.now, newId
     host,
     dialogs,
     platform,
+    shell,
     now,
     newId,
     onRendered: null,

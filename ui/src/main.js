@@ -1,0 +1,37 @@
+// Entry point of the document: connects the shell, builds the app record, installs the
+// page-wide listeners and runs the start-up sequence.
+import { createApp } from './app.js';
+import { LOGO_DATA_URL } from './logo.js';
+import { connectShell } from './shell.js';
+import { runStartup } from './startup.js';
+import { createView } from './view.js';
+import { installPageListeners, wireElements } from './wiring.js';
+
+// Version-4 UUIDs; randomUUID needs a secure context, so fall back to getRandomValues.
+function newId() {
+  if (typeof crypto.randomUUID === 'function') return crypto.randomUUID();
+  const bytes = crypto.getRandomValues(new Uint8Array(16));
+  bytes[6] = (bytes[6] & 0x0f) | 0x40;
+  bytes[8] = (bytes[8] & 0x3f) | 0x80;
+  const hex = Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
+  return `${hex.slice(0, 8)}-${hex.slice(8, 12)}-${hex.slice(12, 16)}-${hex.slice(16, 20)}-${hex.slice(20)}`;
+}
+
+const shell = connectShell(window);
+const app = createApp({
+  host: shell.host,
+  dialogs: {
+    prompt: (message, defaultValue) => window.prompt(message, defaultValue),
+    confirm: (message) => window.confirm(message),
+    alert: (message) => window.alert(message),
+  },
+  view: createView(document, LOGO_DATA_URL),
+  now: () => Date.now(),
+  newId,
+  platform: shell.platform,
+  shell,
+});
+
+installPageListeners(app);
+app.onRendered = (root) => wireElements(app, root);
+runStartup(app);

@@ -1,0 +1,189 @@
+// The whole screen as one markup string, built from the dock state and the transient values.
+// Pure: every text from the state, the user or the host goes through escapeHtml.
+import { STORE_URL, SUPPORT_EMAIL, VERSION } from './constants.js';
+import { escapeHtml as esc } from './escape.js';
+import { iconFor, isInStorage } from './rules.js';
+import { activeGroup } from './state.js';
+
+// The shell moves the window when a press lands on an element carrying this attribute.
+export const DRAG_REGION_ATTRIBUTE = 'data-tuckbox-drag-region';
+const DRAG = DRAG_REGION_ATTRIBUTE;
+
+const OPEN_HINT = 'Single-click selects. Double-click opens/runs.';
+const PANEL_HINT =
+  'Single-click selects. Double-click opens/runs. Drop files/folders onto a category to move them into storage.';
+
+export function viewModeName(mode) {
+  if (mode === 'icon') return 'Icon & Name';
+  if (mode === 'compact') return 'Compact';
+  return 'All Details';
+}
+
+const lower = (value) => (value == null ? '' : String(value)).toLowerCase();
+
+/** The items that the search text lets through, in list order. */
+export function filterItems(items, searchText) {
+  const needle = (searchText == null ? '' : String(searchText)).trim().toLowerCase();
+  if (needle === '') return items;
+  return items.filter((item) => lower(item.label).includes(needle) || lower(item.target).includes(needle));
+}
+
+const activeClass = (on) => (on ? ' class="active"' : '');
+const button = (id, label, extra = '') => `<button type="button" id="${id}"${extra}>${label}</button>`;
+
+function topBar(logoSrc) {
+  return (
+    `<header class="topbar" id="dragBar" ${DRAG}>` +
+    `<div class="brand" ${DRAG}>` +
+    `<div class="logo" ${DRAG}><img src="${esc(logoSrc)}" alt="Tuckbox" draggable="false"></div>` +
+    `<div class="brand-text" ${DRAG}><div class="title" ${DRAG}>Tuckbox</div>` +
+    `<div class="subtitle" ${DRAG}>Desktop cleanup dock</div></div>` +
+    `</div>` +
+    `<div class="window-actions">` +
+    button('minimizeBtn', '\u2014', ' title="Hide to tray"') +
+    button('closeBtn', '\u00D7', ' title="Hide to tray"') +
+    `</div></header>`
+  );
+}
+
+function groupsPane(config, active) {
+  let list = '';
+  for (const group of config.groups) {
+    const items = Array.isArray(group.items) ? group.items : [];
+    list +=
+      `<button type="button" class="group${group === active ? ' active' : ''}" data-group-id="${esc(group.id)}">` +
+      `<span class="group-name">${esc(group.name)}</span><small class="drop-hint">drop here</small>` +
+      `<span class="count">${items.length}</span></button>`;
+  }
+  const { showSettings, showAbout } = config.settings;
+  return (
+    `<aside class="groups"><h2 class="groups-title">Categories</h2>` +
+    `<div class="group-list">${list}</div>` +
+    `<div class="group-tools">` +
+    button('addGroupBtn', '+ Group') +
+    button('renameGroupBtn', 'Rename') +
+    button('deleteGroupBtn', 'Delete', ' class="danger-soft"') +
+    `</div><div class="left-bottom-tools">` +
+    button('settingsBtn', '\u2699 Settings', activeClass(Boolean(showSettings))) +
+    button('aboutBtn', '\u24D8 About', activeClass(Boolean(showAbout))) +
+    `</div></aside>`
+  );
+}
+
+function toolbar(config, transient) {
+  return (
+    `<div class="toolbar">` +
+    button('addFileBtn', '+ File') +
+    button('addFolderBtn', '+ Folder') +
+    button('addUrlBtn', '+ URL') +
+    button('addSpecialBtn', '+ Special') +
+    `<input id="quickAddInput" class="quick-add" type="text" placeholder="Paste URL or path..." value="${esc(transient.quickAddText)}">` +
+    button('quickAddBtn', 'Add') +
+    button('storageBtn', 'Storage') +
+    button('syncTopBtn', 'Sync') +
+    `<span class="spacer"></span>` +
+    button('viewBtn', esc(viewModeName(config.settings.viewMode))) +
+    button('topBtn', 'Top', activeClass(Boolean(config.settings.alwaysOnTop))) +
+    `</div>`
+  );
+}
+
+function settingsPanel(settings) {
+  return (
+    `<section class="settings-panel">` +
+    `<div class="settings-intro"><h3>Dedicated storage area</h3>` +
+    `<p>Dropped files/folders are automatically moved into a subfolder for the category you drop onto.</p></div>` +
+    `<div class="settings-grid">` +
+    `<input id="storageDirInput" type="text" value="${esc(settings.storageDir)}" placeholder="C:\\Users\\You\\Documents\\Tuckbox_Storage">` +
+    button('browseStorageBtn', 'Browse') +
+    button('saveSettingsBtn', 'Save Settings') +
+    button('defaultStorageBtn', 'Default') +
+    button('syncStorageBtn', 'Sync Storage') +
+    button('configBtn', 'Config Folder') +
+    `</div>` +
+    `<div class="check-row">Drag/drop always moves local files/folders into storage. Manual adds can still link or move.</div>` +
+    `</section>`
+  );
+}
+
+function aboutPanel(logoSrc) {
+  return (
+    `<section class="about-panel">` +
+    `<div class="about-brand"><img src="${esc(logoSrc)}" alt="Tuckbox" draggable="false">` +
+    `<div><b>Tuckbox</b><div class="about-version">Desktop cleanup dock \u2022 Version ${esc(VERSION)}</div></div></div>` +
+    `<p class="about-copy">Organize desktop files, folders, apps, and web shortcuts into storage-backed categories.</p>` +
+    `<div class="about-actions">` +
+    button('aboutStoreBtn', 'Velmora Store') +
+    button('aboutSupportBtn', 'Email Support') +
+    button('aboutCloseBtn', 'Close') +
+    `</div>` +
+    `<div class="about-links"><span>${esc(STORE_URL)}</span><span>${esc(SUPPORT_EMAIL)}</span></div>` +
+    `</section>`
+  );
+}
+
+function itemCard(item, selectedId, storageDir) {
+  const id = esc(item.id);
+  const target = esc(item.target);
+  const stored = item.stored === true || isInStorage(item.target, storageDir);
+  return (
+    `<article class="item${item.id === selectedId ? ' selected' : ''}" data-item-id="${id}" title="${target}">` +
+    `<button type="button" class="item-main" data-item-open-id="${id}" title="${OPEN_HINT}">` +
+    `<span class="item-icon">${iconFor(item.type, item.target)}</span>` +
+    `<span class="item-text"><span class="item-title"><strong>${esc(item.label)}</strong>` +
+    (stored ? ` <span class="badge">stored</span>` : '') +
+    `</span><small class="item-target">${target}</small></span></button>` +
+    `<div class="item-actions">` +
+    `<button type="button" data-rename-id="${id}">Rename</button>` +
+    `<button type="button" data-reveal-id="${id}">Show</button>` +
+    `<button type="button" data-export-id="${id}">Export</button>` +
+    `<button type="button" data-putback-id="${id}">Out</button>` +
+    `<button type="button" data-move-id="${id}">Move</button>` +
+    `<button type="button" class="danger-soft" data-remove-id="${id}">Remove</button>` +
+    `</div></article>`
+  );
+}
+
+const EMPTY_STATE =
+  '<div class="empty">Nothing in this group yet.<br>Drag desktop files/folders here, or use the buttons above.</div>';
+
+function itemList(group, config, transient) {
+  const items = Array.isArray(group.items) ? group.items : [];
+  const shown = filterItems(items, transient.searchText);
+  if (shown.length === 0) return `<div class="items">${EMPTY_STATE}</div>`;
+  const storageDir = config.settings.storageDir;
+  const selectedId = transient.selectedItemId;
+  const cards = new Array(shown.length);
+  for (let i = 0; i < shown.length; i += 1) cards[i] = itemCard(shown[i], selectedId, storageDir);
+  return `<div class="items">${cards.join('')}</div>`;
+}
+
+/**
+ * The complete markup of the screen for `app` ({ config, transient }); `logoSrc` is the address
+ * of the logo image.
+ */
+export function renderMarkup(app, logoSrc = '') {
+  const { config, transient } = app;
+  const { settings } = config;
+  const group = activeGroup(config);
+  const storageDir = settings.storageDir == null || settings.storageDir === '' ? 'Not set' : settings.storageDir;
+  return (
+    `<div id="dropZone" class="shell view-${esc(settings.viewMode)}">` +
+    topBar(logoSrc) +
+    `<main class="content">` +
+    groupsPane(config, group) +
+    `<section class="panel">` +
+    toolbar(config, transient) +
+    (settings.showSettings ? settingsPanel(settings) : '') +
+    (settings.showAbout ? aboutPanel(logoSrc) : '') +
+    `<div class="panel-head"><div class="panel-title"><h2>${esc(group.name)}</h2>` +
+    `<p class="hint">${PANEL_HINT}</p></div>` +
+    `<input id="searchBox" type="text" placeholder="Search Tuckbox..." value="${esc(transient.searchText)}">` +
+    `</div>` +
+    itemList(group, config, transient) +
+    `</section></main>` +
+    `<footer class="status"><span id="statusText">${esc(transient.statusText)}</span>` +
+    `<span class="storage-line">Storage: ${esc(storageDir)}</span></footer>` +
+    `</div>`
+  );
+}
