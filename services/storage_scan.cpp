@@ -1,0 +1,69 @@
+// The scan of the storage root: what the category folders hold right now.
+
+#include "services/storage_scan.h"
+
+#include "services/platform/file_ops.h"
+#include "services/platform/platform.h"
+#include "services/storage_locations.h"
+
+namespace tuckbox {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Appends the entries of one category folder; the kind comes from the listing alone.
+Status scan_category(const fs::path& folder, const std::string& group,
+                     std::vector<StorageEntry>& entries) {
+  auto listing = platform::list_folder(folder);
+  if (!listing) return listing.failure_with_prefix("Could not read storage category " + group + ": ");
+  for (const platform::FolderEntry& item : listing.value()) {
+    if (!item.error.empty()) return fail("Could not read storage item: " + item.error);
+    entries.push_back(StorageEntry{
+        group,
+        platform::unicode_text(item.name).value_or("Item"),
+        platform::path_text(folder / item.name),
+        item.type == platform::EntryType::Folder ? "folder" : "file",
+    });
+  }
+  return success();
+}
+
+}  // namespace
+
+Result<std::vector<StorageEntry>> scan_storage(std::string_view storage_dir) {
+  auto root = resolve_storage_root(storage_dir);
+  if (!root) return fail(root.error());
+  if (auto made = platform::create_folders(root.value()); !made) {
+    return made.failure_with_prefix("Could not create/read storage root: ");
+  }
+  auto groups = platform::list_folder(root.value());
+  if (!groups) return groups.failure_with_prefix("Could not read storage root: ");
+
+  std::vector<StorageEntry> entries;
+  for (const platform::FolderEntry& group : groups.value()) {
+    if (!group.error.empty()) return fail("Could not read storage group: " + group.error);
+    // Links are followed here: a link to a folder elsewhere is a category too. Files lying
+    // in the root are no category.
+    const fs::path folder = root.value() / group.name;
+    if (platform::path_kind(folder) != platform::PathKind::Folder) continue;
+    const std::string name = platform::unicode_text(group.name).value_or("General");
+    if (auto scanned = scan_category(folder, name, entries); !scanned) {
+      return fail(scanned.error());
+    }
+  }
+  return entries;
+}
+
+nlohmann::ordered_json storage_entries_json(const std::vector<StorageEntry>& entries) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const StorageEntry& entry : entries) {
+    list.push_back({{"group", entry.group},
+                    {"name", entry.name},
+                    {"path", entry.path},
+                    {"kind", entry.kind}});
+  }
+  return list;
+}
+
+}  // namespace tuckbox
