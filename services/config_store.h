@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,7 +15,14 @@ Result<std::filesystem::path> resolve_config_dir();
 Result<std::filesystem::path> config_file_path();
 
 Result<std::string> load_config();
+// Replaces the config file atomically. A current content that is not JSON (the document could
+// not read it and started from its defaults) is kept beside it first, see below.
 Status save_config(std::string_view config_json);
 Status open_config_folder();
+
+// Where save_config keeps a config text that is not JSON before replacing it: the first free
+// name of "tuckbox.json.unreadable-YYYYMMDD-HHMMSS" (UTC), "...-HHMMSS-2", "...-HHMMSS-3", ...
+std::filesystem::path unreadable_config_backup_path(const std::filesystem::path& config_file,
+                                                    std::chrono::system_clock::time_point now);
 
 }  // namespace tuckbox

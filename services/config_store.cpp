@@ -1,0 +1,103 @@
+#include "services/config_store.h"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "services/launcher.h"
+#include "services/platform/platform.h"
+#include "services/text.h"
+
+namespace tuckbox {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kReadFailure = "Could not read Tuckbox config: ";
+constexpr std::string_view kSaveFailure = "Could not save Tuckbox config: ";
+
+std::string utc_stamp(std::chrono::system_clock::time_point now) {
+  using namespace std::chrono;
+  const auto second = floor<seconds>(now);
+  const auto day = floor<days>(second);
+  const year_month_day date{day};
+  const hh_mm_ss time{second - day};
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02u%02u-%02ld%02ld%02ld", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
+                static_cast<long>(time.seconds().count()));
+  return text;
+}
+
+// A text the document could not have read is worth keeping; an empty or blank one is not.
+bool is_unreadable_config(std::string_view text) {
+  return !trim_white_space(text).empty() && !nlohmann::json::accept(text);
+}
+
+// Keeps the current content beside the config file when it is about to be replaced although
+// it is not JSON. A file that cannot be read here is left to the replacement's own errors.
+Status keep_unreadable_config(const fs::path& file) {
+  if (platform::path_kind(file) != platform::PathKind::File) return success();
+  Result<std::string> current = platform::read_whole_file(file);
+  if (!current || !is_unreadable_config(current.value())) return success();
+  const fs::path backup = unreadable_config_backup_path(file, std::chrono::system_clock::now());
+  return platform::replace_file_atomically(backup, current.value());
+}
+
+}  // namespace
+
+Result<fs::path> resolve_config_dir() {
+  auto roaming = platform::known_folder(platform::KnownFolder::RoamingAppData);
+  if (!roaming) return fail("Could not locate app config directory: unknown path");
+  fs::path folder = *roaming / std::string(kAppIdentifier);
+  Status created = platform::create_folders(folder);
+  if (!created) return created.failure_with_prefix("Could not create config directory: ");
+  return folder;
+}
+
+Result<fs::path> config_file_path() {
+  Result<fs::path> folder = resolve_config_dir();
+  if (!folder) return fail(folder.error());
+  return folder.value() / std::string(kConfigFileName);
+}
+
+Result<std::string> load_config() {
+  Result<fs::path> file = config_file_path();
+  if (!file) return fail(file.error());
+  if (!platform::path_exists(file.value())) return std::string();
+  Result<std::string> text = platform::read_whole_file(file.value());
+  if (!text) return text.failure_with_prefix(kReadFailure);
+  if (!is_valid_utf8(text.value())) {
+    return fail(std::string(kReadFailure) + "stream did not contain valid UTF-8");
+  }
+  return text;
+}
+
+Status save_config(std::string_view config_json) {
+  Result<fs::path> file = config_file_path();
+  if (!file) return fail(file.error());
+  Status kept = keep_unreadable_config(file.value());
+  if (!kept) return kept.failure_with_prefix(kSaveFailure);
+  Status written = platform::replace_file_atomically(file.value(), config_json);
+  if (!written) return written.failure_with_prefix(kSaveFailure);
+  return success();
+}
+
+Status open_config_folder() {
+  Result<fs::path> folder = resolve_config_dir();
+  if (!folder) return fail(folder.error());
+  return launch_target(platform::path_text(folder.value()));
+}
+
+fs::path unreadable_config_backup_path(const fs::path& config_file,
+                                       std::chrono::system_clock::time_point now) {
+  const std::string base = config_file.filename().string() + ".unreadable-" + utc_stamp(now);
+  fs::path candidate = config_file.parent_path() / base;
+  for (int number = 2; platform::path_exists(candidate); ++number) {
+    candidate = config_file.parent_path() / (base + "-" + std::to_string(number));
+  }
+  return candidate;
+}
+
+}  // namespace tuckbox

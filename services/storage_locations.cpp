@@ -1,0 +1,71 @@
+#include "services/storage_locations.h"
+
+#include <string_view>
+
+#include "services/platform/platform.h"
+#include "services/text.h"
+
+namespace tuckbox {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kStorageFolderName = "Tuckbox_Storage";
+constexpr std::string_view kReplacedCharacters = "\"*/:<>?\\|";
+
+}  // namespace
+
+Result<fs::path> resolve_default_storage_dir() {
+  auto parent = platform::known_folder(platform::KnownFolder::Documents);
+  if (!parent) parent = platform::known_folder(platform::KnownFolder::Profile);
+  if (!parent) return fail("Could not locate Documents or Home folder: unknown path");
+  fs::path folder = *parent / std::string(kStorageFolderName);
+  Status created = platform::create_folders(folder);
+  if (!created) return created.failure_with_prefix("Could not create Tuckbox storage folder: ");
+  return folder;
+}
+
+Result<fs::path> resolve_desktop_dir() {
+  auto folder = platform::known_folder(platform::KnownFolder::Desktop);
+  if (!folder) {
+    auto profile = platform::known_folder(platform::KnownFolder::Profile);
+    if (!profile) return fail("Could not locate Desktop folder: unknown path");
+    folder = *profile / "Desktop";
+  }
+  Status created = platform::create_folders(*folder);
+  if (!created) return created.failure_with_prefix("Could not create/access Desktop folder: ");
+  return *folder;
+}
+
+Result<fs::path> resolve_storage_root(std::string_view storage_text) {
+  const std::string_view trimmed = trim_white_space(storage_text);
+  if (trimmed.empty()) return resolve_default_storage_dir();
+  return platform::path_from_text(trimmed);
+}
+
+std::string category_folder_name(std::string_view category_name) {
+  // The replaced characters are all ASCII, so a byte-wise pass never splits a character.
+  std::string name(category_name);
+  for (char& c : name) {
+    if (kReplacedCharacters.find(c) != std::string_view::npos) c = '_';
+  }
+  std::string_view folder = trim_white_space(name);
+  while (!folder.empty() && folder.front() == '.') folder.remove_prefix(1);
+  while (!folder.empty() && folder.back() == '.') folder.remove_suffix(1);
+  if (folder.empty()) return "General";
+  return std::string(folder);
+}
+
+Result<std::string> get_default_storage_dir() {
+  Result<fs::path> folder = resolve_default_storage_dir();
+  if (!folder) return fail(folder.error());
+  return platform::path_text(folder.value());
+}
+
+Result<std::string> get_desktop_dir() {
+  Result<fs::path> folder = resolve_desktop_dir();
+  if (!folder) return fail(folder.error());
+  return platform::path_text(folder.value());
+}
+
+}  // namespace tuckbox
