@@ -1,0 +1,207 @@
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { escapeHtml } from '../../ui/src/escape.js';
+import { filterItems, renderMarkup, viewModeName } from '../../ui/src/markup.js';
+import { createTransient, defaultConfig, drawDefaultItemIds, normalizeConfig } from '../../ui/src/state.js';
+
+let counter = 0;
+const newId = () => `id-${++counter}`;
+
+function stateWith(value, transient = {}) {
+  const config = normalizeConfig(value, newId, defaultConfig(drawDefaultItemIds(newId)));
+  return { config, transient: { ...createTransient(), ...transient } };
+}
+
+test('escaping', () => {
+  const cases = [
+    [`<b a="1" b='2'>&amp;</b>`, '&lt;b a=&quot;1&quot; b=&#039;2&#039;&gt;&amp;amp;&lt;/b&gt;'],
+    ['plain', 'plain'],
+    [undefined, ''],
+    [null, ''],
+    [0, '0'],
+    [false, 'false'],
+    ['\u{1F310} é', '\u{1F310} é'],
+  ];
+  for (const [value, expected] of cases) assert.equal(escapeHtml(value), expected, String(value));
+});
+
+test('view mode names', () => {
+  assert.equal(viewModeName('icon'), 'Icon & Name');
+  assert.equal(viewModeName('compact'), 'Compact');
+  assert.equal(viewModeName('details'), 'All Details');
+  assert.equal(viewModeName('grid'), 'All Details');
+});
+
+test('search filter', () => {
+  const items = [
+    { label: 'Quarterly Report', target: 'C:\\Docs\\q3.pdf' },
+    { label: 'Site', target: 'https://Example.com' },
+    { label: null, target: undefined },
+  ];
+  assert.equal(filterItems(items, '').length, 3);
+  assert.equal(filterItems(items, '   ').length, 3);
+  assert.deepEqual(filterItems(items, ' REPORT ').map((i) => i.label), ['Quarterly Report']);
+  assert.deepEqual(filterItems(items, 'example').map((i) => i.label), ['Site']);
+  assert.deepEqual(filterItems(items, 'q3.PDF').map((i) => i.label), ['Quarterly Report']);
+  assert.deepEqual(filterItems(items, 'nothing'), []);
+});
+
+const HOSTILE = `<img src=x onerror="alert(1)">&'"`;
+const HOSTILE_ESCAPED = '&lt;img src=x onerror=&quot;alert(1)&quot;&gt;&amp;&#039;&quot;';
+
+test('every text from the state and the user is escaped', () => {
+  const state = stateWith(
+    {
+      activeGroupId: HOSTILE,
+      groups: [{ id: HOSTILE, name: HOSTILE, items: [{ id: HOSTILE, label: HOSTILE, target: HOSTILE }] }],
+      settings: { storageDir: HOSTILE },
+    },
+    { searchText: '', quickAddText: HOSTILE, statusText: HOSTILE },
+  );
+  state.config.settings.showSettings = true;
+  const html = renderMarkup(state, 'data:image/svg+xml;charset=utf-8,%3Csvg%3E');
+  assert.equal(html.includes('<img src=x'), false);
+  assert.equal(html.includes(HOSTILE), false);
+  const count = html.split(HOSTILE_ESCAPED).length - 1;
+  // group id, group name, heading, card id, open id, six action ids, tooltip, label, target,
+  // quick-add value, storage field, status text, storage line
+  assert.equal(count, 18);
+  // The search text goes into the value attribute escaped too.
+  const searching = renderMarkup({ ...state, transient: { ...state.transient, searchText: `"><b>` } });
+  assert.ok(searching.includes('id="searchBox" type="text" placeholder="Search Tuckbox..." value="&quot;&gt;&lt;b&gt;"'));
+});
+
+test('the default screen carries every control and its texts', () => {
+  const state = stateWith(null);
+  const html = renderMarkup(state, 'LOGO');
+  const fragments = [
+    '<div id="dropZone" class="shell view-details">',
+    '<header class="topbar" id="dragBar" data-tuckbox-drag-region>',
+    '<img src="LOGO" alt="Tuckbox" draggable="false">',
+    '<div class="title" data-tuckbox-drag-region>Tuckbox</div>',
+    '<div class="subtitle" data-tuckbox-drag-region>Desktop cleanup dock</div>',
+    '<button type="button" id="minimizeBtn" title="Hide to tray">\u2014</button>',
+    '<button type="button" id="closeBtn" title="Hide to tray">\u00D7</button>',
+    '<h2 class="groups-title">Categories</h2>',
+    '<button type="button" class="group active" data-group-id="system"><span class="group-name">System</span><small class="drop-hint">drop here</small><span class="count">8</span></button>',
+    '<button type="button" class="group" data-group-id="web"><span class="group-name">Web</span><small class="drop-hint">drop here</small><span class="count">1</span></button>',
+    '<button type="button" id="addGroupBtn">+ Group</button>',
+    '<button type="button" id="renameGroupBtn">Rename</button>',
+    '<button type="button" id="deleteGroupBtn" class="danger-soft">Delete</button>',
+    '<button type="button" id="settingsBtn">\u2699 Settings</button>',
+    '<button type="button" id="aboutBtn">\u24D8 About</button>',
+    '<button type="button" id="addFileBtn">+ File</button>',
+    '<button type="button" id="addFolderBtn">+ Folder</button>',
+    '<button type="button" id="addUrlBtn">+ URL</button>',
+    '<button type="button" id="addSpecialBtn">+ Special</button>',
+    '<input id="quickAddInput" class="quick-add" type="text" placeholder="Paste URL or path..." value="">',
+    '<button type="button" id="quickAddBtn">Add</button>',
+    '<button type="button" id="storageBtn">Storage</button>',
+    '<button type="button" id="syncTopBtn">Sync</button>',
+    '<span class="spacer"></span>',
+    '<button type="button" id="viewBtn">All Details</button>',
+    '<button type="button" id="topBtn">Top</button>',
+    '<h2>System</h2>',
+    '<p class="hint">Single-click selects. Double-click opens/runs. Drop files/folders onto a category to move them into storage.</p>',
+    '<input id="searchBox" type="text" placeholder="Search Tuckbox..." value="">',
+    '<footer class="status"><span id="statusText">Ready.</span><span class="storage-line">Storage: Not set</span></footer>',
+  ];
+  for (const fragment of fragments) assert.ok(html.includes(fragment), fragment);
+  assert.equal(html.includes('settings-panel'), false);
+  assert.equal(html.includes('about-panel'), false);
+  assert.equal(html.split('<article class="item"').length - 1, 8);
+});
+
+test('an item card', () => {
+  const state = stateWith(
+    {
+      activeGroupId: 'g',
+      groups: [{ id: 'g', name: 'G', items: [{ id: 'i1', label: 'Report', target: 'C:\\S\\G\\r.pdf', stored: false }] }],
+      settings: { storageDir: 'C:\\S' },
+    },
+    { selectedItemId: 'i1' },
+  );
+  const html = renderMarkup(state);
+  const card =
+    '<article class="item selected" data-item-id="i1" title="C:\\S\\G\\r.pdf">' +
+    '<button type="button" class="item-main" data-item-open-id="i1" title="Single-click selects. Double-click opens/runs.">' +
+    '<span class="item-icon">\u{1F4D5}</span>' +
+    '<span class="item-text"><span class="item-title"><strong>Report</strong> <span class="badge">stored</span></span>' +
+    '<small class="item-target">C:\\S\\G\\r.pdf</small></span></button>' +
+    '<div class="item-actions">' +
+    '<button type="button" data-rename-id="i1">Rename</button>' +
+    '<button type="button" data-reveal-id="i1">Show</button>' +
+    '<button type="button" data-export-id="i1">Export</button>' +
+    '<button type="button" data-putback-id="i1">Out</button>' +
+    '<button type="button" data-move-id="i1">Move</button>' +
+    '<button type="button" class="danger-soft" data-remove-id="i1">Remove</button>' +
+    '</div></article>';
+  assert.ok(html.includes(card), html);
+  assert.ok(html.includes('<span class="storage-line">Storage: C:\\S</span>'));
+
+  // Outside the storage root and not stored: no badge.
+  state.config.settings.storageDir = 'D:\\Other';
+  assert.equal(renderMarkup(state).includes('class="badge"'), false);
+  state.config.groups[0].items[0].stored = true;
+  assert.equal(renderMarkup(state).includes('class="badge"'), true);
+});
+
+test('search with no match shows the empty state and keeps the count', () => {
+  const state = stateWith(null, { searchText: 'zzz' });
+  const html = renderMarkup(state);
+  assert.ok(
+    html.includes(
+      '<div class="items"><div class="empty">Nothing in this group yet.<br>Drag desktop files/folders here, or use the buttons above.</div></div>',
+    ),
+  );
+  assert.ok(html.includes('<span class="group-name">System</span><small class="drop-hint">drop here</small><span class="count">8</span>'));
+  assert.equal(renderMarkup(stateWith(null, { searchText: '  ' })).split('<article').length - 1, 8);
+  assert.equal(renderMarkup(stateWith(null, { searchText: 'recycle' })).split('<article').length - 1, 1);
+});
+
+test('view modes, Top and the panels', () => {
+  const state = stateWith({ settings: { viewMode: 'icon', alwaysOnTop: true } });
+  let html = renderMarkup(state);
+  assert.ok(html.includes('class="shell view-icon"'));
+  assert.ok(html.includes('<button type="button" id="viewBtn">Icon &amp; Name</button>'));
+  assert.ok(html.includes('<button type="button" id="topBtn" class="active">Top</button>'));
+
+  state.config.settings.viewMode = 'compact';
+  state.config.settings.showSettings = true;
+  state.config.settings.storageDir = 'C:\\Store';
+  html = renderMarkup(state);
+  assert.ok(html.includes('class="shell view-compact"'));
+  assert.ok(html.includes('<button type="button" id="settingsBtn" class="active">\u2699 Settings</button>'));
+  for (const fragment of [
+    '<h3>Dedicated storage area</h3>',
+    '<p>Dropped files/folders are automatically moved into a subfolder for the category you drop onto.</p>',
+    '<input id="storageDirInput" type="text" value="C:\\Store" placeholder="C:\\Users\\You\\Documents\\Tuckbox_Storage">',
+    '<button type="button" id="browseStorageBtn">Browse</button>',
+    '<button type="button" id="saveSettingsBtn">Save Settings</button>',
+    '<button type="button" id="defaultStorageBtn">Default</button>',
+    '<button type="button" id="syncStorageBtn">Sync Storage</button>',
+    '<button type="button" id="configBtn">Config Folder</button>',
+    '<div class="check-row">Drag/drop always moves local files/folders into storage. Manual adds can still link or move.</div>',
+  ]) {
+    assert.ok(html.includes(fragment), fragment);
+  }
+  // The panels come between the toolbar and the panel head.
+  assert.ok(html.indexOf('class="toolbar"') < html.indexOf('settings-panel'));
+  assert.ok(html.indexOf('settings-panel') < html.indexOf('class="panel-head"'));
+
+  state.config.settings.showSettings = false;
+  state.config.settings.showAbout = true;
+  html = renderMarkup(state, 'LOGO');
+  for (const fragment of [
+    '<button type="button" id="aboutBtn" class="active">\u24D8 About</button>',
+    '<div class="about-brand"><img src="LOGO" alt="Tuckbox" draggable="false"><div><b>Tuckbox</b><div class="about-version">Desktop cleanup dock \u2022 Version 0.1.18</div></div></div>',
+    '<p class="about-copy">Organize desktop files, folders, apps, and web shortcuts into storage-backed categories.</p>',
+    '<button type="button" id="aboutStoreBtn">Velmora Store</button>',
+    '<button type="button" id="aboutSupportBtn">Email Support</button>',
+    '<button type="button" id="aboutCloseBtn">Close</button>',
+    '<div class="about-links"><span>https://velmora.example/tuckbox</span><span>support@velmora.example</span></div>',
+  ]) {
+    assert.ok(html.includes(fragment), fragment);
+  }
+  assert.equal(html.includes('settings-panel'), false);
+});
