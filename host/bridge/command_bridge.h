@@ -12,9 +12,14 @@ namespace tuckbox {
 
 struct CommandAnswer {
   bool ok = false;
-  nlohmann::json value;  // on failure, the message as a JSON string
+  // The answer, or on failure the message as a JSON string. Ordered, so that the keys of a
+  // record keep the order in which the record lists them (StorageEntry: group, name, path,
+  // kind). Serialise with dump(-1, ' ', false, error_handler_t::replace) or dump().
+  nlohmann::ordered_json value;
 };
 
+// Runs one request. A name that is not a host command fails with "Command NAME not found";
+// a missing or mistyped argument fails with the "invalid args" text and runs nothing.
 CommandAnswer run_command(std::string_view name, const nlohmann::json& args,
                           const CommandContext& context);
 
