@@ -60,7 +60,7 @@ function shellDragDropHandler(app, scope) {
 }
 
 function notOffered(what) {
-  return Promise.reject(new Error(`${what} is not offered by this shell`));
+  return Promise.reject(new Error(`${what} not offered by this shell`));
 }
 
 const HOOKS = [
@@ -74,7 +74,7 @@ const HOOKS = [
     log: 'debug',
     install: (app, shell, scope) => (typeof shell.onWebviewDragDrop === 'function'
       ? shell.onWebviewDragDrop(shellDragDropHandler(app, scope))
-      : notOffered('The webview drag-drop stream')),
+      : notOffered('The webview drag-drop stream is')),
   },
   {
     name: 'host drop events',
@@ -99,7 +99,7 @@ const HOOKS = [
         hover: (position) => hoverAction(app, { kind: 'over', position }, scope),
         cancel: () => setDragging(false, scope),
       })
-      : notOffered('The older file-drop events')),
+      : notOffered('The older file-drop events are')),
   },
 ];
 

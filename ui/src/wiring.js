@@ -148,6 +148,38 @@ function buttonActions(doc) {
   };
 }
 
+// Every render replaces the clicked element, and Chromium then sends no dblclick for the second
+// click of a double-click; that click still carries a click count of 2. So the second click does
+// the double-click's work, and a dblclick that follows it in the same task is swallowed.
+let doubleClickDone = false;
+
+function markDoubleClickDone() {
+  doubleClickDone = true;
+  setTimeout(() => {
+    doubleClickDone = false;
+  }, 0);
+}
+
+// The double-click on a card (outside its action buttons) or on a category. True when handled.
+function doubleClickAction(app, event) {
+  const target = event.target;
+  const card = cardOf(target);
+  if (card) {
+    if (isOnActionButton(target)) return false;
+    event.preventDefault();
+    event.stopPropagation();
+    const itemId = card.getAttribute('data-item-id');
+    if (!isClickSuppressed(app, itemId)) run(openItem(app, itemId));
+    return true;
+  }
+  const group = groupElementOf(target);
+  if (group) {
+    run(renameGroup(app, group.getAttribute('data-group-id')));
+    return true;
+  }
+  return false;
+}
+
 function onClick(app, event, actions) {
   const target = event.target;
 
@@ -158,6 +190,11 @@ function onClick(app, event, actions) {
       run(action(app, button.getAttribute(attribute)));
       return;
     }
+  }
+
+  if (event.detail === 2 && doubleClickAction(app, event)) {
+    markDoubleClickDone();
+    return;
   }
 
   const card = cardOf(target);
@@ -183,19 +220,14 @@ function onClick(app, event, actions) {
 }
 
 function onDoubleClick(app, event) {
-  const target = event.target;
-  const card = cardOf(target);
-  if (card) {
-    if (isOnActionButton(target)) return;
-    event.preventDefault();
-    event.stopPropagation();
-    const itemId = card.getAttribute('data-item-id');
-    if (isClickSuppressed(app, itemId)) return;
-    run(openItem(app, itemId));
+  if (doubleClickDone) {
+    if (cardOf(event.target) && !isOnActionButton(event.target)) {
+      event.preventDefault();
+      event.stopPropagation();
+    }
     return;
   }
-  const group = groupElementOf(target);
-  if (group) run(renameGroup(app, group.getAttribute('data-group-id')));
+  doubleClickAction(app, event);
 }
 
 function onDragEnterOrOver(app, event, doc) {
