@@ -1,6 +1,14 @@
-# Storage transfers, scan, reveal, dialog and window commands: one test program.
-add_executable(storage_tests
-  storage_names_test.cpp
-)
-target_link_libraries(storage_tests PRIVATE tuckbox_services tuckbox_warnings GTest::gtest_main)
-gtest_discover_tests(storage_tests DISCOVERY_TIMEOUT 60)
+# Storage transfers, scan, reveal, dialog and window commands: one test program. The tests use
+# POSIX facilities (temporary folders, fork, user nobody) and run on the Linux build.
+if(NOT WIN32)
+  add_executable(storage_tests
+    storage_names_test.cpp
+    storage_transfers_test.cpp
+    file_ops_posix_test.cpp
+    storage_scan_test.cpp
+    reveal_test.cpp
+    dialog_window_commands_test.cpp
+  )
+  target_link_libraries(storage_tests PRIVATE tuckbox_services tuckbox_warnings GTest::gtest_main)
+  gtest_discover_tests(storage_tests DISCOVERY_TIMEOUT 60)
+endif()

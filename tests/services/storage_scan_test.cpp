@@ -1,0 +1,143 @@
+#include "services/storage_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "services/storage_locations.h"
+#include "tests/services/storage_test_support.h"
+
+namespace tuckbox {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::write_file;
+
+using ScanTest = testing::TempFolderTest;
+
+std::vector<StorageEntry> sorted(std::vector<StorageEntry> entries) {
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.path < b.path; });
+  return entries;
+}
+
+void expect_entry(const StorageEntry& entry, const std::string& group, const std::string& name,
+                  const fs::path& path, const std::string& kind) {
+  EXPECT_EQ(entry.group, group);
+  EXPECT_EQ(entry.name, name);
+  EXPECT_EQ(entry.path, path.string());
+  EXPECT_EQ(entry.kind, kind) << name;
+}
+
+TEST_F(ScanTest, AMissingRootIsCreatedAndEmpty) {
+  const fs::path storage = root() / "new" / "storage";
+  const auto scanned = scan_storage("  " + storage.string() + " ");
+  ASSERT_TRUE(scanned) << scanned.error();
+  EXPECT_TRUE(scanned.value().empty());
+  EXPECT_TRUE(fs::is_directory(storage));
+}
+
+TEST_F(ScanTest, ABlankSettingScansTheDefaultFolder) {
+  const auto default_root = resolve_default_storage_dir();
+  ASSERT_TRUE(default_root) << default_root.error();
+  write_file(default_root.value() / "Files" / "default-scan.txt", "");
+  const auto scanned = scan_storage("\t");
+  ASSERT_TRUE(scanned) << scanned.error();
+  const auto& entries = scanned.value();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                          [](const auto& e) { return e.name == "default-scan.txt"; }));
+  fs::remove_all(default_root.value() / "Files");
+}
+
+TEST_F(ScanTest, ReportsTwoLevelsWithKindsFromTheEntriesThemselves) {
+  const fs::path storage = root() / "storage";
+  write_file(storage / "loose.txt", "files in the root are no category");
+  write_file(storage / "a_b" / "report.txt", "");
+  write_file(storage / "a_b" / ".hidden", "");
+  write_file(storage / "a_b" / "Album" / "photo.jpg", "");
+  write_file(storage / "a_b" / "shortcut.lnk", "");
+  fs::create_directories(storage / "Empty");
+  write_file(root() / "outside" / "Linked" / "far.txt", "");
+  fs::create_directory_symlink(root() / "outside" / "Linked", storage / "a_b" / "folder-link");
+  fs::create_directory_symlink(root() / "outside" / "Linked", storage / "Linked");
+  fs::create_symlink(root() / "gone", storage / "dangling-category");
+
+  const auto scanned = scan_storage(storage.string());
+  ASSERT_TRUE(scanned) << scanned.error();
+  const auto entries = sorted(scanned.value());
+  ASSERT_EQ(entries.size(), 6u);
+  expect_entry(entries[0], "Linked", "far.txt", storage / "Linked" / "far.txt", "file");
+  expect_entry(entries[1], "a_b", ".hidden", storage / "a_b" / ".hidden", "file");
+  expect_entry(entries[2], "a_b", "Album", storage / "a_b" / "Album", "folder");
+  expect_entry(entries[3], "a_b", "folder-link", storage / "a_b" / "folder-link", "file");
+  expect_entry(entries[4], "a_b", "report.txt", storage / "a_b" / "report.txt", "file");
+  expect_entry(entries[5], "a_b", "shortcut.lnk", storage / "a_b" / "shortcut.lnk", "file");
+}
+
+TEST_F(ScanTest, KeepsTheSystemsListingOrder) {
+  const fs::path storage = root() / "storage";
+  for (const char* group : {"Zeta", "Alpha", "Mid"}) {
+    for (int i = 0; i < 20; ++i) write_file(storage / group / ("item-" + std::to_string(i)), "");
+  }
+  std::vector<std::string> expected;
+  for (const auto& group : fs::directory_iterator(storage)) {
+    for (const auto& item : fs::directory_iterator(group.path())) {
+      expected.push_back(item.path().string());
+    }
+  }
+  const auto scanned = scan_storage(storage.string());
+  ASSERT_TRUE(scanned) << scanned.error();
+  std::vector<std::string> paths;
+  for (const auto& entry : scanned.value()) paths.push_back(entry.path);
+  EXPECT_EQ(paths, expected);
+}
+
+TEST_F(ScanTest, NamesThatAreNotUnicodeTextGetStandIns) {
+  const fs::path storage = root() / "storage";
+  write_file(storage / "\xff" / "x", "");
+  write_file(storage / "Cat" / "\xff\xfe", "");
+  const auto scanned = scan_storage(storage.string());
+  ASSERT_TRUE(scanned) << scanned.error();
+  const auto entries = sorted(scanned.value());
+  ASSERT_EQ(entries.size(), 2u);
+  const std::string replacement = "\xef\xbf\xbd";
+  expect_entry(entries[0], "Cat", "Item", storage / "Cat" / (replacement + replacement), "file");
+  expect_entry(entries[1], "General", "x", storage / replacement / "x", "file");
+}
+
+TEST_F(ScanTest, FailuresEndTheScanWithTheirMessage) {
+  const auto root_is_file_parent = root() / "file";
+  write_file(root_is_file_parent, "");
+  const auto not_created = scan_storage((root_is_file_parent / "storage").string());
+  ASSERT_FALSE(not_created);
+  EXPECT_EQ(not_created.error(), "Could not create/read storage root: Not a directory (os error 20)");
+
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const fs::path storage = root() / "storage";
+  write_file(storage / "Open" / "a.txt", "");
+  fs::create_directories(storage / "Closed");
+  fs::permissions(root(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(storage / "Closed", fs::perms::owner_all);  // root's, unreadable to others
+  EXPECT_EQ(testing::run_as_nobody([&] {
+              const auto scanned = scan_storage(storage.string());
+              return scanned ? std::string("scanned") : scanned.error();
+            }),
+            "Could not read storage category Closed: Permission denied (os error 13)");
+
+  fs::permissions(storage, fs::perms::owner_all);
+  EXPECT_EQ(testing::run_as_nobody([&] {
+              const auto scanned = scan_storage(storage.string());
+              return scanned ? std::string("scanned") : scanned.error();
+            }),
+            "Could not read storage root: Permission denied (os error 13)");
+}
+
+TEST(StorageEntriesJson, KeepsTheKeyOrder) {
+  const auto json = storage_entries_json({{"Files", "a.txt", "/s/Files/a.txt", "file"}});
+  EXPECT_EQ(json.dump(),
+            R"([{"group":"Files","name":"a.txt","path":"/s/Files/a.txt","kind":"file"}])");
+  EXPECT_EQ(storage_entries_json({}).dump(), "[]");
+}
+
+}  // namespace
+}  // namespace tuckbox

@@ -1,0 +1,399 @@
+#include "services/storage_transfers.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "services/platform/file_ops.h"
+#include "services/platform/platform.h"
+#include "services/storage_locations.h"
+#include "services/storage_names.h"
+#include "tests/services/storage_test_support.h"
+
+namespace tuckbox {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::FileOpOutcome;
+using platform::FileOpResult;
+using testing::inode_of;
+using testing::read_file;
+using testing::write_file;
+
+// Every test gets the real transfer steps back, whatever it replaced.
+class TransfersTest : public testing::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    saved_ = platform::transfer_steps();
+  }
+  void TearDown() override {
+    platform::transfer_steps() = saved_;
+    TempFolderTest::TearDown();
+  }
+  fs::path storage() const { return root() / "storage"; }
+  fs::path desk() const { return root() / "desk"; }
+
+ private:
+  platform::TransferSteps saved_{};
+};
+
+// A small tree: a file, a hidden file, an empty folder and a nested file.
+void make_tree(const fs::path& folder) {
+  write_file(folder / "a.txt", "alpha");
+  write_file(folder / ".hidden", "hidden");
+  write_file(folder / "sub" / "b.txt", "beta");
+  fs::create_directories(folder / "empty");
+}
+
+void expect_tree(const fs::path& folder) {
+  EXPECT_EQ(read_file(folder / "a.txt"), "alpha");
+  EXPECT_EQ(read_file(folder / ".hidden"), "hidden");
+  EXPECT_EQ(read_file(folder / "sub" / "b.txt"), "beta");
+  EXPECT_TRUE(fs::is_directory(folder / "empty"));
+}
+
+TEST_F(TransfersTest, MoveToStorageTakesTheFirstFreeNameAndKeepsTheInode) {
+  write_file(storage() / "Files" / "report.txt", "old 1");
+  write_file(storage() / "Files" / "report (2).txt", "old 2");
+  write_file(desk() / "report.txt", "new");
+  const ino_t inode = inode_of(desk() / "report.txt");
+
+  const auto moved = move_to_storage("  " + (desk() / "report.txt").string() + "\t",
+                                     storage().string(), "Files");
+  ASSERT_TRUE(moved) << moved.error();
+  EXPECT_EQ(moved.value(), (storage() / "Files" / "report (3).txt").string());
+  EXPECT_EQ(inode_of(moved.value()), inode);  // a rename, not a copy
+  EXPECT_EQ(read_file(moved.value()), "new");
+  EXPECT_FALSE(fs::exists(desk() / "report.txt"));
+  EXPECT_EQ(read_file(storage() / "Files" / "report.txt"), "old 1");
+}
+
+TEST_F(TransfersTest, FoldersAreStoredBesideEachOtherNeverMerged) {
+  write_file(storage() / "Docs" / "Notes" / "old.txt", "old");
+  make_tree(desk() / "Notes");
+  const ino_t inode = inode_of(desk() / "Notes");
+
+  const auto moved = move_to_storage((desk() / "Notes").string(), storage().string(), "Docs");
+  ASSERT_TRUE(moved) << moved.error();
+  EXPECT_EQ(moved.value(), (storage() / "Docs" / "Notes (2)").string());
+  EXPECT_EQ(inode_of(moved.value()), inode);
+  expect_tree(moved.value());
+  EXPECT_FALSE(fs::exists(storage() / "Docs" / "Notes" / "a.txt"));
+  EXPECT_FALSE(fs::exists(fs::path(moved.value()) / "old.txt"));
+}
+
+TEST_F(TransfersTest, CategoryAndStorageTextsAreMapped) {
+  write_file(desk() / "one.txt", "1");
+  write_file(desk() / "two.txt", "2");
+  write_file(desk() / "three.txt", "3");
+
+  const auto blank_root = move_to_storage((desk() / "one.txt").string(), " \t ", "Files");
+  ASSERT_TRUE(blank_root) << blank_root.error();
+  const auto default_root = resolve_default_storage_dir();
+  ASSERT_TRUE(default_root) << default_root.error();
+  EXPECT_EQ(blank_root.value(), (default_root.value() / "Files" / "one.txt").string());
+
+  const auto unnamed = move_to_storage((desk() / "two.txt").string(), storage().string(), "");
+  ASSERT_TRUE(unnamed) << unnamed.error();
+  EXPECT_EQ(unnamed.value(), (storage() / "General" / "two.txt").string());
+
+  const auto mapped = move_to_storage((desk() / "three.txt").string(),
+                                      "  " + storage().string() + "  ", "a/b:c");
+  ASSERT_TRUE(mapped) << mapped.error();
+  EXPECT_EQ(mapped.value(), (storage() / "a_b_c" / "three.txt").string());
+}
+
+TEST_F(TransfersTest, FailuresBeforeTheTransferReportTheirStep) {
+  const std::string missing = (desk() / "gone.txt").string();
+  write_file(root() / "a-file", "in the way");
+
+  struct Case {
+    std::string name;
+    Result<std::string> answer;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"missing source, spaces trimmed",
+       move_to_storage("  " + missing + " ", storage().string(), "Files"),
+       "Dropped path no longer exists: " + missing},
+      {"copy of a missing source", copy_to_folder(missing + "\n", desk().string()),
+       "Source path does not exist: " + missing},
+      {"move out of a missing source", move_out_of_storage(missing, desk().string()),
+       "Source path does not exist: " + missing},
+      {"storage root is a file",
+       move_to_storage((root() / "a-file").string(), (root() / "a-file" / "s").string(), "F"),
+       "Could not create storage root: Not a directory (os error 20)"},
+      {"category folder is a file",
+       move_to_storage((root() / "a-file").string(), root().string(), "a-file"),
+       "Could not create group storage folder: File exists (os error 17)"},
+      {"destination folder is a file",
+       copy_to_folder((root() / "a-file").string(), (root() / "a-file").string()),
+       "Could not create destination folder: File exists (os error 17)"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.answer) << c.name;
+    EXPECT_EQ(c.answer.error(), c.expected) << c.name;
+  }
+  // A missing source is refused before any folder is made.
+  EXPECT_FALSE(fs::exists(storage()));
+  EXPECT_FALSE(fs::exists(desk()));
+}
+
+TEST_F(TransfersTest, ARootSourceHasNoNameAndFailsAfterTheFoldersWereMade) {
+  const auto moved = move_to_storage("/", storage().string(), "Files");
+  ASSERT_FALSE(moved);
+  EXPECT_EQ(moved.error(), "Source path has no file/folder name");
+  EXPECT_TRUE(fs::is_directory(storage() / "Files"));
+
+  const auto copied = copy_to_folder("/", desk().string());
+  ASSERT_FALSE(copied);
+  EXPECT_EQ(copied.error(), "Source path has no file/folder name");
+  EXPECT_TRUE(fs::is_directory(desk()));
+}
+
+TEST_F(TransfersTest, ASourceInItsOwnDestinationFolderGetsANumberedName) {
+  write_file(desk() / "report.txt", "r");
+  const auto copied = copy_to_folder((desk() / "report.txt").string(), desk().string());
+  ASSERT_TRUE(copied) << copied.error();
+  EXPECT_EQ(copied.value(), (desk() / "report (2).txt").string());
+  EXPECT_EQ(read_file(desk() / "report.txt"), "r");
+
+  const auto moved = move_out_of_storage((desk() / "report.txt").string(), desk().string());
+  ASSERT_TRUE(moved) << moved.error();
+  EXPECT_EQ(moved.value(), (desk() / "report (3).txt").string());
+  EXPECT_FALSE(fs::exists(desk() / "report.txt"));
+}
+
+TEST_F(TransfersTest, AFolderIsNotTransferredIntoItself) {
+  make_tree(desk() / "Project");
+  fs::create_directory_symlink(desk() / "Project", root() / "project-link");
+  const std::string source = (desk() / "Project").string();
+
+  const auto into_storage =
+      move_to_storage(source, (desk() / "Project" / "storage").string(), "Files");
+  ASSERT_FALSE(into_storage);
+  EXPECT_EQ(into_storage.error(),
+            "Could not move into Tuckbox storage: destination lies inside the source folder");
+  EXPECT_FALSE(fs::exists(desk() / "Project" / "storage"));  // refused before creating it
+
+  const auto through_link = copy_to_folder(source, (root() / "project-link" / "sub").string());
+  ASSERT_FALSE(through_link);
+  EXPECT_EQ(through_link.error(),
+            "Could not copy item out of Tuckbox storage: destination lies inside the source "
+            "folder");
+
+  const auto onto_itself = move_out_of_storage(source, source + "/");
+  ASSERT_FALSE(onto_itself);
+  EXPECT_EQ(onto_itself.error(),
+            "Could not move item out of Tuckbox storage: destination lies inside the source "
+            "folder");
+  expect_tree(desk() / "Project");
+  EXPECT_EQ(fs::directory_iterator(desk() / "Project" / "sub") != fs::directory_iterator(), true);
+  EXPECT_FALSE(fs::exists(desk() / "Project" / "sub" / "Project"));
+
+  // A sibling whose name merely begins like the source is not inside it.
+  const auto sibling = copy_to_folder(source, (desk() / "Project-copies").string());
+  ASSERT_TRUE(sibling) << sibling.error();
+  expect_tree(sibling.value());
+}
+
+TEST_F(TransfersTest, EveryNumberTakenFailsWithTheCommandsPrefixAndTouchesNothing) {
+  const fs::path category = storage() / "Files";
+  write_file(category / "full.txt", "");
+  for (int number = kFirstNumber; number <= kLastNumber; ++number) {
+    write_file(category / numbered_name("full.txt", number), "");
+  }
+  write_file(desk() / "full.txt", "mine");
+
+  const auto moved = move_to_storage((desk() / "full.txt").string(), storage().string(), "Files");
+  ASSERT_FALSE(moved);
+  EXPECT_EQ(moved.error(), "Could not move into Tuckbox storage: no free name for full.txt");
+  const auto copied = copy_to_folder((desk() / "full.txt").string(), category.string());
+  ASSERT_FALSE(copied);
+  EXPECT_EQ(copied.error(), "Could not copy item out of Tuckbox storage: no free name for full.txt");
+  EXPECT_EQ(read_file(desk() / "full.txt"), "mine");
+  EXPECT_EQ(read_file(category / "full.txt"), "");
+}
+
+// Another program takes the chosen name between the free-name test and the transfer, once.
+int rivals_left = 0;
+
+void make_rival(const fs::path& at) {
+  if (rivals_left-- > 0) write_file(at, "rival");
+}
+
+FileOpResult rename_after_a_rival(const fs::path& from, const fs::path& to) {
+  make_rival(to);
+  return platform::rename_no_replace(from, to);
+}
+
+FileOpResult copy_after_a_rival(const fs::path& from, const fs::path& to) {
+  make_rival(to);
+  return platform::copy_file_exclusive(from, to);
+}
+
+FileOpResult folder_after_a_rival(const fs::path& path) {
+  if (rivals_left-- > 0) write_file(path / "rival.txt", "rival");
+  return platform::create_folder_exclusive(path);
+}
+
+TEST_F(TransfersTest, ANameTakenMeanwhileIsLeftAloneAndTheNextNumberUsed) {
+  write_file(desk() / "report.txt", "mine");
+  make_tree(desk() / "Tree");
+  auto& steps = platform::transfer_steps();
+  steps.rename_no_replace = &rename_after_a_rival;
+  steps.copy_file_exclusive = &copy_after_a_rival;
+  steps.create_folder_exclusive = &folder_after_a_rival;
+
+  rivals_left = 1;
+  const auto moved = move_to_storage((desk() / "report.txt").string(), storage().string(), "F");
+  ASSERT_TRUE(moved) << moved.error();
+  EXPECT_EQ(moved.value(), (storage() / "F" / "report (2).txt").string());
+  EXPECT_EQ(read_file(moved.value()), "mine");
+  EXPECT_EQ(read_file(storage() / "F" / "report.txt"), "rival");
+
+  write_file(desk() / "memo.txt", "memo");
+  rivals_left = 1;
+  const auto copied = copy_to_folder((desk() / "memo.txt").string(), (root() / "out").string());
+  ASSERT_TRUE(copied) << copied.error();
+  EXPECT_EQ(copied.value(), (root() / "out" / "memo (2).txt").string());
+  EXPECT_EQ(read_file(copied.value()), "memo");
+  EXPECT_EQ(read_file(root() / "out" / "memo.txt"), "rival");
+
+  rivals_left = 1;
+  const auto tree = copy_to_folder((desk() / "Tree").string(), (root() / "out").string());
+  ASSERT_TRUE(tree) << tree.error();
+  EXPECT_EQ(tree.value(), (root() / "out" / "Tree (2)").string());
+  expect_tree(tree.value());
+  EXPECT_EQ(fs::directory_iterator(root() / "out" / "Tree") != fs::directory_iterator(), true);
+  EXPECT_FALSE(fs::exists(root() / "out" / "Tree" / "a.txt"));  // not merged into the rival
+}
+
+// Fault injection: the rename fails as it does between volumes, then the copy or the delete.
+FileOpResult rename_across_volumes(const fs::path&, const fs::path&) {
+  return {FileOpOutcome::Failed, platform::system_error_text(EXDEV)};
+}
+
+int copies_before_failure = 0;
+
+FileOpResult copy_that_fails(const fs::path& from, const fs::path& to) {
+  if (copies_before_failure-- <= 0) return {FileOpOutcome::Failed, "disk full (injected)"};
+  return platform::copy_file_exclusive(from, to);
+}
+
+Status delete_that_fails(const fs::path&) { return fail("delete refused (injected)"); }
+
+TEST_F(TransfersTest, AFailedRenameFallsBackToCopyThenDelete) {
+  platform::transfer_steps().rename_no_replace = &rename_across_volumes;
+  make_tree(desk() / "Tree");
+  write_file(desk() / "file.txt", "content");
+  const ino_t inode = inode_of(desk() / "file.txt");
+
+  const auto tree = move_to_storage((desk() / "Tree").string(), storage().string(), "F");
+  ASSERT_TRUE(tree) << tree.error();
+  expect_tree(tree.value());
+  EXPECT_FALSE(fs::exists(desk() / "Tree"));
+
+  const auto file = move_out_of_storage((desk() / "file.txt").string(), (root() / "out").string());
+  ASSERT_TRUE(file) << file.error();
+  EXPECT_EQ(read_file(file.value()), "content");
+  EXPECT_NE(inode_of(file.value()), inode);  // really copied
+  EXPECT_FALSE(fs::exists(desk() / "file.txt"));
+}
+
+TEST_F(TransfersTest, AFailedCopyLeavesTheSourceUntouched) {
+  auto& steps = platform::transfer_steps();
+  steps.rename_no_replace = &rename_across_volumes;
+  steps.copy_file_exclusive = &copy_that_fails;
+  make_tree(desk() / "Tree");
+
+  copies_before_failure = 1;
+  const auto moved = move_to_storage((desk() / "Tree").string(), storage().string(), "F");
+  ASSERT_FALSE(moved);
+  EXPECT_EQ(moved.error(), "Could not move into Tuckbox storage: disk full (injected)");
+  expect_tree(desk() / "Tree");
+  EXPECT_TRUE(fs::is_directory(storage() / "F" / "Tree"));  // the partial copy stays
+
+  copies_before_failure = 0;
+  const auto copied = copy_to_folder((desk() / "Tree" / "a.txt").string(), root().string());
+  ASSERT_FALSE(copied);
+  EXPECT_EQ(copied.error(), "Could not copy item out of Tuckbox storage: disk full (injected)");
+  EXPECT_EQ(read_file(desk() / "Tree" / "a.txt"), "alpha");
+}
+
+TEST_F(TransfersTest, AFailedDeleteLeavesTheCompleteCopyAndTheSource) {
+  auto& steps = platform::transfer_steps();
+  steps.rename_no_replace = &rename_across_volumes;
+  steps.remove_tree = &delete_that_fails;
+  steps.remove_file = &delete_that_fails;
+  make_tree(desk() / "Tree");
+  write_file(desk() / "file.txt", "content");
+
+  const auto tree = move_out_of_storage((desk() / "Tree").string(), (root() / "out").string());
+  ASSERT_FALSE(tree);
+  EXPECT_EQ(tree.error(), "Could not move item out of Tuckbox storage: delete refused (injected)");
+  expect_tree(root() / "out" / "Tree");
+  expect_tree(desk() / "Tree");
+
+  const auto file = move_to_storage((desk() / "file.txt").string(), storage().string(), "F");
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.error(), "Could not move into Tuckbox storage: delete refused (injected)");
+  EXPECT_EQ(read_file(storage() / "F" / "file.txt"), "content");
+  EXPECT_EQ(read_file(desk() / "file.txt"), "content");
+}
+
+TEST_F(TransfersTest, MovesBetweenVolumesArriveWholeAndLeaveNothingBehind) {
+  std::error_code error;
+  const fs::path other_volume =
+      testing::make_temp_folder("tuckbox-shm-", fs::path("/dev/shm"));
+  struct stat here {}, there {};
+  ::stat(root().c_str(), &here);
+  ::stat(other_volume.c_str(), &there);
+  if (here.st_dev == there.st_dev) {
+    fs::remove_all(other_volume, error);
+    GTEST_SKIP() << "/dev/shm lies on the same volume as " << root();
+  }
+  make_tree(other_volume / "Tree");
+  write_file(other_volume / "Tree" / "sub" / "locked.txt", "locked");
+  fs::permissions(other_volume / "Tree" / "sub" / "locked.txt", fs::perms::owner_read);
+  fs::permissions(other_volume / "Tree" / "sub",
+                  fs::perms::owner_read | fs::perms::owner_exec);  // read-only folder
+  write_file(other_volume / "big.bin", std::string(3 << 20, 'x'));
+
+  const auto tree = move_to_storage((other_volume / "Tree").string(), storage().string(), "F");
+  const auto file = move_to_storage((other_volume / "big.bin").string(), storage().string(), "F");
+  fs::remove_all(other_volume, error);
+  ASSERT_TRUE(tree) << tree.error();
+  ASSERT_TRUE(file) << file.error();
+  expect_tree(tree.value());
+  EXPECT_EQ(read_file(fs::path(tree.value()) / "sub" / "locked.txt"), "locked");
+  EXPECT_EQ(fs::status(fs::path(tree.value()) / "sub").permissions(),
+            fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(fs::status(fs::path(tree.value()) / "sub" / "locked.txt").permissions(),
+            fs::perms::owner_read);
+  EXPECT_EQ(fs::file_size(file.value()), 3u << 20);
+  EXPECT_FALSE(fs::exists(other_volume));
+}
+
+TEST_F(TransfersTest, TreeCopiesJudgeEntriesByTheirOwnType) {
+  make_tree(desk() / "Tree");
+  write_file(root() / "elsewhere" / "target.txt", "linked content");
+  fs::create_symlink(root() / "elsewhere" / "target.txt", desk() / "Tree" / "file-link");
+  fs::create_directory_symlink(root() / "elsewhere", desk() / "Tree" / "folder-link");
+  fs::create_symlink(root() / "nowhere", desk() / "Tree" / "dangling");
+
+  const auto copied = copy_to_folder((desk() / "Tree").string(), (root() / "out").string());
+  ASSERT_TRUE(copied) << copied.error();
+  const fs::path copy = copied.value();
+  expect_tree(copy);
+  // A link to a file gives a file with the content; links to a folder or to nothing stay links.
+  EXPECT_FALSE(fs::is_symlink(copy / "file-link"));
+  EXPECT_EQ(read_file(copy / "file-link"), "linked content");
+  EXPECT_TRUE(fs::is_symlink(copy / "folder-link"));
+  EXPECT_EQ(fs::read_symlink(copy / "folder-link"), root() / "elsewhere");
+  EXPECT_TRUE(fs::is_symlink(copy / "dangling"));
+  expect_tree(desk() / "Tree");
+}
+
+}  // namespace
+}  // namespace tuckbox
