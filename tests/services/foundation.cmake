@@ -1,1 +1,26 @@
-# foundation tests
+# Test helpers: every test process gets its own HOME and XDG folders (see support/).
+add_library(tuckbox_test_support STATIC
+  support/isolated_home.cpp
+  support/test_main.cpp
+)
+if(NOT WIN32)
+  target_sources(tuckbox_test_support PRIVATE support/recorded_programs.cpp)
+endif()
+target_include_directories(tuckbox_test_support PUBLIC "${PROJECT_SOURCE_DIR}")
+target_link_libraries(tuckbox_test_support PUBLIC GTest::gtest PRIVATE tuckbox_warnings)
+
+add_executable(tuckbox_foundation_tests
+  text_test.cpp
+  launcher_test.cpp
+  config_store_test.cpp
+  storage_locations_test.cpp
+)
+if(NOT WIN32)
+  target_sources(tuckbox_foundation_tests PRIVATE
+    desktop_start_test.cpp
+    start_program_posix_test.cpp
+  )
+endif()
+target_link_libraries(tuckbox_foundation_tests PRIVATE
+  tuckbox_services tuckbox_test_support tuckbox_warnings)
+gtest_discover_tests(tuckbox_foundation_tests DISCOVERY_TIMEOUT 60)
