@@ -3,7 +3,6 @@
 // message is printed as a JSON string), 2 bad usage or arguments that are not a JSON object.
 #include <cstdio>
 #include <iostream>
-#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,7 +12,6 @@
 namespace {
 
 constexpr int kUsageError = 2;
-constexpr std::string_view kNoWindow = "no window is available";
 
 int usage() {
   std::cerr << "usage: tuckbox-invoke COMMAND [ARGS_JSON]\n"
@@ -21,19 +19,6 @@ int usage() {
                "  ARGS_JSON is a JSON object of arguments, for example '{\"target\":\"/tmp\"}'.\n"
                "  Exit status: 0 success, 1 the command failed, 2 bad usage.\n";
   return kUsageError;
-}
-
-// No window and no dialogs: dialogs answer "cancelled", hiding does nothing, and the window
-// commands fail with the facility's own text.
-tuckbox::CommandContext windowless_context() {
-  tuckbox::CommandContext context;
-  context.window.set_always_on_top = [](bool) -> std::optional<std::string> {
-    return std::string(kNoWindow);
-  };
-  context.window.start_drag = []() -> std::optional<std::string> {
-    return std::string(kNoWindow);
-  };
-  return context;
 }
 
 }  // namespace
@@ -60,7 +45,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  const tuckbox::CommandAnswer answer = tuckbox::run_command(command, args, windowless_context());
+  // No window and no dialogs: every facility is absent, so the dialogs answer as if cancelled,
+  // hiding does nothing and the window commands fail with "no window is available".
+  const tuckbox::CommandAnswer answer = tuckbox::run_command(command, args, {});
   std::cout << answer.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   std::cout.flush();
   return answer.ok ? 0 : 1;
