@@ -1,0 +1,95 @@
+// Quick add of local files: moved into the category's storage folder, shown as stored, opened
+// by a double-click and revealed by "Show" (both through the recording opener).
+
+import { ENTER, assert, fs, journey, path } from './lib/journey.mjs';
+
+journey('quick add: a local file moves into storage, opens and is shown', async (j) => {
+  const report = path.join(j.paths.desktop, 'report.txt');
+  const notes = path.join(j.paths.desktop, 'notes.md');
+  fs.writeFileSync(report, 'quarterly numbers\n');
+  fs.writeFileSync(notes, '# notes\n');
+  const storedReport = path.join(j.paths.storage, 'Files', 'report.txt');
+  const storedNotes = path.join(j.paths.storage, 'Files', 'notes.md');
+  await j.start();
+
+  await j.step('an empty quick-add field only asks for a text', async () => {
+    await j.click('#quickAddBtn');
+    await j.waitStatus('Paste a URL or local path into Quick Add first.');
+    await j.expectNoDialog();
+  });
+
+  await j.step('Enter in the quick-add field moves the file into Files', async () => {
+    await j.click('.group[data-group-id="files"]');
+    await j.waitFor('Files active', () => document.querySelector('.group.active')?.dataset.groupId === 'files');
+    await j.type('#quickAddInput', `  ${report}  ${ENTER}`);
+    await j.waitStatus('Added report.txt to Files.');
+    assert.equal(fs.existsSync(report), false, 'gone from the desktop');
+    assert.equal(fs.readFileSync(storedReport, 'utf8'), 'quarterly numbers\n');
+    const screen = await j.snapshot();
+    assert.deepEqual(
+      screen.items.map((item) => [item.label, item.target, item.stored, item.icon]),
+      [['report.txt', storedReport, true, '\u{1F4C4}']],
+    );
+    assert.equal(await j.exec(() => document.getElementById('quickAddInput').value), '');
+    const files = j.config().groups.find((g) => g.id === 'files');
+    assert.equal(files.items.length, 1);
+    const [item] = files.items;
+    assert.deepEqual(Object.keys(item), ['id', 'label', 'type', 'target', 'stored']);
+    assert.deepEqual({ ...item, id: 'x' }, { id: 'x', label: 'report.txt', type: 'file', target: storedReport, stored: true });
+  });
+
+  await j.step('the Add button does the same', async () => {
+    await j.type('#quickAddInput', notes);
+    await j.click('#quickAddBtn');
+    await j.waitStatus('Added notes.md to Files.');
+    assert.deepEqual(j.tree(j.paths.storage), ['Files/', 'Files/notes.md', 'Files/report.txt']);
+    assert.deepEqual(j.tree(j.paths.desktop), []);
+    const screen = await j.snapshot();
+    assert.deepEqual(screen.items.map((item) => item.label), ['report.txt', 'notes.md']);
+    assert.equal(screen.groups.find((g) => g.id === 'files').count, '2');
+  });
+
+  await j.step('a path that does not exist is refused and stays in the field', async () => {
+    const missing = path.join(j.paths.desktop, 'missing.txt');
+    await j.type('#quickAddInput', missing);
+    await j.click('#quickAddBtn');
+    await j.answer(/^Could not add target:\n.+/, true);
+    assert.equal(await j.exec(() => document.getElementById('quickAddInput').value), missing);
+    assert.equal(j.config().groups.find((g) => g.id === 'files').items.length, 2);
+    await j.type('#quickAddInput', '');
+  });
+
+  await j.step('a click selects the card', async () => {
+    await j.click('.item .item-main');
+    await j.waitStatus('Selected. Double-click to open/run, or right-click for actions.');
+    const screen = await j.snapshot();
+    assert.deepEqual(screen.items.map((item) => item.selected), [true, false]);
+  });
+
+  await j.step('a double-click opens the stored file through the opener', async () => {
+    await j.doubleClick('.item .item-main');
+    await j.waitStatus('Opened report.txt.');
+    await j.eventually(() => assert.deepEqual(j.opened(), [['xdg-open', storedReport]]));
+  });
+
+  await j.step('"Show" reveals the stored file in its folder', async () => {
+    const card = await j.exec(() => document.querySelectorAll('.item')[1].dataset.itemId);
+    await j.click(`[data-reveal-id="${card}"]`);
+    await j.eventually(() => assert.deepEqual(j.opened().at(-1), ['xdg-open', path.dirname(storedNotes)]), 8000);
+    await j.expectNoDialog();
+    assert.ok(fs.existsSync(storedNotes), 'Show moves nothing');
+  });
+
+  await j.step('the stored items come back after a restart', async () => {
+    await j.restart();
+    const screen = await j.snapshot();
+    assert.equal(screen.heading, 'Files');
+    assert.deepEqual(
+      screen.items.map((item) => [item.label, item.target, item.stored]),
+      [
+        ['report.txt', storedReport, true],
+        ['notes.md', storedNotes, true],
+      ],
+    );
+  });
+});
