@@ -55,15 +55,4 @@ Result<std::vector<StorageEntry>> scan_storage(std::string_view storage_dir) {
   return entries;
 }
 
-nlohmann::ordered_json storage_entries_json(const std::vector<StorageEntry>& entries) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const StorageEntry& entry : entries) {
-    list.push_back({{"group", entry.group},
-                    {"name", entry.name},
-                    {"path", entry.path},
-                    {"kind", entry.kind}});
-  }
-  return list;
-}
-
 }  // namespace tuckbox

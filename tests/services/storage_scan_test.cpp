@@ -132,12 +132,5 @@ TEST_F(ScanTest, FailuresEndTheScanWithTheirMessage) {
             "Could not read storage root: Permission denied (os error 13)");
 }
 
-TEST(StorageEntriesJson, KeepsTheKeyOrder) {
-  const auto json = storage_entries_json({{"Files", "a.txt", "/s/Files/a.txt", "file"}});
-  EXPECT_EQ(json.dump(),
-            R"([{"group":"Files","name":"a.txt","path":"/s/Files/a.txt","kind":"file"}])");
-  EXPECT_EQ(storage_entries_json({}).dump(), "[]");
-}
-
 }  // namespace
 }  // namespace tuckbox
