@@ -35,6 +35,13 @@ fs::path source_path(std::string_view source) {
   return platform::path_from_text(trim_white_space(source));
 }
 
+// The path without trailing separators, so that "link/" names the link itself and a move
+// renames or deletes the link, never the folder it points to.
+fs::path without_trailing_separators(fs::path path) {
+  while (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+  return path;
+}
+
 // The path with links resolved as far as it exists; the part that does not exist yet is
 // appended as written.
 fs::path resolved_path(const fs::path& path) {
@@ -111,12 +118,13 @@ Result<std::string> transfer_out(std::string_view source_text, std::string_view 
   }
   if (!name) return fail(std::string(kNoName));
 
+  const fs::path item = without_trailing_separators(source);
   TransferStep step = &move_path;
   if (mode == OutOfStorage::Copy) {
     const bool folder = platform::path_kind(source) == platform::PathKind::Folder;
     step = folder ? &copy_dir_recursive : &copy_file_step;
   }
-  auto target = transfer_to_free_name(source, destination / *name, step);
+  auto target = transfer_to_free_name(item, destination / *name, step);
   if (!target) return target.failure_with_prefix(prefix);
   return platform::path_text(target.value());
 }
@@ -145,7 +153,8 @@ Result<std::string> move_to_storage(std::string_view source_text, std::string_vi
     return made.failure_with_prefix("Could not create group storage folder: ");
   }
   if (!name) return fail(std::string(kNoName));
-  auto target = transfer_to_free_name(source, category / *name, &move_path);
+  auto target =
+      transfer_to_free_name(without_trailing_separators(source), category / *name, &move_path);
   if (!target) return target.failure_with_prefix(kMoveInPrefix);
   return platform::path_text(target.value());
 }

@@ -301,6 +301,28 @@ TEST_F(TransfersTest, AFailedRenameFallsBackToCopyThenDelete) {
   EXPECT_FALSE(fs::exists(desk() / "file.txt"));
 }
 
+TEST_F(TransfersTest, ALinkToAFolderIsMovedAsALinkEvenWithATrailingSeparator) {
+  make_tree(root() / "real");
+  fs::create_directories(desk());
+  fs::create_directory_symlink(root() / "real", desk() / "link");
+  fs::create_directory_symlink(root() / "real", desk() / "other-link");
+
+  const auto renamed = move_to_storage((desk() / "link").string() + "/", storage().string(), "F");
+  ASSERT_TRUE(renamed) << renamed.error();
+  EXPECT_EQ(renamed.value(), (storage() / "F" / "link").string());
+  EXPECT_TRUE(fs::is_symlink(renamed.value()));
+
+  // Between volumes the linked tree is copied and only the link is deleted.
+  platform::transfer_steps().rename_no_replace = &rename_across_volumes;
+  const auto copied =
+      move_to_storage((desk() / "other-link").string() + "//", storage().string(), "F");
+  ASSERT_TRUE(copied) << copied.error();
+  EXPECT_FALSE(fs::is_symlink(copied.value()));
+  expect_tree(copied.value());
+  EXPECT_FALSE(fs::is_symlink(desk() / "other-link"));
+  expect_tree(root() / "real");
+}
+
 TEST_F(TransfersTest, AFailedCopyLeavesTheSourceUntouched) {
   auto& steps = platform::transfer_steps();
   steps.rename_no_replace = &rename_across_volumes;
