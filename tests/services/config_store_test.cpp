@@ -6,7 +6,10 @@
 #include <set>
 #include <string>
 
+#include <cerrno>
+
 #include "tests/services/support/isolated_home.h"
+#include "tests/services/support/system_errors.h"
 
 namespace tuckbox {
 namespace {
@@ -85,16 +88,16 @@ TEST_F(ConfigStoreTest, ContentThatIsNotUtf8FailsToLoadAndStaysUntouched) {
 
 TEST_F(ConfigStoreTest, AFileInPlaceOfTheConfigFolderFailsAllThreeCommands) {
   write_file(config_dir(), "in the way");
-  const std::string expected = "Could not create config directory: File exists (os error 17)";
+  const char* prefix = "Could not create config directory: ";
   Result<std::string> loaded = load_config();
   ASSERT_FALSE(loaded.ok());
-  EXPECT_EQ(loaded.error(), expected);
+  testing::expect_system_failure(loaded.error(), prefix, EEXIST);
   Status saved = save_config("{}");
   ASSERT_FALSE(saved.ok());
-  EXPECT_EQ(saved.error(), expected);
+  testing::expect_system_failure(saved.error(), prefix, EEXIST);
   Status opened = open_config_folder();
   ASSERT_FALSE(opened.ok());
-  EXPECT_EQ(opened.error(), expected);
+  testing::expect_system_failure(opened.error(), prefix, EEXIST);
   EXPECT_EQ(read_file(config_dir()), "in the way");
 }
 
@@ -106,17 +109,17 @@ TEST_F(ConfigStoreTest, AFileInPlaceOfAParentFolderIsReportedBySystemText) {
   fs::remove(config_home());
   fs::rename(aside, config_home());
   ASSERT_FALSE(loaded.ok());
-  EXPECT_EQ(loaded.error(), "Could not create config directory: Not a directory (os error 20)");
+  testing::expect_system_failure(loaded.error(), "Could not create config directory: ", ENOTDIR);
 }
 
 TEST_F(ConfigStoreTest, AFolderNamedLikeTheConfigFileFailsLoadAndSave) {
   fs::create_directories(config_file());
   Result<std::string> loaded = load_config();
   ASSERT_FALSE(loaded.ok());
-  EXPECT_EQ(loaded.error(), "Could not read Tuckbox config: Is a directory (os error 21)");
+  testing::expect_system_failure(loaded.error(), "Could not read Tuckbox config: ", EISDIR);
   Status saved = save_config("{}");
   ASSERT_FALSE(saved.ok());
-  EXPECT_EQ(saved.error(), "Could not save Tuckbox config: Is a directory (os error 21)");
+  testing::expect_system_failure(saved.error(), "Could not save Tuckbox config: ", EISDIR);
   // The failed replacement leaves no temporary file behind.
   EXPECT_EQ(config_dir_entries(), std::set<std::string>{"tuckbox.json"});
   EXPECT_TRUE(fs::is_empty(config_file()));

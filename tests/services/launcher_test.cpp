@@ -1,7 +1,6 @@
 #include "services/launcher.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>

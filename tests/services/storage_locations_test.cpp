@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#include <cerrno>
+
 #include "tests/services/support/isolated_home.h"
+#include "tests/services/support/system_errors.h"
 
 namespace tuckbox {
 namespace {
@@ -76,7 +79,7 @@ TEST(DefaultStorageDir, ReportsAFolderThatCannotBeCreated) {
   fs::remove(documents);
   fs::rename(test_home() / "Documents-aside", documents);
   ASSERT_FALSE(folder.ok());
-  EXPECT_EQ(folder.error(), "Could not create Tuckbox storage folder: Not a directory (os error 20)");
+  testing::expect_system_failure(folder.error(), "Could not create Tuckbox storage folder: ", ENOTDIR);
 }
 
 TEST(DesktopDir, IsCreatedAgainWhenDeleted) {
@@ -94,7 +97,7 @@ TEST(DesktopDir, ReportsAFileInTheWay) {
   fs::remove(test_home() / "Desktop");
   fs::create_directories(test_home() / "Desktop");
   ASSERT_FALSE(folder.ok());
-  EXPECT_EQ(folder.error(), "Could not create/access Desktop folder: File exists (os error 17)");
+  testing::expect_system_failure(folder.error(), "Could not create/access Desktop folder: ", EEXIST);
 }
 
 }  // namespace
