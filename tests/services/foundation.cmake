@@ -19,7 +19,11 @@ if(NOT WIN32)
   target_sources(tuckbox_foundation_tests PRIVATE
     desktop_start_test.cpp
     start_program_posix_test.cpp
+    show_items_dbus_test.cpp
   )
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(TUCKBOX_TEST_GIO REQUIRED IMPORTED_TARGET gio-2.0)
+  target_link_libraries(tuckbox_foundation_tests PRIVATE PkgConfig::TUCKBOX_TEST_GIO)
 endif()
 target_link_libraries(tuckbox_foundation_tests PRIVATE
   tuckbox_services tuckbox_test_support tuckbox_warnings)
