@@ -1,0 +1,50 @@
+#pragma once
+// The program's fixed description: identity, the main window's record and the permission set
+// for the shell's built-in operations. Plain data, decided when the program is built.
+
+#include <span>
+#include <string_view>
+
+namespace tuckbox::gtk {
+
+struct AppIdentity {
+  std::string_view product_name;
+  std::string_view version;
+  std::string_view identifier;
+  std::string_view publisher;
+  std::string_view description;
+};
+
+struct WindowRecord {
+  std::string_view label;
+  std::string_view title;
+  std::string_view content;  // a path key of the embedded assets
+  int width = 0;             // logical pixels
+  int height = 0;
+  int min_width = 0;
+  int min_height = 0;
+  bool decorated = true;
+  bool resizable = true;
+  bool centred = true;
+  bool visible = true;
+  bool focused = true;
+  bool always_on_top = false;
+  bool skip_taskbar = false;
+};
+
+// One built-in operation of the shell ("plugin:<area>|<operation>") and whether the main
+// window's document may call it.
+struct BuiltinOperation {
+  std::string_view name;
+  bool granted = false;
+};
+
+const AppIdentity& app_identity();
+const WindowRecord& main_window_record();
+std::span<const BuiltinOperation> builtin_operations();
+
+// The custom scheme the document is served from, and the document's address.
+inline constexpr const char* kAssetScheme = "tuckbox";
+inline constexpr const char* kDocumentUri = "tuckbox://localhost/index.html";
+
+}  // namespace tuckbox::gtk

@@ -1,0 +1,101 @@
+#include "host/gtk/page_script.h"
+
+namespace tuckbox::gtk {
+
+std::string shell_interface_script() {
+  // Replies come from WebKit's script message channel: a value, or an Error whose message is the
+  // host's text. The page is promised the plain text, so errors are unwrapped here.
+  return R"JS((() => {
+  'use strict';
+  if (window.tuckboxShell) return;
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers ? handlers.)JS" +
+         std::string(kMessageChannel) + R"JS( : undefined;
+  const dragDropEvent = ')JS" + std::string(kDragDropEvent) + R"JS(';
+  const messageOf = (error) =>
+    error !== null && typeof error === 'object' && 'message' in error ? String(error.message) : String(error);
+
+  function invoke(command, args = {}) {
+    if (!channel) return Promise.reject('The shell message channel is not available');
+    try {
+      return channel.postMessage({ command: String(command), args: args === undefined ? {} : args })
+        .catch((error) => { throw messageOf(error); });
+    } catch (error) {
+      return Promise.reject(messageOf(error));
+    }
+  }
+
+  const listeners = new Map();
+  let nextListenerId = 1;
+
+  async function addListener(event, handler) {
+    if (typeof handler !== 'function') throw 'The event handler must be a function';
+    const id = nextListenerId++;
+    listeners.set(id, { event: String(event), handler });
+    try {
+      await invoke('plugin:event|listen', { event: String(event), handler: id });
+    } catch (error) {
+      listeners.delete(id);
+      throw error;
+    }
+    return () => {
+      if (!listeners.delete(id)) return Promise.resolve();
+      return invoke('plugin:event|unlisten', { event: String(event), eventId: id }).then(() => undefined);
+    };
+  }
+
+  function deliver(event, value, wrap) {
+    for (const [id, listener] of [...listeners]) {
+      if (listener.event !== event) continue;
+      try {
+        listener.handler(wrap ? { event, id, payload: value } : value);
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  }
+
+  const shellWindow = Object.freeze({
+    startDragging: () => invoke('plugin:window|start_dragging', { label: 'main' }).then(() => undefined),
+    onDragDropEvent: (handler) => addListener(dragDropEvent, handler),
+  });
+
+  Object.defineProperty(window, 'tuckboxShell', {
+    value: Object.freeze({
+      platform: 'linux',
+      invoke,
+      listen: (event, handler) => addListener(event, handler),
+      window: shellWindow,
+      __emit: (event, payload) => deliver(String(event), payload, true),
+      __dragDrop: (payload) => deliver(dragDropEvent, payload, false),
+    }),
+    enumerable: true,
+  });
+})();
+)JS";
+}
+
+std::string json_for_page(const nlohmann::json& value) {
+  const std::string text = value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  std::string safe;
+  safe.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    safe += text[i];
+    // '<' only occurs inside strings, where "\/" is the same character as "/".
+    if (text[i] == '<' && i + 1 < text.size() && text[i + 1] == '/') safe += '\\';
+  }
+  return safe;
+}
+
+std::string call_shell_function(std::string_view function, const nlohmann::json& first) {
+  return "window.tuckboxShell&&window.tuckboxShell." + std::string(function) + "(" +
+         json_for_page(first) + ");";
+}
+
+std::string call_shell_function(std::string_view function, const nlohmann::json& first,
+                                const nlohmann::json& second) {
+  return "window.tuckboxShell&&window.tuckboxShell." + std::string(function) + "(" +
+         json_for_page(first) + "," + json_for_page(second) + ");";
+}
+
+}  // namespace tuckbox::gtk

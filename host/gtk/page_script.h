@@ -1,0 +1,30 @@
+#pragma once
+// What the shell puts into the page: the script interface injected before the document's own
+// script, and the JSON text of values handed to the page inside evaluated scripts.
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace tuckbox::gtk {
+
+// Name of the script message channel: window.webkit.messageHandlers.<name>.
+inline constexpr const char* kMessageChannel = "tuckbox";
+
+// Internal event name under which the window's drag-and-drop stream is listened to.
+inline constexpr const char* kDragDropEvent = "tuckbox://drag-drop";
+
+// The script that defines window.tuckboxShell.
+std::string shell_interface_script();
+
+// JSON text that is safe inside any script or markup: all non-ASCII (U+2028, U+2029 among it)
+// as \u escapes, "</" as "<\/", invalid UTF-8 replaced by U+FFFD.
+std::string json_for_page(const nlohmann::json& value);
+
+// A script that calls window.tuckboxShell.<function>(arguments...) when the interface exists.
+std::string call_shell_function(std::string_view function, const nlohmann::json& first);
+std::string call_shell_function(std::string_view function, const nlohmann::json& first,
+                                const nlohmann::json& second);
+
+}  // namespace tuckbox::gtk

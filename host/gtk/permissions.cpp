@@ -1,0 +1,22 @@
+#include "host/gtk/permissions.h"
+
+#include "host/gtk/app_description.h"
+
+namespace tuckbox::gtk {
+
+BuiltinAccess builtin_access(std::string_view name) {
+  for (const auto& operation : builtin_operations()) {
+    if (operation.name == name) return operation.granted ? BuiltinAccess::Granted : BuiltinAccess::Refused;
+  }
+  return BuiltinAccess::Unknown;
+}
+
+std::string not_allowed_message(std::string_view name) {
+  return "Command " + std::string(name) + " not allowed by ACL";
+}
+
+std::string not_found_message(std::string_view name) {
+  return "Command " + std::string(name) + " not found";
+}
+
+}  // namespace tuckbox::gtk

@@ -1,0 +1,108 @@
+#include "host/gtk/script_bridge.h"
+
+#include <memory>
+#include <string>
+
+#include "host/bridge/command_bridge.h"
+#include "host/gtk/builtin_operations.h"
+#include "host/gtk/file_dialogs.h"
+#include "host/gtk/page_script.h"
+#include "host/gtk/permissions.h"
+#include "host/gtk/window_operations.h"
+
+namespace tuckbox::gtk {
+namespace {
+
+CommandContext command_context(Shell& shell) {
+  Shell* target = &shell;
+  CommandContext context;
+  context.app.hide_main_window = [target] { hide_main_window(*target); };
+  context.window.set_always_on_top = [target](bool enabled) -> std::optional<std::string> {
+    set_keep_above(*target, enabled);
+    return std::nullopt;
+  };
+  context.window.start_drag = [target] { return start_move_drag(*target); };
+  context.dialogs.show = show_file_dialog;
+  return context;
+}
+
+CommandAnswer answer_request(Shell& shell, const PageRequest& request) {
+  if (is_host_command(request.command)) return run_command(request.command, request.args, command_context(shell));
+  switch (builtin_access(request.command)) {
+    case BuiltinAccess::Granted:
+      return run_builtin_operation(shell, request.command, request.args);
+    case BuiltinAccess::Refused:
+      return CommandAnswer{false, not_allowed_message(request.command)};
+    case BuiltinAccess::Unknown:
+      break;
+  }
+  return CommandAnswer{false, not_found_message(request.command)};
+}
+
+void send_answer(Shell& shell, WebKitScriptMessageReply* reply, const CommandAnswer& answer) {
+  if (answer.ok) {
+    const std::string json = answer.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (JSCValue* value = jsc_value_new_from_json(shell.reply_context, json.c_str())) {
+      webkit_script_message_reply_return_value(reply, value);
+      g_object_unref(value);
+      return;
+    }
+    webkit_script_message_reply_return_error_message(reply, "the answer could not be handed to the page");
+    return;
+  }
+  const std::string message = answer.value.is_string()
+                                  ? answer.value.get<std::string>()
+                                  : answer.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  webkit_script_message_reply_return_error_message(reply, message.c_str());
+}
+
+// A dialog runs a nested main loop inside its command; requests that arrive meanwhile wait in
+// the queue, so commands never overlap.
+void answer_waiting_requests(Shell& shell) {
+  if (shell.answering) return;
+  shell.answering = true;
+  while (!shell.requests.empty()) {
+    PageRequest request = std::move(shell.requests.front());
+    shell.requests.pop_front();
+    send_answer(shell, request.reply, answer_request(shell, request));
+    webkit_script_message_reply_unref(request.reply);
+  }
+  shell.answering = false;
+}
+
+gboolean on_page_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                         gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  gchar* json_text = jsc_value_to_json(message, 0);
+  const auto parsed = nlohmann::json::parse(json_text ? json_text : "", nullptr, false);
+  g_free(json_text);
+  if (!parsed.is_object() || !parsed.contains("command") || !parsed["command"].is_string()) {
+    webkit_script_message_reply_return_error_message(reply, "malformed request");
+    return TRUE;
+  }
+  PageRequest request;
+  request.command = parsed["command"].get<std::string>();
+  request.args = parsed.contains("args") ? parsed["args"] : nlohmann::json::object();
+  request.reply = webkit_script_message_reply_ref(reply);
+  shell.requests.push_back(std::move(request));
+  answer_waiting_requests(shell);
+  return TRUE;
+}
+
+}  // namespace
+
+void attach_script_bridge(Shell& shell, WebKitUserContentManager* content_manager) {
+  shell.reply_context = jsc_context_new();
+  const std::string signal = std::string("script-message-with-reply-received::") + kMessageChannel;
+  g_signal_connect(content_manager, signal.c_str(), G_CALLBACK(on_page_message), &shell);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_manager, kMessageChannel,
+                                                                         nullptr);
+  const std::string source = shell_interface_script();
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_manager, script);
+  webkit_user_script_unref(script);
+}
+
+}  // namespace tuckbox::gtk

@@ -1,0 +1,117 @@
+#include "host/gtk/shell_startup.h"
+
+#include <iostream>
+#include <string>
+
+#include "host/gtk/app_description.h"
+#include "host/gtk/asset_scheme.h"
+#include "host/gtk/native_drops.h"
+#include "host/gtk/script_bridge.h"
+#include "host/gtk/tray.h"
+#include "host/gtk/window_operations.h"
+
+namespace tuckbox::gtk {
+namespace {
+
+int fatal(const std::string& message) {
+  std::cerr << message << std::endl;
+  return 1;
+}
+
+WebKitSettings* engine_settings() {
+  WebKitSettings* settings = webkit_settings_new();
+  // Measured under X11 without GPU: the non-composited path starts sooner, needs far less
+  // memory in the web process and renders this document the same.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_javascript(settings, TRUE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  return settings;
+}
+
+WebKitWebView* create_web_view(Shell& shell, WebKitWebContext* context, bool controlled_by_automation) {
+  WebKitUserContentManager* content_manager = webkit_user_content_manager_new();
+  attach_script_bridge(shell, content_manager);
+  WebKitSettings* settings = engine_settings();
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                            content_manager, "settings", settings, "is-controlled-by-automation",
+                                            controlled_by_automation, nullptr));
+  g_object_unref(settings);
+  g_object_unref(content_manager);
+  return view;
+}
+
+gboolean on_close_request(GtkWidget*, GdkEvent*, gpointer data) {
+  hide_main_window(*static_cast<Shell*>(data));
+  return TRUE;  // the window stays; only the tray's "Exit" ends the program
+}
+
+void create_main_window(Shell& shell, const WindowRecord& record) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  shell.window = GTK_WINDOW(window);
+  gtk_window_set_title(shell.window, std::string(record.title).c_str());
+  gtk_window_set_role(shell.window, std::string(record.label).c_str());
+  gtk_window_set_decorated(shell.window, record.decorated);
+  gtk_window_set_resizable(shell.window, record.resizable);
+  gtk_window_set_default_size(shell.window, record.width, record.height);
+  GdkGeometry limits{};
+  limits.min_width = record.min_width;
+  limits.min_height = record.min_height;
+  gtk_window_set_geometry_hints(shell.window, nullptr, &limits, GDK_HINT_MIN_SIZE);
+  gtk_window_set_position(shell.window, record.centred ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
+  gtk_window_set_skip_taskbar_hint(shell.window, record.skip_taskbar);
+  gtk_window_set_keep_above(shell.window, record.always_on_top);
+  gtk_window_set_accept_focus(shell.window, TRUE);
+  gtk_window_set_focus_on_map(shell.window, record.focused);
+  if (GdkPixbuf* logo = load_logo_pixbuf()) {
+    gtk_window_set_icon(shell.window, logo);
+    g_object_unref(logo);
+  }
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
+  g_signal_connect(window, "delete-event", G_CALLBACK(on_close_request), &shell);
+}
+
+}  // namespace
+
+int run_shell(const ShellOptions& options) {
+  const auto& identity = app_identity();
+  g_set_prgname(std::string(identity.identifier).c_str());
+  g_set_application_name(std::string(identity.product_name).c_str());
+  gdk_set_program_class(std::string(identity.product_name).c_str());  // WM_CLASS, as in the .desktop file
+  // Command-line arguments are not read, not even GTK's own.
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return fatal("error while running Tuckbox: cannot open the display");
+  }
+
+  static Shell shell;  // lives until the process ends; every handler points at it
+  WebKitWebContext* context = webkit_web_context_get_default();
+  register_asset_scheme(context);
+  if (options.prepare_context) options.prepare_context(context, shell);
+
+  shell.view = create_web_view(shell, context, options.controlled_by_automation);
+  track_pointer_presses(shell);
+  forward_native_drops(shell);
+
+  const auto& record = main_window_record();
+  create_main_window(shell, record);
+  webkit_web_view_load_uri(shell.view, kDocumentUri);
+  if (record.visible) {
+    gtk_widget_show_all(GTK_WIDGET(shell.window));
+    if (record.focused) gtk_window_present(shell.window);
+  }
+  if (options.after_window_created) options.after_window_created(shell);
+
+  if (auto error = create_tray(shell)) {
+    return fatal("Failed to setup app: error encountered during setup hook: " + *error);
+  }
+
+  gtk_main();
+
+  remove_tray(shell);
+  gtk_widget_destroy(GTK_WIDGET(shell.window));
+  shell.window = nullptr;
+  shell.view = nullptr;
+  return 0;
+}
+
+}  // namespace tuckbox::gtk

@@ -1,0 +1,143 @@
+// tuckbox-test: the same program, built only for tests, with two ways to look inside the page.
+// The released `tuckbox` never contains this file.
+//
+// 1. WebDriver. Started with the argument `--automation` (WebKitWebDriver adds it when its
+//    capabilities say {"webkitgtk:browserOptions": {"binary": ".../tuckbox-test",
+//    "args": ["--automation"]}}), the program allows automation, creates its view with
+//    "is-controlled-by-automation", answers the session's create-web-view with that view (the
+//    window already shows tuckbox://localhost/index.html) and ends when the session closes it.
+//    Without `--automation` it behaves like `tuckbox`.
+// 2. Script lines. With TUCKBOX_TEST_SCRIPTS=1 in the environment, every line read from
+//    standard input is the body of an async JavaScript function, run in the page in order; the
+//    program prints one line per script on standard output: "RESULT " + the JSON of the value,
+//    or "ERROR " + the message. End of input ends the program (status 0).
+
+#include <gio/gio.h>
+#include <gio/gunixinputstream.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/gtk/app_description.h"
+#include "host/gtk/shell_startup.h"
+
+namespace {
+
+using tuckbox::gtk::Shell;
+
+Shell* automated_shell = nullptr;
+
+WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer) { return automated_shell->view; }
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "Tuckbox");
+  webkit_application_info_set_version(info, 0, 1, 18);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), nullptr);
+}
+
+void allow_automation(WebKitWebContext* context, Shell& shell) {
+  automated_shell = &shell;
+  webkit_web_context_set_automation_allowed(context, TRUE);
+  g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), nullptr);
+}
+
+void on_view_closed(WebKitWebView*, gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  if (shell.window) gtk_widget_destroy(GTK_WIDGET(shell.window));
+  shell.window = nullptr;
+  shell.view = nullptr;
+  gtk_main_quit();
+}
+
+// ---- script lines ----
+
+struct ScriptReader {
+  Shell* shell = nullptr;
+  GDataInputStream* input = nullptr;
+};
+
+void read_next_script(ScriptReader* reader);
+
+void print_line(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+std::string single_line(std::string text) {
+  for (auto& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+void on_script_finished(GObject* view, GAsyncResult* result, gpointer data) {
+  auto* reader = static_cast<ScriptReader*>(data);
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (!value) {
+    print_line("ERROR " + single_line(error ? error->message : "unknown failure"));
+    g_clear_error(&error);
+  } else {
+    gchar* json = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
+    print_line("RESULT " + std::string(json ? json : "null"));
+    g_free(json);
+    g_object_unref(value);
+  }
+  read_next_script(reader);
+}
+
+void on_script_line(GObject* stream, GAsyncResult* result, gpointer data) {
+  auto* reader = static_cast<ScriptReader*>(data);
+  gsize length = 0;
+  gchar* line = g_data_input_stream_read_line_finish_utf8(G_DATA_INPUT_STREAM(stream), result, &length, nullptr);
+  if (!line) {  // end of input
+    gtk_main_quit();
+    return;
+  }
+  if (!reader->shell->view || length == 0) {
+    g_free(line);
+    read_next_script(reader);
+    return;
+  }
+  webkit_web_view_call_async_javascript_function(reader->shell->view, line, static_cast<gssize>(length), nullptr,
+                                                 nullptr, nullptr, nullptr, on_script_finished, reader);
+  g_free(line);
+}
+
+void read_next_script(ScriptReader* reader) {
+  g_data_input_stream_read_line_async(reader->input, G_PRIORITY_DEFAULT, nullptr, on_script_line, reader);
+}
+
+// Scripts wait for the document: before it has loaded they would run in the blank page.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_load_changed), data);
+  read_next_script(static_cast<ScriptReader*>(data));
+}
+
+void start_test_hooks(Shell& shell) {
+  g_signal_connect(shell.view, "close", G_CALLBACK(on_view_closed), &shell);
+  const char* scripts = g_getenv("TUCKBOX_TEST_SCRIPTS");
+  if (!scripts || std::strcmp(scripts, "1") != 0) return;
+  GInputStream* standard_input = g_unix_input_stream_new(0, FALSE);
+  auto* reader = new ScriptReader{&shell, g_data_input_stream_new(standard_input)};
+  g_object_unref(standard_input);
+  g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), reader);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tuckbox::gtk::ShellOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--automation") == 0) options.controlled_by_automation = true;
+  }
+  if (options.controlled_by_automation) options.prepare_context = allow_automation;
+  options.after_window_created = start_test_hooks;
+  return tuckbox::gtk::run_shell(options);
+}
