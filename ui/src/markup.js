@@ -147,22 +147,33 @@ function itemCard(item, selectedId, storageDir) {
 const EMPTY_STATE =
   '<div class="empty">Nothing in this group yet.<br>Drag desktop files/folders here, or use the buttons above.</div>';
 
-function itemList(group, config, transient) {
-  const items = Array.isArray(group.items) ? group.items : [];
-  const shown = filterItems(items, transient.searchText);
+/** The items of the active category that the search text lets through. */
+export function shownItems(app) {
+  const items = activeGroup(app.config).items;
+  return filterItems(Array.isArray(items) ? items : [], app.transient.searchText);
+}
+
+/** The cards of these items, in order. */
+export function cardsMarkup(app, items) {
+  const storageDir = app.config.settings.storageDir;
+  const selectedId = app.transient.selectedItemId;
+  let html = '';
+  for (let i = 0; i < items.length; i += 1) html += itemCard(items[i], selectedId, storageDir);
+  return html;
+}
+
+function itemList(app, shown, cardLimit) {
   if (shown.length === 0) return `<div class="items">${EMPTY_STATE}</div>`;
-  const storageDir = config.settings.storageDir;
-  const selectedId = transient.selectedItemId;
-  const cards = new Array(shown.length);
-  for (let i = 0; i < shown.length; i += 1) cards[i] = itemCard(shown[i], selectedId, storageDir);
-  return `<div class="items">${cards.join('')}</div>`;
+  const cards = shown.length > cardLimit ? shown.slice(0, cardLimit) : shown;
+  return `<div class="items">${cardsMarkup(app, cards)}</div>`;
 }
 
 /**
  * The complete markup of the screen for `app` ({ config, transient }); `logoSrc` is the address
- * of the logo image.
+ * of the logo image. With `cardLimit`, only the first that many cards are written (the view
+ * appends the rest with cardsMarkup).
  */
-export function renderMarkup(app, logoSrc = '') {
+export function renderMarkup(app, logoSrc = '', { cardLimit = Infinity } = {}) {
   const { config, transient } = app;
   const { settings } = config;
   const group = activeGroup(config);
@@ -180,7 +191,7 @@ export function renderMarkup(app, logoSrc = '') {
     `<p class="hint">${PANEL_HINT}</p></div>` +
     `<input id="searchBox" type="text" placeholder="Search Tuckbox..." value="${esc(transient.searchText)}">` +
     `</div>` +
-    itemList(group, config, transient) +
+    itemList(app, shownItems(app), cardLimit) +
     `</section></main>` +
     `<footer class="status"><span id="statusText">${esc(transient.statusText)}</span>` +
     `<span class="storage-line">Storage: ${esc(storageDir)}</span></footer>` +

@@ -1,10 +1,27 @@
 // Writes the screen into #app. Every render replaces the whole markup; the text fields that
 // have the keyboard focus keep it, with their caret, and the two scrolling lists keep their
 // place while the same category stays on screen.
-import { renderMarkup } from './markup.js';
+//
+// Long item lists: the first cards (enough to fill the visible list, or to reach the place the
+// list was scrolled to) are written with the screen; the rest are appended in batches on later
+// tasks, so a category of thousands of items is on screen at once and typing stays fluid. A new
+// render abandons the batches of the previous one.
+import { cardsMarkup, renderMarkup, shownItems } from './markup.js';
 
 const FOCUS_KEEPERS = ['searchBox', 'quickAddInput'];
-const SCROLLERS = ['.group-list', '.items'];
+export const CARDS_PER_BATCH = 200;
+
+// Card sizes of the view modes (column minimum and row pitch, px) for estimating how many
+// cards fill the window; generous on purpose.
+const CARD_PITCH = { details: [210, 88], compact: [170, 59], icon: [88, 91] };
+
+/** Enough cards to fill the visible list one and a half times over. */
+function firstCards(view, viewMode) {
+  const [columnMin, rowPitch] = CARD_PITCH[viewMode] ?? CARD_PITCH.details;
+  const columns = Math.max(1, Math.floor((view.innerWidth - 118 + 7) / (columnMin + 7)));
+  const rows = Math.ceil(view.innerHeight / rowPitch) + 1;
+  return Math.max(48, Math.ceil(columns * rows * 1.5));
+}
 
 function rememberFocus(doc) {
   const active = doc.activeElement;
@@ -35,29 +52,76 @@ function screenKey(app) {
   return `${app.config.activeGroupId}\n${app.config.settings.viewMode}`;
 }
 
+/** Where the two lists were scrolled, and how many cards it takes to show that place again. */
+function rememberScroll(root) {
+  const groups = root.querySelector('.group-list');
+  const items = root.querySelector('.items');
+  const scroll = { groups: groups?.scrollTop ?? 0, items: items?.scrollTop ?? 0, cardsNeeded: 0 };
+  const firstCard = items?.querySelector('.item');
+  if (scroll.items > 0 && firstCard) {
+    const view = items.ownerDocument.defaultView;
+    const columns = view.getComputedStyle(items).gridTemplateColumns.split(' ').length || 1;
+    const rowHeight = firstCard.offsetHeight + 7;
+    const rows = Math.ceil((scroll.items + items.clientHeight) / Math.max(rowHeight, 1)) + 2;
+    scroll.cardsNeeded = rows * columns;
+  }
+  return scroll;
+}
+
+function restoreScroll(root, scroll) {
+  const groups = root.querySelector('.group-list');
+  const items = root.querySelector('.items');
+  if (groups && scroll.groups) groups.scrollTop = scroll.groups;
+  if (items && scroll.items) items.scrollTop = scroll.items;
+}
+
 export function createView(doc, logoSrc) {
   let firstRenderDone = false;
   let lastScreenKey = '';
+  let generation = 0;
+
+  // While cards are still to come, the page carries data-tuckbox-cards-pending (for tests).
+  const pending = (on) => {
+    if (on) doc.documentElement.dataset.tuckboxCardsPending = '1';
+    else delete doc.documentElement.dataset.tuckboxCardsPending;
+  };
+
+  function appendBatches(app, root, rest, ownGeneration) {
+    let next = 0;
+    const step = () => {
+      if (ownGeneration !== generation) return;
+      const list = root.querySelector('.items');
+      if (list) {
+        const batch = rest.slice(next, next + CARDS_PER_BATCH);
+        next += batch.length;
+        list.insertAdjacentHTML('beforeend', cardsMarkup(app, batch));
+      }
+      if (list && next < rest.length) setTimeout(step, 0);
+      else pending(false);
+    };
+    pending(true);
+    setTimeout(step, 0);
+  }
 
   return {
     render(app) {
       const root = doc.getElementById('app');
       if (!root) return;
+      generation += 1;
       const focus = rememberFocus(doc);
       const sameScreen = screenKey(app) === lastScreenKey;
-      const scroll = sameScreen ? SCROLLERS.map((selector) => root.querySelector(selector)?.scrollTop ?? 0) : null;
+      const scroll = sameScreen ? rememberScroll(root) : null;
 
-      root.innerHTML = renderMarkup(app, logoSrc);
+      const shown = shownItems(app);
+      const cardLimit = Math.max(firstCards(doc.defaultView, app.config.settings.viewMode), scroll?.cardsNeeded ?? 0);
+      root.innerHTML = renderMarkup(app, logoSrc, { cardLimit });
       lastScreenKey = screenKey(app);
 
-      if (scroll) {
-        SCROLLERS.forEach((selector, i) => {
-          const element = root.querySelector(selector);
-          if (element && scroll[i]) element.scrollTop = scroll[i];
-        });
-      }
+      if (scroll) restoreScroll(root, scroll);
       restoreFocus(doc, focus);
       app.onRendered?.(root);
+      if (shown.length > cardLimit) appendBatches(app, root, shown.slice(cardLimit), generation);
+      else pending(false);
 
       if (!firstRenderDone) {
         firstRenderDone = true;

@@ -71,7 +71,7 @@ function installStandInShell({ platform, answers }) {
   window.tuckboxShell = {
     platform,
     invoke(command, args = {}) {
-      window.__shellCalls.push({ command, args: JSON.parse(JSON.stringify(args)) });
+      window.__shellCalls.push({ command, args: { ...args } });
       if (!(command in answers)) return Promise.reject(`Command ${command} not found`);
       const answer = answers[command];
       if (answer && typeof answer === 'object' && 'reject' in answer) return Promise.reject(answer.reject);

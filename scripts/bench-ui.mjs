@@ -1,0 +1,131 @@
+// Render timings of the built document in headless Chromium (prints figures; asserts nothing):
+// activating a category of 5,000 items, and one search keystroke over 1,000 items. Each figure
+// is the median of several runs, from the event to the end of layout of the new screen.
+import { launchBrowser, openDock, startServer } from '../tests/ui/browser/harness.mjs';
+
+const RUNS = Number(process.env.TUCKBOX_BENCH_RUNS ?? 21);
+
+function itemsOf(count, prefix) {
+  const items = [];
+  for (let i = 0; i < count; i += 1) {
+    const kind = i % 4;
+    const target =
+      kind === 0
+        ? `C:\\Users\\Ann\\Documents\\Tuckbox_Storage\\${prefix}\\report-${i}.pdf`
+        : kind === 1
+          ? `https://www.example${i}.com/path/${i}`
+          : kind === 2
+            ? `D:\\Projects\\${prefix}-${i}\\`
+            : `C:\\Tools\\tool-${i}.exe`;
+    items.push({ id: `${prefix}-${i}`, label: `${prefix} item ${i}`, target, stored: kind === 0 });
+  }
+  return items;
+}
+
+const config = {
+  activeGroupId: 'big',
+  groups: [
+    { id: 'big', name: 'Big', items: itemsOf(5000, 'Big') },
+    { id: 'thousand', name: 'Thousand', items: itemsOf(1000, 'Thousand') },
+    { id: 'empty', name: 'Empty', items: [] },
+  ],
+  settings: { storageDir: 'C:\\Users\\Ann\\Documents\\Tuckbox_Storage' },
+};
+// The start-up sync keeps the stored items when the scan lists them.
+const scan = config.groups.flatMap((group) =>
+  group.items.filter((item) => item.stored).map((item) => ({ group: group.name, name: item.label, path: item.target, kind: 'file' })),
+);
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+const server = await startServer();
+const browser = await launchBrowser();
+try {
+  const { page, errors } = await openDock(browser.context, server.url, {
+    answers: { load_config: JSON.stringify(config), scan_storage: scan },
+  });
+  if (errors.length) throw new Error(errors.join('\n'));
+
+  // Times one screen change: from the event to the layout of the first screen, and to the moment
+  // all `count` cards are in place and laid out (the later batches of a long list).
+  const figures = await page.evaluate(async ({ runs, total }) => {
+    const untilCards = (count) =>
+      new Promise((resolve) => {
+        const check = () => (document.querySelectorAll('article.item').length >= count ? resolve() : setTimeout(check, 0));
+        check();
+      });
+    async function timed(action, count) {
+      const start = performance.now();
+      await action();
+      void document.body.offsetHeight;
+      const first = performance.now() - start;
+      await untilCards(count);
+      void document.body.offsetHeight;
+      return [first, performance.now() - start];
+    }
+    const rendered = () =>
+      new Promise((resolve) => {
+        const observer = new MutationObserver(() => {
+          observer.disconnect();
+          resolve();
+        });
+        observer.observe(document.getElementById('app'), { childList: true });
+      });
+    const search = (text) => async () => {
+      const box = document.getElementById('searchBox');
+      box.value = text;
+      box.dispatchEvent(new Event('input', { bubbles: true }));
+    };
+    const click = (groupId) => async () => {
+      const done = rendered();
+      document.querySelector(`.group[data-group-id="${groupId}"]`).click();
+      await done;
+    };
+    const results = { show: [[], []], again: [[], []], activate: [[], []] };
+    const note = (name, [first, full]) => {
+      results[name][0].push(first);
+      results[name][1].push(full);
+    };
+    await click('big')();
+    for (let i = 0; i < runs; i += 1) {
+      await timed(search('no such item'), 0);
+      note('show', await timed(search(''), total));
+      note('again', await timed(search(''), total));
+      await timed(click('empty'), 0);
+      note('activate', await timed(click('big'), total));
+    }
+    return results;
+  }, { runs: RUNS, total: 5000 });
+
+  await page.click('.group[data-group-id="thousand"]');
+  await page.waitForFunction(() => document.querySelectorAll('article.item').length === 1000);
+  const search = await page.evaluate(async (runs) => {
+    const times = [];
+    const words = ['i', 'it', 'ite', 'item', 'item ', 'item 1'];
+    for (let i = 0; i < runs; i += 1) {
+      const box = document.getElementById('searchBox');
+      box.focus();
+      box.value = words[i % words.length];
+      const start = performance.now();
+      box.dispatchEvent(new Event('input', { bubbles: true }));
+      void document.body.offsetHeight;
+      times.push(performance.now() - start);
+      await new Promise((resolve) => setTimeout(resolve, 30));
+    }
+    return { times, focused: document.activeElement.id };
+  }, RUNS);
+
+  const ms = (values) => `${median(values).toFixed(1)} ms`;
+  const line = (label, [first, full]) => console.log(`  ${label}: first screen ${ms(first)}, all 5000 cards laid out ${ms(full)}`);
+  console.log(`category of 5,000 items, medians over ${RUNS} runs (goal <= 50 ms):`);
+  line('render (search cleared)', figures.show);
+  line('render again with 5,000 cards on screen', figures.again);
+  line('activate the category (includes saving 6,000 items)', figures.activate);
+  console.log(`search keystroke over 1,000 items: median ${median(search.times).toFixed(1)} ms over ${RUNS} runs (goal <= 16 ms; focus kept on ${search.focused})`);
+} finally {
+  await browser.close();
+  await server.close();
+}

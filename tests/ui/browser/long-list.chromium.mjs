@@ -1,0 +1,86 @@
+// Long item lists in headless Chromium: the cards after the first screen arrive in later batches;
+// all arrive, in order; a newer render drops the batches of an older one; a render keeps the
+// list where it was scrolled.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, openDock, startServer } from './harness.mjs';
+
+const COUNT = 1200;
+const items = Array.from({ length: COUNT }, (_, i) => ({
+  id: `item-${i}`,
+  label: `item ${i}`,
+  target: `D:\\Projects\\p${i}\\notes-${i}.txt`,
+  stored: false,
+}));
+const config = { activeGroupId: 'long', groups: [{ id: 'long', name: 'Long', items }, { id: 'other', name: 'Other', items: [] }] };
+
+let server;
+let browser;
+
+test.before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+
+test.after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const settled = (page) => page.waitForFunction(() => !('tuckboxCardsPending' in document.documentElement.dataset));
+const cardIds = (page) => page.evaluate(() => [...document.querySelectorAll('article.item')].map((c) => c.dataset.itemId));
+
+test('every card of a long category arrives, in order', async () => {
+  const { page, errors } = await openDock(browser.context, server.url, { answers: { load_config: JSON.stringify(config) } });
+  await settled(page);
+  assert.deepEqual(await cardIds(page), items.map((i) => i.id));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a render during the batches of an older one shows only its own cards', async () => {
+  const { page } = await openDock(browser.context, server.url, { answers: { load_config: JSON.stringify(config) } });
+  // Typed at once, while the first render's batches are still to come.
+  await page.evaluate(() => {
+    const box = document.getElementById('searchBox');
+    box.value = 'item 11';
+    box.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+  await settled(page);
+  const expected = items.filter((i) => i.label.includes('item 11')).map((i) => i.id);
+  assert.equal(expected.length, 111);
+  assert.deepEqual(await cardIds(page), expected);
+  await page.close();
+});
+
+test('selecting a card far down the list keeps the list where it was', async () => {
+  const { page } = await openDock(browser.context, server.url, { answers: { load_config: JSON.stringify(config) } });
+  await settled(page);
+  await page.evaluate(() => {
+    const list = document.querySelector('.items');
+    list.scrollTop = Math.floor(list.scrollHeight * 0.6);
+  });
+  const before = await page.evaluate(() => {
+    const list = document.querySelector('.items');
+    const box = list.getBoundingClientRect();
+    const card = document.elementFromPoint(box.left + 60, box.top + box.height / 2).closest('article.item');
+    const rect = card.getBoundingClientRect();
+    return { id: card.dataset.itemId, top: rect.top, left: rect.left, scrollTop: list.scrollTop };
+  });
+  await page.mouse.click(before.left + 60, before.top + 20);
+  await page.waitForFunction((id) => document.querySelector('article.item.selected')?.dataset.itemId === id, before.id);
+  const after = await page.evaluate((id) => {
+    const card = document.querySelector(`article.item[data-item-id="${id}"]`);
+    return { top: card.getBoundingClientRect().top, scrollTop: document.querySelector('.items').scrollTop };
+  }, before.id);
+  assert.equal(after.scrollTop, before.scrollTop);
+  assert.ok(Math.abs(after.top - before.top) <= 1, `card moved from ${before.top} to ${after.top}`);
+  await settled(page);
+  assert.equal((await cardIds(page)).length, COUNT);
+
+  // Another category starts at the top.
+  await page.click('.group[data-group-id="other"]');
+  await page.click('.group[data-group-id="long"]');
+  assert.equal(await page.evaluate(() => document.querySelector('.items').scrollTop), 0);
+  await page.close();
+});
