@@ -1,0 +1,14 @@
+#pragma once
+// Conversions between the system's UTF-16 text and the program's UTF-8 text. Our own, because
+// WideCharToMultiByte and MultiByteToWideChar replace invalid input differently from the rule
+// the host follows: every unpaired surrogate (or invalid UTF-8 sequence) becomes one U+FFFD.
+
+#include <string>
+#include <string_view>
+
+namespace tuckbox::platform {
+
+std::string utf8_from_wide(std::wstring_view wide);
+std::wstring wide_from_utf8(std::string_view utf8);
+
+}  // namespace tuckbox::platform
