@@ -1,0 +1,43 @@
+#pragma once
+// Runs the real program (its test build) on a private X server with a private home, and talks
+// to its page through script lines (see host/gtk/test_automation.cpp).
+
+#include <gio/gio.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tuckbox::gtk::testing {
+
+// One Xvfb for the whole test process, started on first use; its display text (":N").
+const std::string& virtual_display();
+
+// A command run to completion with DISPLAY set; its standard output.
+std::string run_on_display(const std::vector<std::string>& argv);
+
+class ShellSession {
+ public:
+  ShellSession();  // starts the program with a fresh home and waits for the first render
+  ~ShellSession();
+  ShellSession(const ShellSession&) = delete;
+  ShellSession& operator=(const ShellSession&) = delete;
+
+  // Runs the body of an async function in the page; "RESULT <json>" or "ERROR <message>".
+  std::string script(const std::string& body);
+  // The same, for scripts that must resolve: their JSON result.
+  std::string value(const std::string& body);
+
+  const std::filesystem::path& home() const { return home_; }
+  std::filesystem::path config_file() const;
+  // Ends the program by closing its standard input; its exit status.
+  int finish();
+
+ private:
+  std::filesystem::path home_;
+  GSubprocess* process_ = nullptr;
+  GDataInputStream* output_ = nullptr;
+  GOutputStream* input_ = nullptr;
+};
+
+}  // namespace tuckbox::gtk::testing

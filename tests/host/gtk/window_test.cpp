@@ -1,0 +1,180 @@
+// The real program in a virtual X server: start-up, the served document, the permission set,
+// and a file dropped from another program.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "shell_session.h"
+
+namespace tuckbox::gtk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ShellWindow, StartsRendersTheDocumentAndSavesTheDefaultConfig) {
+  ShellSession session;
+  EXPECT_EQ(session.value("return document.title"), "\"Tuckbox\"");
+  EXPECT_EQ(session.value("return location.href"), "\"tuckbox://localhost/index.html\"");
+  EXPECT_EQ(session.value("return tuckboxShell.platform"), "\"linux\"");
+  // The stylesheet and the module script were served: the page is styled and rendered.
+  EXPECT_EQ(session.value("return getComputedStyle(document.body).margin === '0px' || document.styleSheets.length > 0"), "true");
+
+  ASSERT_TRUE(fs::exists(session.config_file())) << session.config_file();
+  std::ifstream file(session.config_file());
+  const auto config = nlohmann::json::parse(file, nullptr, false);
+  ASSERT_TRUE(config.is_object());
+  ASSERT_EQ(config["groups"].size(), 5u);
+  std::vector<std::string> names;
+  for (const auto& group : config["groups"]) names.push_back(group["name"].get<std::string>());
+  EXPECT_EQ(names, (std::vector<std::string>{"System", "Files", "Apps", "Web", "Projects"}));
+  const auto storage = config["settings"]["storageDir"].get<std::string>();
+  EXPECT_EQ(fs::path(storage).filename(), "Tuckbox_Storage");
+  EXPECT_EQ(storage.rfind(session.home().string(), 0), 0u) << storage;
+}
+
+TEST(ShellWindow, ScreenShowsTheRenderedDock) {
+  ShellSession session;
+  const fs::path shot = session.home() / "screen.png";
+  // The page reports its first render before the window's pixels reach the X server.
+  int colours = 0;
+  for (int attempt = 0; attempt < 20 && colours <= 200; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    run_on_display({"import", "-window", "root", shot.string()});
+    const std::string counted = run_on_display({"identify", "-format", "%k", shot.string()});
+    colours = counted.empty() ? 0 : std::stoi(counted);
+  }
+  EXPECT_GT(colours, 200) << "an empty or blank window has few colours";
+}
+
+TEST(ShellWindow, WindowIsFramelessCentredAndOfTheGivenSize) {
+  ShellSession session;
+  const std::string geometry = run_on_display({"xdotool", "search", "--onlyvisible", "--name", "^Tuckbox$",
+                                               "getwindowgeometry", "--shell"});
+  // 1280x800 screen, 990x598 window, no frame added around it.
+  EXPECT_NE(geometry.find("WIDTH=990"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("HEIGHT=598"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("X=145"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Y=101"), std::string::npos) << geometry;
+  EXPECT_EQ(session.value("return await tuckboxShell.invoke('plugin:window|is_decorated')"), "false");
+  EXPECT_EQ(session.value("return await tuckboxShell.invoke('plugin:window|inner_size')"),
+            R"({"width":990,"height":598})");
+}
+
+TEST(ShellWindow, BuiltinsFollowThePermissionSetAndCommandsReachTheBridge) {
+  ShellSession session;
+  const auto outcome = [&](const std::string& call) {
+    return session.value("return await " + call + ".then(v => ['resolved', v], e => ['rejected', e])");
+  };
+  EXPECT_EQ(outcome("tuckboxShell.invoke('plugin:window|maximize')"),
+            R"(["rejected","Command plugin:window|maximize not allowed by ACL"])");
+  EXPECT_EQ(outcome("tuckboxShell.invoke('plugin:link|open_url', {url: 'https://example.com'})"),
+            R"(["rejected","Command plugin:link|open_url not allowed by ACL"])");
+  EXPECT_EQ(outcome("tuckboxShell.invoke('frobnicate')"), R"(["rejected","Command frobnicate not found"])");
+  EXPECT_EQ(outcome("tuckboxShell.invoke('plugin:window|scale_factor')"), R"(["resolved",1])");
+  // No button is held: a move drag must not start and follow the pointer afterwards.
+  EXPECT_EQ(outcome("tuckboxShell.window.startDragging()"),
+            R"(["rejected","the primary button is not pressed"])");
+  EXPECT_EQ(outcome("tuckboxShell.invoke('start_window_drag')"),
+            R"(["rejected","Could not start window drag: the primary button is not pressed"])");
+  EXPECT_EQ(outcome("tuckboxShell.invoke('set_always_on_top', {enabled: 'true'})").rfind(R"(["rejected","invalid args)", 0), 0u);
+  EXPECT_EQ(outcome("tuckboxShell.invoke('set_always_on_top', {enabled: true})"), R"(["resolved",null])");
+  EXPECT_EQ(outcome("tuckboxShell.invoke('plugin:window|is_always_on_top')"), R"(["resolved",true])");
+
+  // Hiding keeps the document alive; showing brings the same document back.
+  EXPECT_EQ(session.value("window.__marker = 42; return await tuckboxShell.invoke('hide_window')"), "null");
+  EXPECT_EQ(outcome("tuckboxShell.invoke('plugin:window|is_visible')"), R"(["resolved",false])");
+  EXPECT_EQ(outcome("tuckboxShell.invoke('plugin:window|show')"), R"(["resolved",null])");
+  EXPECT_EQ(session.value("return [await tuckboxShell.invoke('plugin:window|is_visible'), window.__marker]"),
+            "[true,42]");
+}
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+Rect window_rect() {
+  const std::string shell = run_on_display({"xdotool", "search", "--onlyvisible", "--name", "^Tuckbox$",
+                                            "getwindowgeometry", "--shell"});
+  Rect rect;
+  std::smatch match;
+  for (auto [key, field] : {std::pair{"X", &rect.x}, {"Y", &rect.y}, {"WIDTH", &rect.width}, {"HEIGHT", &rect.height}}) {
+    if (std::regex_search(shell, match, std::regex(std::string("\\b") + key + "=(\\d+)"))) *field = std::stoi(match[1]);
+  }
+  return rect;
+}
+
+TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer) {
+  ShellSession session;
+  const fs::path desktop = session.home() / "Desktop";
+  fs::create_directories(desktop);
+  const fs::path report = desktop / "report.txt";
+  const fs::path photo = desktop / "fotó 📷.txt";  // non-ASCII and outside the BMP
+  std::ofstream(report) << "report";
+  std::ofstream(photo) << "photo";
+
+  const auto target = nlohmann::json::parse(session.value(
+      "const b = [...document.querySelectorAll('.group')].find(g => g.textContent.includes('Projects'))"
+      ".getBoundingClientRect(); return {x: Math.round(b.x + b.width / 2), y: Math.round(b.y + b.height / 2)}"));
+  const Rect window = window_rect();
+  ASSERT_EQ(window.width, 990);
+  const int to_x = window.x + target["x"].get<int>();
+  const int to_y = window.y + target["y"].get<int>();
+
+  // The drag source sits at the top left corner, outside the centred window.
+  GError* error = nullptr;
+  GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
+  g_subprocess_launcher_setenv(launcher, "DISPLAY", virtual_display().c_str(), TRUE);
+  GSubprocess* source = g_subprocess_launcher_spawn(launcher, &error, TUCKBOX_DRAG_SOURCE, report.c_str(),
+                                                    photo.c_str(), nullptr);
+  g_object_unref(launcher);
+  ASSERT_NE(source, nullptr) << error->message;
+  GDataInputStream* source_out = g_data_input_stream_new(g_subprocess_get_stdout_pipe(source));
+  gchar* ready = g_data_input_stream_read_line(source_out, nullptr, nullptr, nullptr);
+  ASSERT_STREQ(ready, "ready");
+  g_free(ready);
+
+  session.script("window.__dropEvents = []; await tuckboxShell.listen('tuckbox-files-dropped', e => __dropEvents.push(e.payload)); return 0");
+  std::vector<std::string> drag = {"xdotool", "mousemove", "60", "50", "sleep", "0.2", "mousedown", "1", "sleep", "0.2"};
+  for (int step = 1; step <= 12; ++step) {
+    for (const auto& part : {std::string("mousemove"), std::to_string(60 + (to_x - 60) * step / 12),
+                             std::to_string(50 + (to_y - 50) * step / 12), std::string("sleep"), std::string("0.05")}) {
+      drag.push_back(part);
+    }
+  }
+  for (const char* part : {"sleep", "0.3", "mouseup", "1"}) drag.push_back(part);
+  run_on_display(drag);
+
+  std::ifstream config_file(session.config_file());
+  const auto config = nlohmann::json::parse(config_file, nullptr, false);
+  ASSERT_TRUE(config.is_object());
+  const fs::path stored = fs::path(config["settings"]["storageDir"].get<std::string>()) / "Projects";
+  const std::string items = session.value(
+      "for (let i = 0; i < 200 && document.querySelectorAll('.item').length < 2; i++)"
+      " await new Promise(r => setTimeout(r, 25));"
+      " await new Promise(r => setTimeout(r, 300));"  // a second report of the same drop would show by now
+      " return [...document.querySelectorAll('.item')].map(e => e.textContent)");
+  g_subprocess_force_exit(source);
+  g_subprocess_wait(source, nullptr, nullptr);
+  g_object_unref(source_out);
+  g_object_unref(source);
+
+  EXPECT_EQ(session.value("return __dropEvents"),
+            nlohmann::json::array({{{"paths", {report.string(), photo.string()}}}}).dump());
+  const auto shown = nlohmann::json::parse(items);
+  ASSERT_EQ(shown.size(), 2u) << items;  // each file once, in the dropped-on category
+  EXPECT_NE(shown[0].get<std::string>().find("report.txt"), std::string::npos) << items;
+  EXPECT_NE(shown[1].get<std::string>().find("fotó 📷.txt"), std::string::npos) << items;
+  EXPECT_TRUE(fs::exists(stored / "report.txt"));
+  EXPECT_TRUE(fs::exists(stored / "fotó 📷.txt"));
+  EXPECT_FALSE(fs::exists(report));
+  EXPECT_FALSE(fs::exists(photo));
+}
+
+}  // namespace
+}  // namespace tuckbox::gtk::testing
