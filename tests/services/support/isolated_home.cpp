@@ -5,7 +5,6 @@
 #include <atomic>
 #include <random>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace tuckbox::testing {
@@ -60,7 +59,12 @@ void write_file(const fs::path& path, std::string_view bytes) {
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  }
+  return bytes;
 }
 
 void isolate_home() {
