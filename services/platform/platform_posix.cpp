@@ -138,8 +138,15 @@ Result<std::string> read_whole_file(const fs::path& path) {
   return bytes;
 }
 
-Status replace_file_atomically(const fs::path& path, std::string_view bytes) {
-  if (has_nul(path)) return error_status(EINVAL);
+Status replace_file_atomically(const fs::path& wanted, std::string_view bytes) {
+  if (has_nul(wanted)) return error_status(EINVAL);
+  // A link is kept: the file it points to is the one replaced.
+  fs::path path = wanted;
+  std::error_code ignored;
+  if (fs::is_symlink(wanted, ignored)) {
+    const fs::path target = fs::canonical(wanted, ignored);
+    if (!target.empty()) path = target;
+  }
   const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
   const fs::path temp = folder / ("." + path.filename().native() + ".tmp-" + random_suffix());
 

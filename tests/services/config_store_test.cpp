@@ -71,6 +71,18 @@ TEST_F(ConfigStoreTest, SaveReplacesTheFileWholeAndLeavesNothingElse) {
   EXPECT_EQ(config_dir_entries(), std::set<std::string>{"tuckbox.json"});
 }
 
+#ifndef _WIN32  // links to files are a POSIX habit (dotfile managers)
+TEST_F(ConfigStoreTest, SaveWritesThroughALinkedConfigFile) {
+  const fs::path kept_elsewhere = testing::fresh_folder("dotfiles") / "tuckbox.json";
+  write_file(kept_elsewhere, "{}");
+  fs::create_directories(config_dir());
+  fs::create_symlink(kept_elsewhere, config_file());
+  ASSERT_TRUE(save_config("{\"a\": 1}").ok());
+  EXPECT_TRUE(fs::is_symlink(config_file()));
+  EXPECT_EQ(read_file(kept_elsewhere), "{\"a\": 1}");
+}
+#endif
+
 TEST_F(ConfigStoreTest, AnEmptyFileLoadsAsEmptyText) {
   write_file(config_file(), "");
   Result<std::string> text = load_config();
