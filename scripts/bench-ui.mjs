@@ -1,6 +1,7 @@
 // Render timings of the built document in headless Chromium (prints figures; asserts nothing):
 // activating a category of 5,000 items, and one search keystroke over 1,000 items. Each figure
 // is the median of several runs, from the event to the end of layout of the new screen.
+import os from 'node:os';
 import { launchBrowser, openDock, startServer } from '../tests/ui/browser/harness.mjs';
 
 const RUNS = Number(process.env.TUCKBOX_BENCH_RUNS ?? 21);
@@ -113,18 +114,19 @@ try {
       box.dispatchEvent(new Event('input', { bubbles: true }));
       void document.body.offsetHeight;
       times.push(performance.now() - start);
-      await new Promise((resolve) => setTimeout(resolve, 30));
+      await new Promise((resolve) => setTimeout(resolve, 120)); // a fast typist
     }
     return { times, focused: document.activeElement.id };
   }, RUNS);
 
-  const ms = (values) => `${median(values).toFixed(1)} ms`;
+  const ms = (values) => `${median(values).toFixed(1)} ms (best ${Math.min(...values).toFixed(1)})`;
   const line = (label, [first, full]) => console.log(`  ${label}: first screen ${ms(first)}, all 5000 cards laid out ${ms(full)}`);
   console.log(`category of 5,000 items, medians over ${RUNS} runs (goal <= 50 ms):`);
   line('render (search cleared)', figures.show);
   line('render again with 5,000 cards on screen', figures.again);
   line('activate the category (includes saving 6,000 items)', figures.activate);
-  console.log(`search keystroke over 1,000 items: median ${median(search.times).toFixed(1)} ms over ${RUNS} runs (goal <= 16 ms; focus kept on ${search.focused})`);
+  console.log(`search keystroke over 1,000 items: median ${ms(search.times)} over ${RUNS} runs (goal <= 16 ms; focus kept on ${search.focused})`);
+  console.log(`load average while measuring: ${os.loadavg().map((n) => n.toFixed(2)).join(' ')} on ${os.cpus().length} cores`);
 } finally {
   await browser.close();
   await server.close();

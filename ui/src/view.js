@@ -10,6 +10,9 @@ import { cardsMarkup, renderMarkup, shownItems } from './markup.js';
 
 const FOCUS_KEEPERS = ['searchBox', 'quickAddInput'];
 export const CARDS_PER_BATCH = 200;
+// The batches start after a short pause, so that while the user types, each keystroke only
+// replaces the first screen of cards.
+export const BATCH_DELAY_MS = 200;
 
 // Card sizes of the view modes (column minimum and row pitch, px) for estimating how many
 // cards fill the window; generous on purpose.
@@ -100,7 +103,7 @@ export function createView(doc, logoSrc) {
       else pending(false);
     };
     pending(true);
-    setTimeout(step, 0);
+    setTimeout(step, BATCH_DELAY_MS);
   }
 
   return {
