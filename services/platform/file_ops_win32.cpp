@@ -25,6 +25,12 @@ FileOpResult last_result() { return failed_or_taken(GetLastError()); }
 
 Failure failure_for(DWORD code) { return fail(system_error_text(static_cast<int>(code))); }
 
+// The system's path calls stop at a NUL; such a path is refused as the invalid name it is.
+bool either_holds_nul(const fs::path& a, const fs::path& b = {}) {
+  return holds_nul(a.native()) || holds_nul(b.native());
+}
+FileOpResult invalid_name() { return failed_or_taken(ERROR_INVALID_NAME); }
+
 // Reparse points that stand for another name (symbolic links, junctions) are links. Other
 // reparse points (cloud placeholders, deduplicated files) are the files or folders they look
 // like, and are copied and listed as such.
@@ -148,12 +154,14 @@ fs::path without_verbatim_prefix(std::wstring path) {
 }  // namespace
 
 FileOpResult rename_no_replace(const fs::path& from, const fs::path& to) {
+  if (either_holds_nul(from, to)) return invalid_name();
   // Without MOVEFILE_COPY_ALLOWED a move to another volume fails, and the caller copies.
   if (!MoveFileExW(from.c_str(), to.c_str(), 0)) return last_result();
   return done();
 }
 
 FileOpResult copy_file_exclusive(const fs::path& from, const fs::path& to) {
+  if (either_holds_nul(from, to)) return invalid_name();
   DWORD flags = COPY_FILE_FAIL_IF_EXISTS;
   // A link to a folder, or a link whose target is gone, has no content to copy: copy the link.
   if (const auto own = own_type(from); own && is_link(own->attributes, own->reparse_tag)) {
@@ -167,11 +175,13 @@ FileOpResult copy_file_exclusive(const fs::path& from, const fs::path& to) {
 }
 
 FileOpResult create_folder_exclusive(const fs::path& path) {
+  if (either_holds_nul(path)) return invalid_name();
   if (!CreateDirectoryW(path.c_str(), nullptr)) return last_result();
   return done();
 }
 
 void copy_folder_attributes(const fs::path& from, const fs::path& to) {
+  if (either_holds_nul(from, to)) return;
   WIN32_FILE_ATTRIBUTE_DATA source{};
   if (!GetFileAttributesExW(from.c_str(), GetFileExInfoStandard, &source)) return;
   const UniqueHandle folder(CreateFileW(to.c_str(), FILE_WRITE_ATTRIBUTES,
@@ -192,6 +202,7 @@ void copy_folder_attributes(const fs::path& from, const fs::path& to) {
 }
 
 Status remove_file(const fs::path& path) {
+  if (either_holds_nul(path)) return failure_for(ERROR_INVALID_NAME);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return failure_for(GetLastError());
   if (!delete_entry(path, attributes)) return failure_for(GetLastError());
@@ -199,6 +210,7 @@ Status remove_file(const fs::path& path) {
 }
 
 Status remove_tree(const fs::path& path) {
+  if (either_holds_nul(path)) return failure_for(ERROR_INVALID_NAME);
   const auto own = own_type(path);
   if (!own) {
     // The name pattern of FindFirstFileExW cannot name a drive's root; ask plainly.
@@ -215,6 +227,7 @@ Status remove_tree(const fs::path& path) {
 }
 
 Result<std::vector<FolderEntry>> list_folder(const fs::path& folder) {
+  if (either_holds_nul(folder)) return failure_for(ERROR_INVALID_NAME);
   std::vector<FolderEntry> entries;
   const Listing listing = for_each_entry(folder, [&](const WIN32_FIND_DATAW& data) {
     FolderEntry& item = entries.emplace_back();
@@ -236,6 +249,7 @@ Result<std::vector<FolderEntry>> list_folder(const fs::path& folder) {
 }
 
 Result<fs::path> real_path(const fs::path& path) {
+  if (either_holds_nul(path)) return failure_for(ERROR_INVALID_NAME);
   const UniqueHandle handle(CreateFileW(path.c_str(), 0,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,

@@ -30,6 +30,9 @@ bool is_white_space(wchar_t unit) {
 
 Failure last_failure() { return fail(system_error_text(last_error_code())); }
 
+// What the system answers for a name it cannot take.
+Failure invalid_name() { return fail(system_error_text(ERROR_INVALID_NAME)); }
+
 const KNOWNFOLDERID& folder_id(KnownFolder which) {
   switch (which) {
     case KnownFolder::RoamingAppData: return FOLDERID_RoamingAppData;
@@ -94,6 +97,7 @@ std::string system_error_text(int code) {
 int last_error_code() { return static_cast<int>(GetLastError()); }
 
 PathKind path_kind(const fs::path& path) {
+  if (holds_nul(path.native())) return PathKind::Missing;
   // Opening the object follows links; backup semantics lets folders be opened too.
   const UniqueHandle handle(CreateFileW(path.c_str(), 0,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -118,6 +122,7 @@ PathKind path_kind(const fs::path& path) {
 
 Status create_folders(const fs::path& path) {
   if (path.empty()) return success();
+  if (holds_nul(path.native())) return invalid_name();
   if (CreateDirectoryW(path.c_str(), nullptr)) return success();
   const DWORD code = GetLastError();
   if (!is_not_found(code)) {
@@ -135,6 +140,7 @@ Status create_folders(const fs::path& path) {
 }
 
 Result<std::string> read_whole_file(const fs::path& path) {
+  if (holds_nul(path.native())) return invalid_name();
   const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -157,6 +163,7 @@ Result<std::string> read_whole_file(const fs::path& path) {
 }
 
 Status replace_file_atomically(const fs::path& path, std::string_view bytes) {
+  if (holds_nul(path.native())) return invalid_name();
   const fs::path temporary = temporary_sibling(path);
   {
     const UniqueHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

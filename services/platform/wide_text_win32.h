@@ -11,4 +11,8 @@ namespace tuckbox::platform {
 std::string utf8_from_wide(std::wstring_view wide);
 std::wstring wide_from_utf8(std::string_view utf8);
 
+// The system's path calls read a path up to its first NUL; a path holding one must not be
+// handed to them, or "a<NUL>b" would quietly mean "a".
+inline bool holds_nul(std::wstring_view wide) { return wide.find(L'\0') != wide.npos; }
+
 }  // namespace tuckbox::platform

@@ -67,6 +67,20 @@ TEST(PathKinds, TellFilesFromFoldersAndMissingPaths) {
   EXPECT_EQ(path_kind(temp / L"f.txt" / L"below"), PathKind::Missing);
 }
 
+TEST(PathKinds, ANulInsideAPathIsNeverCutShort) {
+  TempFolder temp;
+  ASSERT_TRUE(write_file(temp / L"a", "a"));
+  const fs::path with_nul = temp / std::wstring(L"a\0b", 3);
+  EXPECT_EQ(path_kind(with_nul), PathKind::Missing);
+  for (const std::string& error :
+       {create_folders(with_nul).error(), read_whole_file(with_nul).error(),
+        replace_file_atomically(with_nul, "x").error(), remove_file(with_nul).error(),
+        list_folder(with_nul).error(), rename_no_replace(temp / L"a", with_nul).error}) {
+    EXPECT_TRUE(ends_with(error, " (os error 123)")) << error;
+  }
+  EXPECT_EQ(read_file(temp / L"a"), "a");
+}
+
 TEST(WholeFiles, ReadGivesTheBytesAndFailuresGiveTheSystemsCode) {
   TempFolder temp;
   const std::string bytes("\xEF\xBB\xBF{\r\n\0\xFF}", 8);

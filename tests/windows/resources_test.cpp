@@ -15,6 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The resource types by number (the RT_ names follow the UNICODE setting).
+const LPCWSTR kIconType = MAKEINTRESOURCEW(3);
+const LPCWSTR kGroupIconType = MAKEINTRESOURCEW(14);
+const LPCWSTR kManifestType = MAKEINTRESOURCEW(24);
+
 fs::path program() { return tuckbox::windows_test::from_build_path(TUCKBOX_RESOURCE_PROGRAM); }
 
 std::vector<char> version_block(const fs::path& file) {
@@ -97,7 +102,7 @@ struct GroupIconEntry {
 TEST(Resources, IconGroup32512HoldsSevenImagesOfIncreasingSize) {
   const Module module;
   ASSERT_NE(module.handle, nullptr) << GetLastError();
-  const std::string group = resource_bytes(module.handle, MAKEINTRESOURCEW(32512), RT_GROUP_ICON);
+  const std::string group = resource_bytes(module.handle, MAKEINTRESOURCEW(32512), kGroupIconType);
   ASSERT_GE(group.size(), sizeof(GroupIconHeader));
   GroupIconHeader header;
   std::memcpy(&header, group.data(), sizeof header);
@@ -115,7 +120,7 @@ TEST(Resources, IconGroup32512HoldsSevenImagesOfIncreasingSize) {
     EXPECT_EQ(height, expected[i]);
     EXPECT_EQ(entry.bits, 32);
     // Each image is there, as large as the group says, and is a PNG of that size.
-    const std::string image = resource_bytes(module.handle, MAKEINTRESOURCEW(entry.id), RT_ICON);
+    const std::string image = resource_bytes(module.handle, MAKEINTRESOURCEW(entry.id), kIconType);
     ASSERT_EQ(image.size(), entry.bytes);
     ASSERT_GE(image.size(), 24u);
     EXPECT_EQ(image.substr(1, 3), "PNG");
@@ -133,7 +138,7 @@ TEST(Resources, IconGroup32512HoldsSevenImagesOfIncreasingSize) {
   const int id = LookupIconIdFromDirectoryEx(
       reinterpret_cast<PBYTE>(const_cast<char*>(group.data())), TRUE, 32, 32, LR_DEFAULTCOLOR);
   ASSERT_NE(id, 0);
-  std::string image = resource_bytes(module.handle, MAKEINTRESOURCEW(id), RT_ICON);
+  std::string image = resource_bytes(module.handle, MAKEINTRESOURCEW(id), kIconType);
   const HICON icon = CreateIconFromResourceEx(reinterpret_cast<PBYTE>(image.data()),
                                               static_cast<DWORD>(image.size()), TRUE, 0x00030000,
                                               32, 32, LR_DEFAULTCOLOR);
@@ -144,7 +149,7 @@ TEST(Resources, IconGroup32512HoldsSevenImagesOfIncreasingSize) {
 TEST(Resources, ManifestAsksForCommonControlsSix) {
   const Module module;
   ASSERT_NE(module.handle, nullptr) << GetLastError();
-  const std::string manifest = resource_bytes(module.handle, MAKEINTRESOURCEW(1), RT_MANIFEST);
+  const std::string manifest = resource_bytes(module.handle, MAKEINTRESOURCEW(1), kManifestType);
   ASSERT_FALSE(manifest.empty());
   const auto dependency = manifest.find("name=\"Microsoft.Windows.Common-Controls\"");
   ASSERT_NE(dependency, std::string::npos);
