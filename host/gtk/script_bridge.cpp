@@ -39,10 +39,10 @@ CommandAnswer answer_request(Shell& shell, const PageRequest& request) {
   return CommandAnswer{false, not_found_message(request.command)};
 }
 
-void send_answer(Shell& shell, WebKitScriptMessageReply* reply, const CommandAnswer& answer) {
+void send_answer(JSCContext* context, WebKitScriptMessageReply* reply, const CommandAnswer& answer) {
   if (answer.ok) {
     const std::string json = answer.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (JSCValue* value = jsc_value_new_from_json(shell.reply_context, json.c_str())) {
+    if (JSCValue* value = jsc_value_new_from_json(context, json.c_str())) {
       webkit_script_message_reply_return_value(reply, value);
       g_object_unref(value);
       return;
@@ -64,8 +64,9 @@ void answer_waiting_requests(Shell& shell) {
   while (!shell.requests.empty()) {
     PageRequest request = std::move(shell.requests.front());
     shell.requests.pop_front();
-    send_answer(shell, request.reply, answer_request(shell, request));
+    send_answer(request.context, request.reply, answer_request(shell, request));
     webkit_script_message_reply_unref(request.reply);
+    g_object_unref(request.context);
   }
   shell.answering = false;
 }
@@ -84,6 +85,7 @@ gboolean on_page_message(WebKitUserContentManager*, JSCValue* message, WebKitScr
   request.command = parsed["command"].get<std::string>();
   request.args = parsed.contains("args") ? parsed["args"] : nlohmann::json::object();
   request.reply = webkit_script_message_reply_ref(reply);
+  request.context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
   shell.requests.push_back(std::move(request));
   answer_waiting_requests(shell);
   return TRUE;
@@ -92,7 +94,6 @@ gboolean on_page_message(WebKitUserContentManager*, JSCValue* message, WebKitScr
 }  // namespace
 
 void attach_script_bridge(Shell& shell, WebKitUserContentManager* content_manager) {
-  shell.reply_context = jsc_context_new();
   const std::string signal = std::string("script-message-with-reply-received::") + kMessageChannel;
   g_signal_connect(content_manager, signal.c_str(), G_CALLBACK(on_page_message), &shell);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_manager, kMessageChannel,

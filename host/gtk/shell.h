@@ -27,6 +27,7 @@ struct PageRequest {
   std::string command;
   nlohmann::json args;
   WebKitScriptMessageReply* reply = nullptr;  // owned reference
+  JSCContext* context = nullptr;              // owned reference: makes the reply's value
 };
 
 // An external drag of files over the web view, from its first motion to its leave or drop.
@@ -46,7 +47,6 @@ struct Tray;
 struct Shell {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
-  JSCContext* reply_context = nullptr;  // makes the JavaScript values of replies
   PointerPress last_press;
   bool always_on_top = false;
   std::deque<PageRequest> requests;

@@ -29,13 +29,14 @@ WebKitSettings* engine_settings() {
   return settings;
 }
 
-WebKitWebView* create_web_view(Shell& shell, WebKitWebContext* context, bool controlled_by_automation) {
+WebKitWebView* create_web_view(Shell& shell, WebKitWebContext* context, const ShellOptions& options) {
   WebKitUserContentManager* content_manager = webkit_user_content_manager_new();
   attach_script_bridge(shell, content_manager);
   WebKitSettings* settings = engine_settings();
+  if (options.adjust_settings) options.adjust_settings(settings);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             content_manager, "settings", settings, "is-controlled-by-automation",
-                                            controlled_by_automation, nullptr));
+                                            options.controlled_by_automation, nullptr));
   g_object_unref(settings);
   g_object_unref(content_manager);
   return view;
@@ -46,7 +47,7 @@ gboolean on_close_request(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;  // the window stays; only the tray's "Exit" ends the program
 }
 
-void create_main_window(Shell& shell, const WindowRecord& record) {
+void create_main_window(Shell& shell, const WindowRecord& record, GdkPixbuf* logo) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   shell.window = GTK_WINDOW(window);
   gtk_window_set_title(shell.window, std::string(record.title).c_str());
@@ -63,10 +64,7 @@ void create_main_window(Shell& shell, const WindowRecord& record) {
   gtk_window_set_keep_above(shell.window, record.always_on_top);
   gtk_window_set_accept_focus(shell.window, TRUE);
   gtk_window_set_focus_on_map(shell.window, record.focused);
-  if (GdkPixbuf* logo = load_logo_pixbuf()) {
-    gtk_window_set_icon(shell.window, logo);
-    g_object_unref(logo);
-  }
+  if (logo) gtk_window_set_icon(shell.window, logo);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
   g_signal_connect(window, "delete-event", G_CALLBACK(on_close_request), &shell);
 }
@@ -88,12 +86,13 @@ int run_shell(const ShellOptions& options) {
   register_asset_scheme(context);
   if (options.prepare_context) options.prepare_context(context, shell);
 
-  shell.view = create_web_view(shell, context, options.controlled_by_automation);
+  shell.view = create_web_view(shell, context, options);
   track_pointer_presses(shell);
   forward_native_drops(shell);
 
   const auto& record = main_window_record();
-  create_main_window(shell, record);
+  GdkPixbuf* logo = load_logo_pixbuf();
+  create_main_window(shell, record, logo);
   webkit_web_view_load_uri(shell.view, kDocumentUri);
   if (record.visible) {
     gtk_widget_show_all(GTK_WIDGET(shell.window));
@@ -101,8 +100,10 @@ int run_shell(const ShellOptions& options) {
   }
   if (options.after_window_created) options.after_window_created(shell);
 
-  if (auto error = create_tray(shell)) {
-    return fatal("Failed to setup app: error encountered during setup hook: " + *error);
+  auto tray_error = create_tray(shell, logo);
+  if (logo) g_object_unref(logo);
+  if (tray_error) {
+    return fatal("Failed to setup app: error encountered during setup hook: " + *tray_error);
   }
 
   gtk_main();

@@ -13,6 +13,7 @@ struct ShellOptions {
   bool controlled_by_automation = false;
   void (*prepare_context)(WebKitWebContext* context, Shell& shell) = nullptr;
   void (*after_window_created)(Shell& shell) = nullptr;
+  void (*adjust_settings)(WebKitSettings* settings) = nullptr;
 };
 
 // Runs the program; answers the process exit status.

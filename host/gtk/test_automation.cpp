@@ -11,6 +11,8 @@
 //    standard input is the body of an async JavaScript function, run in the page in order; the
 //    program prints one line per script on standard output: "RESULT " + the JSON of the value,
 //    or "ERROR " + the message. End of input ends the program (status 0).
+// 3. TUCKBOX_TEST_ACCELERATION=never|on-demand|always overrides the web view's hardware
+//    acceleration policy, for the start-up benchmark's comparison.
 
 #include <gio/gio.h>
 #include <gio/gunixinputstream.h>
@@ -130,6 +132,15 @@ void start_test_hooks(Shell& shell) {
   g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), reader);
 }
 
+void override_acceleration(WebKitSettings* settings) {
+  const char* wanted = g_getenv("TUCKBOX_TEST_ACCELERATION");
+  if (!wanted) return;
+  const std::string policy = wanted;
+  if (policy == "never") webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  if (policy == "on-demand") webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
+  if (policy == "always") webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,5 +150,6 @@ int main(int argc, char** argv) {
   }
   if (options.controlled_by_automation) options.prepare_context = allow_automation;
   options.after_window_created = start_test_hooks;
+  options.adjust_settings = override_acceleration;
   return tuckbox::gtk::run_shell(options);
 }

@@ -132,8 +132,7 @@ GdkPixbuf* load_logo_pixbuf() {
   return pixbuf;
 }
 
-std::optional<std::string> create_tray(Shell& shell) {
-  GdkPixbuf* logo = load_logo_pixbuf();
+std::optional<std::string> create_tray(Shell& shell, GdkPixbuf* logo) {
   if (!logo) return std::string("the tray image could not be decoded");
   shell.tray = new Tray{};
   shell.tray->menu = build_menu(shell);
@@ -143,7 +142,6 @@ std::optional<std::string> create_tray(Shell& shell) {
   } else {
     create_status_icon(shell, logo);
   }
-  g_object_unref(logo);
   return error;
 }
 

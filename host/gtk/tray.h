@@ -16,8 +16,9 @@
 
 namespace tuckbox::gtk {
 
-// Creates the icon and its menu; the error text of the tray facility when that fails.
-std::optional<std::string> create_tray(Shell& shell);
+// Creates the icon (from the logo) and its menu; the error text of the tray facility when that
+// fails.
+std::optional<std::string> create_tray(Shell& shell, GdkPixbuf* logo);
 void remove_tray(Shell& shell);
 
 // The logo for the tray and the window icon; null when the embedded image does not decode.
