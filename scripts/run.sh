@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the program and starts it.
+# Installs what is needed, builds the program and starts it. Without a display it runs inside
+# xvfb-run (an invisible X server) and says so.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -7,11 +8,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TUCKBOX_BUILD_DIR:-$root/build}"
 program="$build/host/gtk/tuckbox"
 if [ ! -x "$program" ]; then
-  echo "Built. The program will appear at $program once the window is part of the build."
-  exit 0
+  echo "run: $program was not built" >&2
+  exit 1
 fi
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: starting Tuckbox under xvfb-run (an invisible X server)."
-  exec xvfb-run -a "$program"
+  echo "No display found: starting Tuckbox under xvfb-run (an invisible X server). End it with Ctrl+C."
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$program"
 fi
 exec "$program"
