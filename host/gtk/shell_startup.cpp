@@ -75,11 +75,11 @@ int run_shell(const ShellOptions& options) {
   const auto& identity = app_identity();
   g_set_prgname(std::string(identity.identifier).c_str());
   g_set_application_name(std::string(identity.product_name).c_str());
-  gdk_set_program_class(std::string(identity.product_name).c_str());  // WM_CLASS, as in the .desktop file
   // Command-line arguments are not read, not even GTK's own.
   if (!gtk_init_check(nullptr, nullptr)) {
     return fatal("error while running Tuckbox: cannot open the display");
   }
+  gdk_set_program_class(std::string(identity.product_name).c_str());  // WM_CLASS, as in the .desktop file
 
   static Shell shell;  // lives until the process ends; every handler points at it
   WebKitWebContext* context = webkit_web_context_get_default();
