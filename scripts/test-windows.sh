@@ -17,6 +17,9 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export HOME="$work/home"
 export LANG=C.UTF-8
+# The Wine prefix is thrown away afterwards, so the tests may use its user folders; each test
+# program still points them into its own test home (tests/services/support).
+export TUCKBOX_THROWAWAY_PROFILE=1
 # No desktop for Wine: nothing here opens a window, and none should appear on a developer's
 # screen.
 unset DISPLAY WAYLAND_DISPLAY

@@ -8,6 +8,13 @@ if(NOT WIN32)
 endif()
 target_include_directories(tuckbox_test_support PUBLIC "${PROJECT_SOURCE_DIR}")
 target_link_libraries(tuckbox_test_support PUBLIC GTest::gtest PRIVATE tuckbox_warnings)
+if(WIN32)
+  # Compiled into each test program (a static initializer): points the user's shell folders
+  # into the test home, since Windows finds them without HOME.
+  target_sources(tuckbox_test_support INTERFACE
+    "${CMAKE_CURRENT_SOURCE_DIR}/support/windows_known_folders.cpp")
+  target_link_libraries(tuckbox_test_support INTERFACE advapi32)
+endif()
 
 add_executable(tuckbox_foundation_tests
   text_test.cpp
