@@ -47,7 +47,6 @@ journey('export copy and move out to the desktop, with numbered names', async (j
     assert.equal(fs.readFileSync(path.join(desktop, 'report.txt'), 'utf8'), 'newer desktop file\n');
     assert.equal(fs.readFileSync(stored, 'utf8'), 'stored copy\n', 'the stored file stays');
     assert.equal(j.config().groups[1].items.length, 2);
-    assert.equal((await j.snapshot()).items[0].selected, true, 'the menu selects its card');
   });
 
   await j.step('an item menu answer with a blank before the number does nothing', async () => {

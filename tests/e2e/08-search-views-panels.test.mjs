@@ -16,7 +16,7 @@ journey('search, view modes, settings and about panels', async (j) => {
   await j.start();
 
   await j.step('typing in the search box filters after every character and keeps the focus', async () => {
-    await j.type('#searchBox', 'downl');
+    await j.type('#searchBox', 'downl', { keyByKey: true });
     const screen = await j.snapshot();
     assert.equal(await j.exec(() => document.getElementById('searchBox').value), 'downl');
     assert.equal(screen.focused, 'searchBox');

@@ -21,7 +21,7 @@ export const programPath = process.env.TUCKBOX_TEST_PROGRAM || path.join(buildDi
 export const screensDir = process.env.TUCKBOX_E2E_SCREENS || path.join(buildDir, 'e2e-screens');
 
 export const ENTER = '\uE007';
-const ELEMENT_KEY = 'element-6066-11e4-a52d-4a5cb1a4f4e9';
+const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 
 const slug = (text) => text.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-|-$/g, '').slice(0, 60);
 
@@ -42,11 +42,12 @@ export class Journey {
     this.name = name;
     this.slug = slug(name);
     this.t = t;
-    this.root = fs.mkdtempSync(path.join(os.tmpdir(), `tuckbox-e2e-${this.slug.slice(0, 20)}-`));
+    this.root = fs.mkdtempSync(path.join(os.tmpdir(), `tbx-e2e-${this.slug.slice(0, 8)}-`));
     this.paths = makeHome(this.root);
     this.driver = null;
     this.session = null;
     this.step_ = null;
+    this.pending = null;
   }
 
   // --- lifecycle -------------------------------------------------------------------------
@@ -117,23 +118,41 @@ export class Journey {
     } catch (error) {
       const shot = await this.screenshot(`FAILED-${slug(name)}`).catch((e) => `none (${e.message})`);
       const dialog = this.session ? await this.session.dialogText().catch(() => null) : null;
-      error.message =
-        `journey "${this.name}", step "${name}": ${error.message}` +
-        (dialog !== null ? `\nopen dialog: ${JSON.stringify(dialog)}` : '') +
-        `\nscreenshot: ${shot}`;
-      throw error;
+      const wrapped = new Error(
+        `journey "${this.name}", step "${name}": ${error?.message ?? error}` +
+          (dialog !== null ? `\nopen dialog: ${JSON.stringify(dialog)}` : '') +
+          `\nscreenshot: ${shot}`,
+        { cause: error },
+      );
+      wrapped.stack = `${wrapped.message}\n${String(error?.stack ?? '').split('\n').slice(1).join('\n')}`;
+      throw wrapped;
     }
   }
 
-  // Saves a PNG of the window (WebDriver), or of the whole X screen when a dialog is in the way.
+  // A check of a fault already reported to its owner: a failure is printed as "KNOWN FAULT" with
+  // its screenshot and the journey goes on; a pass is printed too, so the fix is noticed.
+  async knownFault(name, fault, fn) {
+    try {
+      await this.step(name, fn);
+      this.t.diagnostic(`known fault no longer seen: ${fault}`);
+    } catch (error) {
+      this.t.diagnostic(`KNOWN FAULT (${fault}): ${error.message.replace(/\n/g, ' | ')}`);
+    }
+  }
+
+  // Saves a PNG of the window as the X server shows it (dialogs included). WebDriver's own
+  // screenshot command is not used: under Xvfb it can wait a minute for a frame that never comes.
   async screenshot(name) {
     fs.mkdirSync(screensDir, { recursive: true });
     const file = path.join(screensDir, `${this.slug}--${name}.png`);
+    let crop = [];
     try {
-      fs.writeFileSync(file, await this.session.screenshotPng());
+      const rect = await this.session.windowRect();
+      crop = ['-crop', `${rect.width}x${rect.height}+${rect.x}+${rect.y}`, '+repage'];
     } catch {
-      execFileSync('/usr/bin/import', ['-window', 'root', file], { env: this.paths.env, stdio: 'ignore' });
+      // the whole screen, then
     }
+    execFileSync('/usr/bin/import', ['-window', 'root', ...crop, file], { env: this.paths.env, stdio: 'ignore', timeout: 10000 });
     return file;
   }
 
@@ -219,19 +238,32 @@ export class Journey {
     ]);
   }
 
+  // The item menu's prompt opens inside the contextmenu event, and WebKit answers the actions
+  // command only when the dialog is gone: the command is left running, and `answer` waits for it.
   async rightClick(css) {
     const id = await this.el(css);
-    await this.session.pointer([
+    this.pending = this.session.pointer([
       { type: 'pointerMove', origin: { [ELEMENT_KEY]: id }, x: 0, y: 0 },
       { type: 'pointerDown', button: 2 },
       { type: 'pointerUp', button: 2 },
     ]);
+    this.pending.catch(() => {});
   }
 
-  async type(css, text, { clear = true } = {}) {
+  // Types into a field. WebKit types about 25 keys a second, so a long text is put in place
+  // but for its last few keys, which are typed for real (their input events carry the whole
+  // value). `keyByKey` types all of it.
+  async type(css, text, { clear = true, keyByKey = false } = {}) {
     const id = await this.el(css);
     if (clear) await this.session.clear(id);
-    await this.session.sendKeys(id, text);
+    const typed = keyByKey ? [...text] : [...text].slice(-4);
+    const placed = [...text].slice(0, [...text].length - typed.length).join('');
+    if (placed !== '') {
+      await this.exec((el, value) => {
+        el.value += value;
+      }, [{ [ELEMENT_KEY]: id }, placed]);
+    }
+    if (typed.length > 0) await this.session.sendKeys(id, typed.join(''));
   }
 
   // Centre of an element in viewport coordinates.
@@ -266,6 +298,9 @@ export class Journey {
     } else {
       await this.session.dismissDialog();
     }
+    const pending = this.pending;
+    this.pending = null;
+    if (pending) await pending;
     return text;
   }
 

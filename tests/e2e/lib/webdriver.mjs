@@ -5,7 +5,7 @@ import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 
-const ELEMENT_KEY = 'element-6066-11e4-a52d-4a5cb1a4f4e9';
+const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 
 export class WebDriverError extends Error {
   constructor(method, path, status, value) {
@@ -81,7 +81,18 @@ export async function startDriver(env) {
   };
 }
 
+const trace = Boolean(process.env.TUCKBOX_E2E_TRACE);
+
 async function request(base, method, path, body) {
+  const started = Date.now();
+  try {
+    return await send(base, method, path, body);
+  } finally {
+    if (trace) process.stderr.write(`[wd] ${Date.now() - started} ms ${method} ${path.replace(/^\/session\/[^/]+/, '')}\n`);
+  }
+}
+
+async function send(base, method, path, body) {
   const answer = await fetch(base + path, {
     method,
     headers: body === undefined ? {} : { 'content-type': 'application/json' },

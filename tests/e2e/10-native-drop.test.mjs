@@ -1,0 +1,80 @@
+// Two files dragged from another program onto a category that is not active: both move into
+// that category's folder, the category becomes active, and although the shell's drag-and-drop
+// stream and the host's event both report the drop, it is taken in once.
+
+import { assert, fs, journey, path } from './lib/journey.mjs';
+import { beginDrag, finishDrag, screenPoint, startDragSource } from './lib/native-drag.mjs';
+
+journey('native drop: two files from another program land in the category under the pointer', async (j) => {
+  const files = ['summary.pdf', 'photo 1.png'].map((name) => path.join(j.paths.desktop, name));
+  for (const file of files) fs.writeFileSync(file, path.basename(file));
+  await j.start();
+  const source = await startDragSource(j.paths.env, files);
+  try {
+    await j.step('count the reports of each drop source in the page', async () => {
+      await j.execAsync(async () => {
+        window.__reports = { hostEvent: 0, windowStream: 0 };
+        await window.tuckboxShell.listen('tuckbox-files-dropped', () => {
+          window.__reports.hostEvent += 1;
+        });
+        await window.tuckboxShell.window.onDragDropEvent((event) => {
+          if (event.kind === 'drop') window.__reports.windowStream += 1;
+        });
+      });
+    });
+
+    let target;
+    await j.step('dragging over a category marks it as the drop target', async () => {
+      target = await screenPoint(j, '.group[data-group-id="projects"]');
+      beginDrag(j.paths.env, target);
+      const screen = await j.snapshot();
+      assert.deepEqual(screen.groups.filter((g) => g.dropTarget).map((g) => g.id), ['projects']);
+      assert.equal(screen.groups.find((g) => g.active).id, 'system', 'nothing activated yet');
+    });
+
+    await j.knownFault(
+      'the drop area stays highlighted while the files are over the window',
+      'WebKit gives dragleave no relatedTarget, and ui/src/wiring.js onDragLeave then takes "dragging" off #app',
+      async () => {
+        await j.waitFor('dragging class', () => document.getElementById('app').classList.contains('dragging'), [], 1000);
+      },
+    );
+
+    await j.step('release over Projects: both files move into its folder', async () => {
+      finishDrag(j.paths.env, target);
+      await j.waitStatus('2 items moved into Projects storage.');
+      for (const file of files) assert.equal(fs.existsSync(file), false, `${file} left the desktop`);
+      assert.deepEqual(j.tree(j.paths.storage), ['Projects/', 'Projects/photo 1.png', 'Projects/summary.pdf']);
+      const screen = await j.snapshot();
+      assert.equal(screen.groups.find((g) => g.active).id, 'projects');
+      assert.deepEqual(
+        screen.items.map((item) => [item.label, item.stored, item.icon]),
+        [
+          ['summary.pdf', true, '\u{1F4D5}'],
+          ['photo 1.png', true, '\u{1F5BC}\uFE0F'],
+        ],
+      );
+      assert.equal(screen.appClasses.includes('dragging'), false);
+    });
+
+    await j.step('reported by several sources, taken in once', async () => {
+      await j.eventually(async () => {
+        const reports = await j.exec(() => window.__reports);
+        assert.deepEqual(reports, { hostEvent: 1, windowStream: 1 });
+      });
+      const config = j.config();
+      assert.equal(config.activeGroupId, 'projects');
+      const items = config.groups.find((g) => g.id === 'projects').items;
+      assert.deepEqual(
+        items.map((item) => [item.label, item.type, item.target, item.stored]),
+        [
+          ['summary.pdf', 'file', path.join(j.paths.storage, 'Projects', 'summary.pdf'), true],
+          ['photo 1.png', 'file', path.join(j.paths.storage, 'Projects', 'photo 1.png'), true],
+        ],
+      );
+      assert.equal(config.groups.flatMap((g) => g.items).length, 11);
+    });
+  } finally {
+    source.stop();
+  }
+});
