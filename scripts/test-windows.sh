@@ -14,7 +14,9 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/tuckbox-wine.XXXXXX")"
 export WINEPREFIX="$work/prefix"
 export WINEARCH=win64
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# winebrowser.exe is Wine's way to the Linux desktop's browser: a started web address must not
+# get there from a test.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winebrowser.exe=d"
 export HOME="$work/home"
 export LANG=C.UTF-8
 # The Wine prefix is thrown away afterwards, so the tests may use its user folders; each test
