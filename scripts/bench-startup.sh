@@ -3,7 +3,8 @@
 # render, and memory (PSS summed over the program and its WebKit processes) once it has
 # settled. Prints the median of several runs for each web view acceleration policy.
 #
-# Usage: scripts/bench-startup.sh [RUNS]      (build first; TUCKBOX_BUILD_DIR picks the build)
+# Usage: scripts/bench-startup.sh [RUNS]      (build first; TUCKBOX_BUILD_DIR picks the build,
+#        TUCKBOX_BENCH_POLICIES="never" limits the policies compared)
 # Runs tuckbox-test, the program's test build (same sources; it can answer script lines).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -61,7 +62,7 @@ mb() { awk -v kb="$1" 'BEGIN {printf "%.0f", kb / 1024}'; }
 
 echo "Tuckbox start-up under Xvfb, median of $runs runs (first run of each policy discarded as warm-up)"
 printf '%-10s %13s %13s %9s %9s %9s %10s\n' policy "first render" "(page start)" "main PSS" "web PSS" "net PSS" "total PSS"
-for policy in never on-demand always; do
+for policy in ${TUCKBOX_BENCH_POLICIES:-never on-demand always}; do
   run_once "$policy" >/dev/null
   results="$(for _ in $(seq "$runs"); do run_once "$policy"; done)"
   startup="$(cut -d' ' -f1 <<<"$results" | median)"

@@ -83,6 +83,7 @@ int run_shell(const ShellOptions& options) {
 
   static Shell shell;  // lives until the process ends; every handler points at it
   WebKitWebContext* context = webkit_web_context_get_default();
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_asset_scheme(context);
   if (options.prepare_context) options.prepare_context(context, shell);
 
