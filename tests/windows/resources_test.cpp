@@ -157,6 +157,7 @@ TEST(Resources, ManifestAsksForCommonControlsSix) {
   const std::string element = manifest.substr(dependency, element_end - dependency);
   EXPECT_NE(element.find("version=\"6.0.0.0\""), std::string::npos) << element;
   EXPECT_NE(element.find("publicKeyToken=\"6595b64144ccf1df\""), std::string::npos) << element;
+  EXPECT_NE(manifest.find(">UTF-8</activeCodePage>"), std::string::npos);
 }
 
 }  // namespace
