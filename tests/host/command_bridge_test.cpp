@@ -86,7 +86,15 @@ TEST(CommandBridge, ConvertsNothingBetweenTypes) {
                  "expected a boolean");
 }
 
-TEST(CommandBridge, ARejectedRequestRunsNothing) {
+// Commands that read or write the user's config and folders.
+class CommandBridgeAtHome : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::home_is_isolated()) GTEST_SKIP() << "would touch the real user's files";
+  }
+};
+
+TEST_F(CommandBridgeAtHome, ARejectedRequestRunsNothing) {
   int calls = 0;
   CommandContext context;
   context.window.set_always_on_top = [&](bool) -> std::optional<std::string> {
@@ -101,7 +109,7 @@ TEST(CommandBridge, ARejectedRequestRunsNothing) {
   EXPECT_EQ(run("load_config", json::object()).value, "kept");
 }
 
-TEST(CommandBridge, IgnoresKeysACommandDoesNotUse) {
+TEST_F(CommandBridgeAtHome, IgnoresKeysACommandDoesNotUse) {
   const CommandAnswer saved =
       run("save_config", {{"configJson", "{}"}, {"extra", 1}, {"target", nullptr}});
   EXPECT_TRUE(saved.ok);
@@ -117,16 +125,16 @@ TEST(CommandBridge, PassesCommandMessagesOnUnchanged) {
                  "Target does not exist or is not a recognized URL: /no/such/thing");
 }
 
-TEST(CommandBridge, AnswersPathsAsStrings) {
+TEST_F(CommandBridgeAtHome, AnswersPathsAsStrings) {
   const CommandAnswer storage = run("get_default_storage_dir", json::object());
   ASSERT_TRUE(storage.ok);
-  EXPECT_EQ(storage.value, (testing::test_home() / "Documents" / "Tuckbox_Storage").string());
+  EXPECT_EQ(storage.value, (testing::documents_folder() / "Tuckbox_Storage").string());
   const CommandAnswer desktop = run("get_desktop_dir", json::object());
   ASSERT_TRUE(desktop.ok);
-  EXPECT_EQ(desktop.value, (testing::test_home() / "Desktop").string());
+  EXPECT_EQ(desktop.value, testing::desktop_folder().string());
 }
 
-TEST(CommandBridge, ListsStorageEntriesWithKeysInRecordOrder) {
+TEST_F(CommandBridgeAtHome, ListsStorageEntriesWithKeysInRecordOrder) {
   const fs::path root = testing::fresh_folder("scan") / "root";
   testing::write_file(root / "Files" / "a.txt", "a");
   // An empty storageDir is accepted by the bridge; a blank one means the default folder.
@@ -136,9 +144,9 @@ TEST(CommandBridge, ListsStorageEntriesWithKeysInRecordOrder) {
 
   const CommandAnswer listed = run("scan_storage", {{"storageDir", root.string()}});
   ASSERT_TRUE(listed.ok) << listed.value.dump();
-  const std::string path = (root / "Files" / "a.txt").string();
+  const std::string path = json((root / "Files" / "a.txt").string()).dump();
   EXPECT_EQ(listed.value.dump(),
-            R"([{"group":"Files","name":"a.txt","path":")" + path + R"(","kind":"file"}])");
+            R"([{"group":"Files","name":"a.txt","path":)" + path + R"(,"kind":"file"}])");
 }
 
 TEST(CommandBridge, HandsTheContextToDialogAndWindowCommands) {

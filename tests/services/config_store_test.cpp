@@ -16,16 +16,20 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::read_file;
-using testing::test_home;
 using testing::write_file;
 
 // Each test starts from a profile on which the program never ran.
 class ConfigStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override { fs::remove_all(config_dir()); }
-  void TearDown() override { fs::remove_all(config_dir()); }
+  void SetUp() override {
+    if (!testing::home_is_isolated()) GTEST_SKIP() << "would touch the real user's config";
+    fs::remove_all(config_dir());
+  }
+  void TearDown() override {
+    if (testing::home_is_isolated()) fs::remove_all(config_dir());
+  }
 
-  static fs::path config_home() { return test_home() / ".config"; }
+  static fs::path config_home() { return testing::roaming_folder(); }
   static fs::path config_dir() { return config_home() / "com.velmora.tuckbox"; }
   static fs::path config_file() { return config_dir() / "tuckbox.json"; }
 
@@ -113,8 +117,9 @@ TEST_F(ConfigStoreTest, AFileInPlaceOfTheConfigFolderFailsAllThreeCommands) {
   EXPECT_EQ(read_file(config_dir()), "in the way");
 }
 
+#ifndef _WIN32  // the roaming folder cannot be swapped for a file there
 TEST_F(ConfigStoreTest, AFileInPlaceOfAParentFolderIsReportedBySystemText) {
-  const fs::path aside = test_home() / "config-aside";
+  const fs::path aside = config_home().parent_path() / "config-aside";
   fs::rename(config_home(), aside);
   write_file(config_home(), "in the way");
   Result<std::string> loaded = load_config();
@@ -123,6 +128,7 @@ TEST_F(ConfigStoreTest, AFileInPlaceOfAParentFolderIsReportedBySystemText) {
   ASSERT_FALSE(loaded.ok());
   testing::expect_system_failure(loaded.error(), "Could not create config directory: ", ENOTDIR);
 }
+#endif
 
 TEST_F(ConfigStoreTest, AFolderNamedLikeTheConfigFileFailsLoadAndSave) {
   fs::create_directories(config_file());
@@ -169,20 +175,20 @@ TEST_F(ConfigStoreTest, KeepsNothingWhenTheOldTextIsJsonOrBlank) {
   }
 }
 
-TEST_F(ConfigStoreTest, BackupNamesCarryTheUtcTimeAndNeverOverwrite) {
+TEST(ConfigBackupName, CarriesTheUtcTimeAndNeverOverwrites) {
   using namespace std::chrono;
   const auto when = sys_days{year{2026} / March / 4} + hours{5} + minutes{6} + seconds{7} +
                     milliseconds{890};
-  const fs::path file = config_dir() / "tuckbox.json";
-  fs::create_directories(config_dir());
+  const fs::path folder = testing::fresh_folder("backup-names");
+  const fs::path file = folder / "tuckbox.json";
   const fs::path first = unreadable_config_backup_path(file, when);
-  EXPECT_EQ(first, config_dir() / "tuckbox.json.unreadable-20260304-050607");
+  EXPECT_EQ(first, folder / "tuckbox.json.unreadable-20260304-050607");
   write_file(first, "one");
   const fs::path second = unreadable_config_backup_path(file, when);
-  EXPECT_EQ(second, config_dir() / "tuckbox.json.unreadable-20260304-050607-2");
+  EXPECT_EQ(second, folder / "tuckbox.json.unreadable-20260304-050607-2");
   write_file(second, "two");
   EXPECT_EQ(unreadable_config_backup_path(file, when),
-            config_dir() / "tuckbox.json.unreadable-20260304-050607-3");
+            folder / "tuckbox.json.unreadable-20260304-050607-3");
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
-#include <cerrno>
-
+#include "services/platform/platform.h"
 #include "tests/services/support/isolated_home.h"
 #include "tests/services/support/system_errors.h"
 
@@ -14,7 +14,6 @@ namespace tuckbox {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::test_home;
 
 TEST(CategoryFolderName, ReplacesTrimsAndFallsBackInThatOrder) {
   const std::pair<std::string, std::string> cases[] = {
@@ -41,8 +40,16 @@ TEST(CategoryFolderName, ReplacesTrimsAndFallsBackInThatOrder) {
   }
 }
 
-TEST(StorageRoot, BlankTextMeansTheDefaultFolderWhichIsCreated) {
-  const fs::path expected = test_home() / "Documents" / "Tuckbox_Storage";
+// The tests below create and remove folders in the user's home.
+class HomeFoldersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::home_is_isolated()) GTEST_SKIP() << "would touch the real user's folders";
+  }
+};
+
+TEST_F(HomeFoldersTest, BlankStorageTextMeansTheDefaultFolderWhichIsCreated) {
+  const fs::path expected = testing::documents_folder() / "Tuckbox_Storage";
   for (const char* text : {"", "   ", "\t\n\xE3\x80\x80"}) {
     fs::remove_all(expected);
     Result<fs::path> root = resolve_storage_root(text);
@@ -63,42 +70,48 @@ TEST(StorageRoot, OtherTextIsTrimmedButNeitherCreatedNorResolved) {
   EXPECT_EQ(relative.value(), fs::path("some/relative/../dir"));
 }
 
-TEST(DefaultStorageDir, LivesInDocumentsAndIsCreated) {
-  fs::remove_all(test_home() / "Documents" / "Tuckbox_Storage");
+TEST_F(HomeFoldersTest, DefaultStorageDirLivesInDocumentsAndIsCreated) {
+  fs::remove_all(testing::documents_folder() / "Tuckbox_Storage");
   Result<std::string> folder = get_default_storage_dir();
   ASSERT_TRUE(folder.ok()) << folder.error();
-  EXPECT_EQ(folder.value(), (test_home() / "Documents" / "Tuckbox_Storage").string());
+  EXPECT_EQ(folder.value(), (testing::documents_folder() / "Tuckbox_Storage").string());
   EXPECT_TRUE(fs::is_directory(folder.value()));
 }
 
-TEST(DefaultStorageDir, ReportsAFolderThatCannotBeCreated) {
-  const fs::path documents = test_home() / "Documents";
-  fs::rename(documents, test_home() / "Documents-aside");
+#ifndef _WIN32  // a profile folder cannot be swapped for a file there
+TEST_F(HomeFoldersTest, DefaultStorageDirReportsAFolderThatCannotBeCreated) {
+  const fs::path documents = testing::documents_folder();
+  fs::rename(documents, testing::documents_folder().parent_path() / "Documents-aside");
   testing::write_file(documents, "a file where Documents should be");
   Result<std::string> folder = get_default_storage_dir();
   fs::remove(documents);
-  fs::rename(test_home() / "Documents-aside", documents);
+  fs::rename(testing::documents_folder().parent_path() / "Documents-aside", documents);
   ASSERT_FALSE(folder.ok());
   testing::expect_system_failure(folder.error(), "Could not create Tuckbox storage folder: ", ENOTDIR);
 }
+#endif
 
-TEST(DesktopDir, IsCreatedAgainWhenDeleted) {
-  fs::remove_all(test_home() / "Desktop");
+TEST_F(HomeFoldersTest, DesktopDirIsCreatedAgainWhenDeleted) {
+  fs::remove_all(testing::desktop_folder());
   Result<std::string> folder = get_desktop_dir();
   ASSERT_TRUE(folder.ok()) << folder.error();
-  EXPECT_EQ(folder.value(), (test_home() / "Desktop").string());
-  EXPECT_TRUE(fs::is_directory(test_home() / "Desktop"));
+  EXPECT_TRUE(fs::is_directory(platform::path_from_text(folder.value())));
+#ifndef _WIN32  // Windows may stop reporting a deleted Desktop; then the profile's is used
+  EXPECT_EQ(folder.value(), testing::desktop_folder().string());
+#endif
 }
 
-TEST(DesktopDir, ReportsAFileInTheWay) {
-  fs::remove_all(test_home() / "Desktop");
-  testing::write_file(test_home() / "Desktop", "not a folder");
+#ifndef _WIN32  // a profile folder cannot be swapped for a file there
+TEST_F(HomeFoldersTest, DesktopDirReportsAFileInTheWay) {
+  fs::remove_all(testing::desktop_folder());
+  testing::write_file(testing::desktop_folder(), "not a folder");
   Result<std::string> folder = get_desktop_dir();
-  fs::remove(test_home() / "Desktop");
-  fs::create_directories(test_home() / "Desktop");
+  fs::remove(testing::desktop_folder());
+  fs::create_directories(testing::desktop_folder());
   ASSERT_FALSE(folder.ok());
   testing::expect_system_failure(folder.error(), "Could not create/access Desktop folder: ", EEXIST);
 }
+#endif
 
 }  // namespace
 }  // namespace tuckbox

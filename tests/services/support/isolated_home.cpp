@@ -1,5 +1,7 @@
 #include "tests/services/support/isolated_home.h"
 
+#include "services/platform/platform.h"
+
 #include <stdlib.h>
 
 #include <atomic>
@@ -66,6 +68,38 @@ std::string read_file(const fs::path& path) {
   }
   return bytes;
 }
+
+bool home_is_isolated() {
+#ifdef _WIN32
+  const char* throwaway = ::getenv("TUCKBOX_THROWAWAY_PROFILE");
+  return throwaway != nullptr && std::string_view(throwaway) == "1";
+#else
+  return true;
+#endif
+}
+
+#ifdef _WIN32
+// Asked once: a test may remove the folder, and the system then no longer reports it.
+fs::path roaming_folder() {
+  static const fs::path folder =
+      platform::known_folder(platform::KnownFolder::RoamingAppData).value_or(fs::path());
+  return folder;
+}
+fs::path documents_folder() {
+  static const fs::path folder =
+      platform::known_folder(platform::KnownFolder::Documents).value_or(fs::path());
+  return folder;
+}
+fs::path desktop_folder() {
+  static const fs::path folder =
+      platform::known_folder(platform::KnownFolder::Desktop).value_or(fs::path());
+  return folder;
+}
+#else
+fs::path roaming_folder() { return test_home() / ".config"; }
+fs::path documents_folder() { return test_home() / "Documents"; }
+fs::path desktop_folder() { return test_home() / "Desktop"; }
+#endif
 
 void isolate_home() {
   root() = make_unique_folder();

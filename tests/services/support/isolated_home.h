@@ -20,6 +20,18 @@ void write_file(const std::filesystem::path& path, std::string_view bytes);
 // Reads a whole file; an empty text when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 
+// True when tests may create and remove the user's folders. On POSIX the known folders follow
+// HOME and the XDG variables, which point into the test's own folder. Windows answers them
+// from the user's profile whatever the environment says, so there they are only touched when
+// TUCKBOX_THROWAWAY_PROFILE=1 says the profile is a throwaway one (a private Wine prefix).
+bool home_is_isolated();
+
+// The folders the tests expect the services to use: on POSIX fixed places in the test home
+// (so the known-folder lookup is checked too), on Windows what the system reports.
+std::filesystem::path roaming_folder();    // the parent of the config folder
+std::filesystem::path documents_folder();
+std::filesystem::path desktop_folder();
+
 // Called by the tests' main before anything else.
 void isolate_home();
 void remove_isolated_home();
