@@ -7,7 +7,7 @@ if(NOT WIN32)
   target_sources(tuckbox_test_support PRIVATE support/recorded_programs.cpp)
 endif()
 target_include_directories(tuckbox_test_support PUBLIC "${PROJECT_SOURCE_DIR}")
-target_link_libraries(tuckbox_test_support PUBLIC GTest::gtest PRIVATE tuckbox_warnings)
+target_link_libraries(tuckbox_test_support PUBLIC GTest::gtest tuckbox_services PRIVATE tuckbox_warnings)
 if(WIN32)
   # Compiled into each test program (a static initializer): points the user's shell folders
   # into the test home, since Windows finds them without HOME.
