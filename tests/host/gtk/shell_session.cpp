@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -67,6 +68,7 @@ std::string run_on_display(const std::vector<std::string>& argv) {
 }
 
 ShellSession::ShellSession() : home_(make_temporary_home()) {
+  std::signal(SIGPIPE, SIG_IGN);  // a program that has ended must fail a write, not end the test
   for (const char* sub : {"config", "data", "cache", "runtime", "Documents"}) {
     std::filesystem::create_directories(home_ / sub);
   }

@@ -98,6 +98,47 @@ struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// A tray host for the tray test, at the bottom right corner of the screen.
+class TrayHost {
+ public:
+  TrayHost() {
+    GSubprocessLauncher* launcher = g_subprocess_launcher_new(
+        static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE));
+    g_subprocess_launcher_setenv(launcher, "DISPLAY", virtual_display().c_str(), TRUE);
+    process_ = g_subprocess_launcher_spawn(launcher, nullptr, "trayer", "--edge", "bottom", "--align", "right",
+                                           "--widthtype", "pixel", "--width", "64", "--heighttype", "pixel",
+                                           "--height", "32", nullptr);
+    g_object_unref(launcher);
+  }
+  ~TrayHost() {
+    if (!process_) return;
+    g_subprocess_force_exit(process_);
+    g_subprocess_wait(process_, nullptr, nullptr);
+    g_object_unref(process_);
+  }
+  bool started() const { return process_ != nullptr; }
+
+ private:
+  GSubprocess* process_ = nullptr;
+};
+
+// The centre of the program's icon inside the tray host, from the window tree; {-1, -1} if absent.
+std::pair<int, int> tray_icon_centre() {
+  const std::string tree = run_on_display({"xwininfo", "-root", "-tree"});
+  // An embedded icon is a small "Tuckbox" window: ... "Tuckbox": (...)  32x30+0+0  +1246+769
+  const std::regex icon(R"re("Tuckbox": \([^)]*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(\d+)\+(\d+))re");
+  for (auto it = std::sregex_iterator(tree.begin(), tree.end(), icon); it != std::sregex_iterator(); ++it) {
+    const int width = std::stoi((*it)[1]);
+    const int height = std::stoi((*it)[2]);
+    if (width > 64 || height > 64) continue;  // the main window, not the icon
+    const int x = std::stoi((*it)[3]);
+    const int y = std::stoi((*it)[4]);
+    if (x < 1000 || y < 700) continue;  // GTK's hidden 10x10 leader window sits at the top left
+    return {x + width / 2, y + height / 2};
+  }
+  return {-1, -1};
+}
+
 Rect window_rect() {
   const std::string shell = run_on_display({"xdotool", "search", "--onlyvisible", "--name", "^Tuckbox$",
                                             "getwindowgeometry", "--shell"});
@@ -107,6 +148,44 @@ Rect window_rect() {
     if (std::regex_search(shell, match, std::regex(std::string("\\b") + key + "=(\\d+)"))) *field = std::stoi(match[1]);
   }
   return rect;
+}
+
+TEST(ShellWindow, TrayIconShowsTheWindowAndItsMenuEndsTheProgram) {
+  TrayHost tray;
+  ASSERT_TRUE(tray.started());
+  ShellSession session;
+  std::pair<int, int> icon{-1, -1};
+  for (int attempt = 0; attempt < 40 && icon.first < 0; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    icon = tray_icon_centre();
+  }
+  ASSERT_GE(icon.first, 0) << "the icon did not appear in the tray";
+  const std::string x = std::to_string(icon.first);
+  const std::string y = std::to_string(icon.second);
+  const auto visible = [&] { return session.value("return await tuckboxShell.invoke('plugin:window|is_visible')"); };
+  const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); };
+
+  EXPECT_EQ(session.value("window.__marker = 7; return await tuckboxShell.invoke('hide_window')"), "null");
+  EXPECT_EQ(visible(), "false");
+  run_on_display({"xdotool", "mousemove", x, y, "click", "3"});  // right click: the menu only
+  settle();
+  EXPECT_EQ(visible(), "false");
+  run_on_display({"xdotool", "key", "Escape"});
+  settle();
+  run_on_display({"xdotool", "mousemove", x, y, "click", "1"});  // left click: the window and the menu
+  settle();
+  EXPECT_EQ(visible(), "true");
+  EXPECT_EQ(session.value("return window.__marker"), "7") << "the same document, not a reload";
+  run_on_display({"xdotool", "key", "Escape"});
+  settle();
+
+  // "Exit", the last entry of the menu, ends the program with status 0.
+  run_on_display({"xdotool", "mousemove", x, y, "click", "3"});
+  settle();
+  run_on_display({"xdotool", "key", "Up", "Return"});
+  settle();
+  EXPECT_EQ(session.script("return 1").rfind("ERROR", 0), 0u) << "the program still answers";
+  EXPECT_EQ(session.finish(), 0);
 }
 
 TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer) {
