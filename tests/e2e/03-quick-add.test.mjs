@@ -10,6 +10,7 @@ journey('quick add: a local file moves into storage, opens and is shown', async 
   fs.writeFileSync(notes, '# notes\n');
   const storedReport = path.join(j.paths.storage, 'Files', 'report.txt');
   const storedNotes = path.join(j.paths.storage, 'Files', 'notes.md');
+  const storedFolder = path.join(j.paths.storage, 'Files', 'Project X');
   await j.start();
 
   await j.step('an empty quick-add field only asks for a text', async () => {
@@ -49,13 +50,27 @@ journey('quick add: a local file moves into storage, opens and is shown', async 
     assert.equal(screen.groups.find((g) => g.id === 'files').count, '2');
   });
 
+  await j.step('a folder moves with its content and shows as a folder', async () => {
+    const folder = path.join(j.paths.desktop, 'Project X');
+    fs.mkdirSync(path.join(folder, 'drafts'), { recursive: true });
+    fs.writeFileSync(path.join(folder, 'drafts', 'one.txt'), 'one');
+    await j.type('#quickAddInput', `${folder}${ENTER}`);
+    await j.waitStatus('Added Project X to Files.');
+    assert.deepEqual(j.tree(path.join(j.paths.storage, 'Files', 'Project X')), ['drafts/', 'drafts/one.txt']);
+    assert.equal(fs.existsSync(folder), false);
+    const card = (await j.snapshot()).items.at(-1);
+    assert.deepEqual([card.label, card.stored, card.icon], ['Project X', true, '\u{1F4C1}']);
+    const item = j.config().groups.find((g) => g.id === 'files').items.at(-1);
+    assert.deepEqual([item.type, item.target], ['folder', storedFolder]);
+  });
+
   await j.step('a path that does not exist is refused and stays in the field', async () => {
     const missing = path.join(j.paths.desktop, 'missing.txt');
     await j.type('#quickAddInput', missing);
     await j.click('#quickAddBtn');
     await j.answer(/^Could not add target:\n.+/, true);
     assert.equal(await j.exec(() => document.getElementById('quickAddInput').value), missing);
-    assert.equal(j.config().groups.find((g) => g.id === 'files').items.length, 2);
+    assert.equal(j.config().groups.find((g) => g.id === 'files').items.length, 3);
     await j.type('#quickAddInput', '');
   });
 
@@ -63,7 +78,7 @@ journey('quick add: a local file moves into storage, opens and is shown', async 
     await j.click('.item .item-main');
     await j.waitStatus('Selected. Double-click to open/run, or right-click for actions.');
     const screen = await j.snapshot();
-    assert.deepEqual(screen.items.map((item) => item.selected), [true, false]);
+    assert.deepEqual(screen.items.map((item) => item.selected), [true, false, false]);
   });
 
   await j.step('a double-click opens the stored file through the opener', async () => {
@@ -89,6 +104,7 @@ journey('quick add: a local file moves into storage, opens and is shown', async 
       [
         ['report.txt', storedReport, true],
         ['notes.md', storedNotes, true],
+        ['Project X', storedFolder, true],
       ],
     );
   });

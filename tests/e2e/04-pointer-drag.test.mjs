@@ -48,10 +48,12 @@ journey('pointer drag: an item moves to another category; clicks after a drag ar
     assert.deepEqual(state.app, []);
   });
 
-  const card = await j.centre('.item .item-main');
-  const projects = await j.centre('.group[data-group-id="projects"]');
+  let card;
+  let projects;
 
   await j.step('moving more than 7 px starts the drag with its floating label', async () => {
+    card = await j.centre('.item .item-main');
+    projects = await j.centre('.group[data-group-id="projects"]');
     await j.session.pointer([move(card.x, card.y), { type: 'pointerDown', button: 0 }, move(card.x + 4, card.y, 20)]);
     assert.equal((await j.exec(dragState)).ghost, null, 'not started at 4 px');
     await j.session.pointer([move(card.x + 12, card.y + 2, 20)]);

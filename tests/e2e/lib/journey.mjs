@@ -46,7 +46,7 @@ export class Journey {
     this.paths = makeHome(this.root);
     this.driver = null;
     this.session = null;
-    this.step_ = null;
+    this.stepDepth = 0;
     this.pending = null;
   }
 
@@ -55,7 +55,9 @@ export class Journey {
   // Starts the program (a new WebDriver session) and waits until its first render and the
   // start-up sync and drop hooks are through (the status line has left "Ready." for the hooks'
   // text). `waitForHooks: false` only waits for the first render.
-  async start({ waitForHooks = true } = {}) {
+  async start(options = {}) {
+    if (this.stepDepth === 0) return this.step('start the program', () => this.start(options));
+    const { waitForHooks = true } = options;
     assert.ok(fs.existsSync(programPath), `the test program is missing: ${programPath}`);
     if (!this.driver) this.driver = await startDriver(this.paths.env);
     this.session = await newSession(this.driver, programPath, ["--automation"]);
@@ -80,6 +82,7 @@ export class Journey {
   }
 
   async restart(options) {
+    if (this.stepDepth === 0) return this.step('restart the program', () => this.restart(options));
     await this.stop();
     await this.start(options);
   }
@@ -109,7 +112,8 @@ export class Journey {
 
   // Runs one named step; a failure names the step and leaves a screenshot.
   async step(name, fn) {
-    this.step_ = name;
+    if (this.stepDepth > 0) return fn();
+    this.stepDepth += 1;
     const started = Date.now();
     try {
       const value = await fn();
@@ -126,6 +130,8 @@ export class Journey {
       );
       wrapped.stack = `${wrapped.message}\n${String(error?.stack ?? '').split('\n').slice(1).join('\n')}`;
       throw wrapped;
+    } finally {
+      this.stepDepth -= 1;
     }
   }
 
