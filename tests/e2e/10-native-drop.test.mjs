@@ -2,7 +2,7 @@
 // that category's folder, the category becomes active, and although the shell's drag-and-drop
 // stream and the host's event both report the drop, it is taken in once.
 
-import { assert, fs, journey, path } from './lib/journey.mjs';
+import { assert, fs, journey, path, sleep } from './lib/journey.mjs';
 import { beginDrag, finishDrag, screenPoint, startDragSource } from './lib/native-drag.mjs';
 
 journey('native drop: two files from another program land in the category under the pointer', async (j) => {
@@ -43,6 +43,8 @@ journey('native drop: two files from another program land in the category under 
     await j.step('release over Projects: both files move into its folder', async () => {
       finishDrag(j.paths.env, target);
       await j.waitStatus('2 items moved into Projects storage.');
+      await sleep(500);
+      assert.equal((await j.snapshot()).status, '2 items moved into Projects storage.', 'no later report overwrites it');
       for (const file of files) assert.equal(fs.existsSync(file), false, `${file} left the desktop`);
       assert.deepEqual(j.tree(j.paths.storage), ['Projects/', 'Projects/photo 1.png', 'Projects/summary.pdf']);
       const screen = await j.snapshot();
