@@ -218,21 +218,39 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
   ASSERT_STREQ(ready, "ready");
   g_free(ready);
 
-  session.script("window.__dropEvents = []; await tuckboxShell.listen('tuckbox-files-dropped', e => __dropEvents.push(e.payload)); return 0");
-  std::vector<std::string> drag = {"xdotool", "mousemove", "60", "50", "sleep", "0.2", "mousedown", "1", "sleep", "0.2"};
-  for (int step = 1; step <= 12; ++step) {
-    for (const auto& part : {std::string("mousemove"), std::to_string(60 + (to_x - 60) * step / 12),
-                             std::to_string(50 + (to_y - 50) * step / 12), std::string("sleep"), std::string("0.05")}) {
-      drag.push_back(part);
-    }
-  }
-  for (const char* part : {"sleep", "0.3", "mouseup", "1"}) drag.push_back(part);
-  run_on_display(drag);
+  session.value(
+      "window.__dropped = []; window.__dragging = []; window.__stream = [];"
+      " await tuckboxShell.listen('tuckbox-files-dropped', e => __dropped.push(e.payload));"
+      " await tuckboxShell.listen('tuckbox-files-dragging', e => __dragging.push(e.payload));"
+      " await tuckboxShell.window.onDragDropEvent(e => __stream.push(e)); return 0");
 
-  std::ifstream config_file(session.config_file());
-  const auto config = nlohmann::json::parse(config_file, nullptr, false);
-  ASSERT_TRUE(config.is_object());
-  const fs::path stored = fs::path(config["settings"]["storageDir"].get<std::string>()) / "Projects";
+  // Presses on the source, moves in steps through the given points, releases at the last one.
+  const auto drag = [](const std::vector<std::pair<int, int>>& points) {
+    std::vector<std::string> command = {"xdotool", "mousemove", "60", "50", "sleep", "0.2", "mousedown", "1"};
+    std::pair<int, int> from{60, 50};
+    for (const auto& to : points) {
+      for (int step = 1; step <= 8; ++step) {
+        for (const auto& part : {std::string("mousemove"), std::to_string(from.first + (to.first - from.first) * step / 8),
+                                 std::to_string(from.second + (to.second - from.second) * step / 8), std::string("sleep"),
+                                 std::string("0.05")}) {
+          command.push_back(part);
+        }
+      }
+      from = to;
+    }
+    for (const char* part : {"sleep", "0.3", "mouseup", "1", "sleep", "0.5"}) command.push_back(part);
+    run_on_display(command);
+  };
+
+  // Into the window and out again: dragging true, then false; enter ... leave; no drop.
+  drag({{to_x, to_y}, {60, 50}});
+  EXPECT_EQ(session.value("return [__dragging[0], __dragging[__dragging.length - 1], __dropped.length]"),
+            "[true,false,0]");
+  EXPECT_EQ(nlohmann::json::parse(session.value("return [__stream[0].kind, __stream[0].paths, __stream.at(-1)]")),
+            nlohmann::json::array({"enter", {report.string(), photo.string()}, {{"kind", "leave"}}}));
+
+  session.value("__stream = []; return 0");
+  drag({{to_x, to_y}});
   const std::string items = session.value(
       "for (let i = 0; i < 200 && document.querySelectorAll('.item').length < 2; i++)"
       " await new Promise(r => setTimeout(r, 25));"
@@ -243,8 +261,17 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
   g_object_unref(source_out);
   g_object_unref(source);
 
-  EXPECT_EQ(session.value("return __dropEvents"),
+  EXPECT_EQ(session.value("return __dropped"),
             nlohmann::json::array({{{"paths", {report.string(), photo.string()}}}}).dump());
+  // The window's stream ends with the drop at the pointer, in physical pixels (scale 1 here).
+  EXPECT_EQ(nlohmann::json::parse(session.value("return __stream.at(-1)")),
+            nlohmann::json({{"kind", "drop"},
+                            {"paths", {report.string(), photo.string()}},
+                            {"position", {{"x", target["x"].get<int>()}, {"y", target["y"].get<int>()}}}}));
+  std::ifstream config_file(session.config_file());
+  const auto config = nlohmann::json::parse(config_file, nullptr, false);
+  ASSERT_TRUE(config.is_object());
+  const fs::path stored = fs::path(config["settings"]["storageDir"].get<std::string>()) / "Projects";
   const auto shown = nlohmann::json::parse(items);
   ASSERT_EQ(shown.size(), 2u) << items;  // each file once, in the dropped-on category
   EXPECT_NE(shown[0].get<std::string>().find("report.txt"), std::string::npos) << items;
