@@ -7,9 +7,11 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "services/platform/file_ops.h"
 #include "services/platform/platform.h"
 #include "services/platform/wide_text_win32.h"
 #include "services/platform/win32_handle.h"
@@ -162,37 +164,36 @@ Result<std::string> read_whole_file(const fs::path& path) {
   return bytes;
 }
 
-Status replace_file_atomically(const fs::path& path, std::string_view bytes) {
-  if (holds_nul(path.native())) return invalid_name();
+Status replace_file_atomically(const fs::path& wanted, std::string_view bytes) {
+  if (holds_nul(wanted.native())) return invalid_name();
+  // A link is kept: the file it points to is the one replaced.
+  fs::path path = wanted;
+  const DWORD attributes = GetFileAttributesW(wanted.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (auto target = real_path(wanted)) path = std::move(target.value());
+  }
   const fs::path temporary = temporary_sibling(path);
+  const auto give_up = [&] {
+    const Failure failure = last_failure();
+    DeleteFileW(temporary.c_str());
+    return failure;
+  };
   {
     const UniqueHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return last_failure();
-    std::size_t written = 0;
-    while (written < bytes.size()) {
+    for (std::size_t written = 0; written < bytes.size();) {
       const auto portion = static_cast<DWORD>(
           std::min<std::size_t>(bytes.size() - written, std::size_t{1} << 24));
       DWORD done = 0;
-      if (!WriteFile(file.get(), bytes.data() + written, portion, &done, nullptr) ||
-          !FlushFileBuffers(file.get())) {
-        const Failure failure = last_failure();
-        DeleteFileW(temporary.c_str());
-        return failure;
-      }
+      if (!WriteFile(file.get(), bytes.data() + written, portion, &done, nullptr)) return give_up();
       written += done;
     }
-    if (bytes.empty() && !FlushFileBuffers(file.get())) {
-      const Failure failure = last_failure();
-      DeleteFileW(temporary.c_str());
-      return failure;
-    }
+    if (!FlushFileBuffers(file.get())) return give_up();
   }
   if (!MoveFileExW(temporary.c_str(), path.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const Failure failure = last_failure();
-    DeleteFileW(temporary.c_str());
-    return failure;
+    return give_up();
   }
   return success();
 }
