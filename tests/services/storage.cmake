@@ -11,6 +11,12 @@ if(NOT WIN32)
   )
   target_link_libraries(storage_tests PRIVATE tuckbox_services tuckbox_warnings GTest::gtest_main)
   gtest_discover_tests(storage_tests DISCOVERY_TIMEOUT 60)
+else()
+  # The dialog and window commands need no POSIX facility; the Windows storage behaviours are
+  # tested in tests/windows.
+  add_executable(storage_tests dialog_window_commands_test.cpp)
+  target_link_libraries(storage_tests PRIVATE tuckbox_services tuckbox_warnings GTest::gtest_main)
+  gtest_discover_tests(storage_tests DISCOVERY_TIMEOUT 60)
 endif()
 
 # Figures for the scan and the same-volume move (scripts/bench-storage.sh); not a test.
