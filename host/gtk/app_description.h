@@ -45,6 +45,7 @@ std::span<const BuiltinOperation> builtin_operations();
 
 // The custom scheme the document is served from, and the document's address.
 inline constexpr const char* kAssetScheme = "tuckbox";
+inline constexpr const char* kDocumentOrigin = "tuckbox://localhost/";
 inline constexpr const char* kDocumentUri = "tuckbox://localhost/index.html";
 
 }  // namespace tuckbox::gtk

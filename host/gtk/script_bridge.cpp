@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/bridge/command_bridge.h"
+#include "host/gtk/app_description.h"
 #include "host/gtk/builtin_operations.h"
 #include "host/gtk/file_dialogs.h"
 #include "host/gtk/page_script.h"
@@ -71,9 +72,20 @@ void answer_waiting_requests(Shell& shell) {
   shell.answering = false;
 }
 
+// Only the embedded document may use the host; a page from anywhere else (should the view ever
+// be navigated away) gets no answer but a refusal.
+bool showing_embedded_document(const Shell& shell) {
+  const gchar* uri = shell.view ? webkit_web_view_get_uri(shell.view) : nullptr;
+  return uri && g_str_has_prefix(uri, kDocumentOrigin);
+}
+
 gboolean on_page_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                          gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
+  if (!showing_embedded_document(shell)) {
+    webkit_script_message_reply_return_error_message(reply, "this page may not use the Tuckbox host");
+    return TRUE;
+  }
   gchar* json_text = jsc_value_to_json(message, 0);
   const auto parsed = nlohmann::json::parse(json_text ? json_text : "", nullptr, false);
   g_free(json_text);

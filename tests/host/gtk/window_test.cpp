@@ -94,6 +94,20 @@ TEST(ShellWindow, BuiltinsFollowThePermissionSetAndCommandsReachTheBridge) {
             "[true,42]");
 }
 
+TEST(ShellWindow, APageFromElsewhereCannotUseTheHost) {
+  ShellSession session;
+  session.script("setTimeout(() => location.assign('about:blank'), 0); return 0");
+  std::string where;
+  for (int attempt = 0; attempt < 40 && where != "\"about:blank\""; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    where = session.value("return location.href");
+  }
+  ASSERT_EQ(where, "\"about:blank\"");
+  EXPECT_EQ(session.value("return await window.webkit.messageHandlers.tuckbox"
+                          ".postMessage({command: 'load_config', args: {}}).then(v => ['resolved', v], e => ['rejected', e.message])"),
+            R"(["rejected","this page may not use the Tuckbox host"])");
+}
+
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
 };
