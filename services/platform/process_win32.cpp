@@ -1,6 +1,7 @@
 // Starting a Windows program: found by its bare name in a fixed list of folders (never the
 // current folder, so a file planted there cannot stand in for a system program), started
-// directly with CreateProcessW, never waited for.
+// directly with CreateProcessW with the host's environment, current folder and standard
+// handles, never waited for.
 
 #include <windows.h>
 
@@ -108,6 +109,58 @@ std::optional<fs::path> find_program(const std::wstring& name) {
   return std::nullopt;
 }
 
+// The host's standard handles, duplicated as inheritable for one child. Only these are
+// inherited (an explicit handle list), so no other handle of the host leaks into the child.
+class InheritedStandardHandles {
+ public:
+  InheritedStandardHandles() {
+    const DWORD which[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (int i = 0; i < 3; ++i) {
+      const HANDLE own = GetStdHandle(which[i]);
+      if (own == nullptr || own == INVALID_HANDLE_VALUE) continue;
+      HANDLE copy = nullptr;
+      if (DuplicateHandle(GetCurrentProcess(), own, GetCurrentProcess(), &copy, 0, TRUE,
+                          DUPLICATE_SAME_ACCESS)) {
+        copies_[i] = copy;
+        list_.push_back(copy);
+      }
+    }
+  }
+  InheritedStandardHandles(const InheritedStandardHandles&) = delete;
+  InheritedStandardHandles& operator=(const InheritedStandardHandles&) = delete;
+  ~InheritedStandardHandles() {
+    if (attributes_ != nullptr) DeleteProcThreadAttributeList(attributes_);
+    for (const HANDLE copy : list_) CloseHandle(copy);
+  }
+
+  // Fills in the start-up record; false when the child inherits nothing.
+  bool prepare(STARTUPINFOEXW& startup) {
+    if (list_.empty()) return false;
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size)) return false;
+    attributes_ = attributes;
+    if (!UpdateProcThreadAttribute(attributes_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, list_.data(),
+                                   list_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+      return false;
+    }
+    startup.lpAttributeList = attributes_;
+    startup.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = copies_[0];
+    startup.StartupInfo.hStdOutput = copies_[1];
+    startup.StartupInfo.hStdError = copies_[2];
+    return true;
+  }
+
+ private:
+  HANDLE copies_[3] = {nullptr, nullptr, nullptr};
+  std::vector<HANDLE> list_;
+  std::vector<unsigned char> storage_;
+  LPPROC_THREAD_ATTRIBUTE_LIST attributes_ = nullptr;
+};
+
 }  // namespace
 
 Status start_program(std::string_view program, const std::vector<std::string>& arguments) {
@@ -124,11 +177,15 @@ Status start_program(std::string_view program, const std::vector<std::string>& a
   if (!found) return fail("program not found");
 
   std::wstring command_line = wide_from_utf8(windows_command_line(program, arguments));
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof(startup);
+  InheritedStandardHandles standard_handles;
+  const bool inherits = standard_handles.prepare(startup);
+  const DWORD flags = CREATE_NO_WINDOW | (inherits ? EXTENDED_STARTUPINFO_PRESENT : 0);
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(found->c_str(), command_line.data(), nullptr, nullptr, FALSE,
-                      CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started)) {
+  if (!CreateProcessW(found->c_str(), command_line.data(), nullptr, nullptr,
+                      inherits ? TRUE : FALSE, flags, nullptr, nullptr, &startup.StartupInfo,
+                      &started)) {
     return fail(system_error_text(last_error_code()));
   }
   CloseHandle(started.hThread);

@@ -1,6 +1,7 @@
 // A stand-in program for the process tests: writes where it was started from, its raw
 // command line and the arguments as the C runtime split them into the file named by
-// TUCKBOX_RECORDER_OUTPUT, as UTF-16 fields each ended by a NUL.
+// TUCKBOX_RECORDER_OUTPUT, as UTF-16 fields each ended by a NUL; and one line to its standard
+// output.
 
 #include <windows.h>
 
@@ -22,6 +23,13 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) {
     record.append(argv[i]);
     record.push_back(L'\0');
+  }
+
+  // A line on standard output shows that the starter's standard handles were passed on.
+  const HANDLE standard_output = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (standard_output != nullptr && standard_output != INVALID_HANDLE_VALUE) {
+    DWORD ignored = 0;
+    WriteFile(standard_output, "recorder was here\n", 18, &ignored, nullptr);
   }
 
   // Written beside the output and renamed into place, so a reader never sees half a record.

@@ -148,6 +148,20 @@ TEST_F(StartProgram, SystemProgramsAreFoundInTheSystemFolder) {
   EXPECT_TRUE(started.ok()) << started.error();
 }
 
+TEST_F(StartProgram, ChildInheritsTheStandardHandles) {
+  const fs::path captured = temp_ / L"stdout.txt";
+  const HANDLE file = CreateFileW(captured.c_str(), GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+  SetStdHandle(STD_OUTPUT_HANDLE, file);
+  run(kRecorder, {});
+  SetStdHandle(STD_OUTPUT_HANDLE, saved);
+  CloseHandle(file);
+  EXPECT_EQ(windows_test::read_file(captured), "recorder was here\n");
+}
+
 TEST(StartProgramFailures, HaveTheirFixedTexts) {
   EXPECT_EQ(start_program("tuckbox-no-such-program.exe", {}).error(), "program not found");
   EXPECT_EQ(start_program("cmd.exe", {"a", std::string("b\0c", 3)}).error(),
