@@ -120,4 +120,21 @@ journey('pointer drag: an item moves to another category; clicks after a drag ar
     await j.waitStatus('Selected. Double-click to open/run, or right-click for actions.');
     assert.equal((await j.snapshot()).items[0].selected, true);
   });
+
+  await j.step('released away from the categories: the category last passed over receives it', async () => {
+    const here = await j.centre('.item .item-main');
+    const files = await j.centre('.group[data-group-id="files"]');
+    const away = await j.centre('.panel-head h2');
+    await j.session.pointer([
+      move(here.x, here.y),
+      { type: 'pointerDown', button: 0 },
+      ...steps(here, files, 6, 15),
+      ...steps(files, away, 6, 15),
+    ]);
+    await j.waitStatus('Drag item onto a category in the left pane, then release.');
+    await j.session.pointer([{ type: 'pointerUp', button: 0 }]);
+    await j.waitStatus('Moved plan.txt to Files.');
+    assert.ok(fs.existsSync(inFiles));
+    assert.equal(j.config().activeGroupId, 'files');
+  });
 });
