@@ -44,7 +44,14 @@ struct OwnType {
   DWORD reparse_tag = 0;
 };
 
-std::optional<OwnType> own_type(const fs::path& path) {
+// "C:\dir\" names the entry "C:\dir" for every purpose here: a link stays a link.
+fs::path without_trailing_separators(fs::path path) {
+  while (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+  return path;
+}
+
+std::optional<OwnType> own_type(const fs::path& given) {
+  const fs::path path = without_trailing_separators(given);
   WIN32_FIND_DATAW data{};
   const HANDLE find = FindFirstFileExW(path.c_str(), FindExInfoBasic, &data,
                                        FindExSearchNameMatch, nullptr, 0);
@@ -209,8 +216,9 @@ Status remove_file(const fs::path& path) {
   return success();
 }
 
-Status remove_tree(const fs::path& path) {
-  if (either_holds_nul(path)) return failure_for(ERROR_INVALID_NAME);
+Status remove_tree(const fs::path& given) {
+  if (either_holds_nul(given)) return failure_for(ERROR_INVALID_NAME);
+  const fs::path path = without_trailing_separators(given);
   const auto own = own_type(path);
   if (!own) {
     // The name pattern of FindFirstFileExW cannot name a drive's root; ask plainly.

@@ -209,7 +209,8 @@ TEST(Deletion, ClearsTheReadOnlyMarkOfFilesAndFolders) {
   ASSERT_TRUE(write_file(temp / L"tree" / L"sub" / L"ro.txt", "x"));
   ASSERT_TRUE(mark_read_only(temp / L"tree" / L"sub" / L"ro.txt"));
   ASSERT_TRUE(mark_read_only(temp / L"tree" / L"sub"));
-  const Status removed = remove_tree(temp / L"tree");
+  // Named with a trailing separator, as a folder often is.
+  const Status removed = remove_tree(fs::path((temp / L"tree").native() + L"\\"));
   EXPECT_TRUE(removed.ok()) << removed.error();
   EXPECT_FALSE(entry_exists(temp / L"tree"));
 
