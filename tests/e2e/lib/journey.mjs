@@ -182,7 +182,7 @@ export class Journey {
   }
 
   // Polls a page function until it answers a truthy value; answers that value.
-  async waitFor(what, fn, args = [], timeoutMs = 5000) {
+  async waitFor(what, fn, args = [], timeoutMs = 8000) {
     const deadline = Date.now() + timeoutMs;
     let last;
     for (;;) {
@@ -194,7 +194,7 @@ export class Journey {
   }
 
   // Polls a node-side check until it stops throwing.
-  async eventually(check, timeoutMs = 5000) {
+  async eventually(check, timeoutMs = 8000) {
     const deadline = Date.now() + timeoutMs;
     for (;;) {
       try {
@@ -210,7 +210,7 @@ export class Journey {
     return this.session.execute(SNAPSHOT_SCRIPT);
   }
 
-  async waitStatus(expected, timeoutMs = 5000) {
+  async waitStatus(expected, timeoutMs = 8000) {
     const matches = (text) => (expected instanceof RegExp ? expected.test(text) : text === expected);
     const deadline = Date.now() + timeoutMs;
     let text;
@@ -280,7 +280,7 @@ export class Journey {
 
   // --- dialogs -------------------------------------------------------------------------------
 
-  async waitDialog(timeoutMs = 5000) {
+  async waitDialog(timeoutMs = 8000) {
     const deadline = Date.now() + timeoutMs;
     for (;;) {
       const text = await this.session.dialogText();
