@@ -70,6 +70,12 @@ journey('pointer drag: an item moves to another category; clicks after a drag ar
     await j.session.pointer(steps({ x: card.x + 30, y: card.y + 20 }, projects));
     await j.waitStatus('Release to move item to Projects.');
     assert.deepEqual((await j.exec(dragState)).dropTargets, ['projects']);
+    const ghost = await j.exec(() => {
+      const rect = document.getElementById('internalDragGhost').getBoundingClientRect();
+      return { x: Math.round(rect.left), y: Math.round(rect.top) };
+    });
+    assert.ok(Math.abs(ghost.x - (projects.x + 12)) <= 1 && Math.abs(ghost.y - (projects.y + 12)) <= 1,
+      `the floating label sits 12 px right of and below the pointer ${JSON.stringify(projects)}: ${JSON.stringify(ghost)}`);
   });
 
   await j.step('release: the file moves to the Projects folder and Projects becomes active', async () => {
