@@ -12,6 +12,8 @@ export const dragSourcePath =
 // Where the source window offers its files: inside its 120 by 100 window at (0, 0).
 export const SOURCE_POINT = { x: 60, y: 50 };
 
+let buttonHeld = false;
+
 // Starts the drag source for `files` and waits until its window is on screen.
 export async function startDragSource(env, files) {
   if (!fs.existsSync(dragSourcePath)) throw new Error(`the drag source is missing: ${dragSourcePath}`);
@@ -34,7 +36,16 @@ export async function startDragSource(env, files) {
     });
   });
   return {
+    // Lets go of a drag that a failed step left held, so the next journey starts clean.
     stop() {
+      if (buttonHeld) {
+        buttonHeld = false;
+        try {
+          xdotool(env, ['mouseup', '1']);
+        } catch {
+          // nothing held after all
+        }
+      }
       if (child.exitCode === null) child.kill('SIGTERM');
     },
   };
@@ -57,12 +68,14 @@ export function moveWords(from, to, count = 12, pause = '0.03') {
 // Presses on the drag source and moves into the window to `to` (screen coordinates), leaving
 // the button down.
 export function beginDrag(env, to) {
+  buttonHeld = true;
   xdotool(env, ['mousemove', String(SOURCE_POINT.x), String(SOURCE_POINT.y), 'sleep', '0.2', 'mousedown', '1', 'sleep', '0.2',
     ...moveWords(SOURCE_POINT, to)]);
 }
 
 export function finishDrag(env, to, from) {
   xdotool(env, [...(from ? moveWords(from, to, 6) : []), 'sleep', '0.3', 'mouseup', '1']);
+  buttonHeld = false;
 }
 
 // Screen position of an element's centre: the window's position plus the element's place in
