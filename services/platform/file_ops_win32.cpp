@@ -7,6 +7,7 @@
 
 #include "services/platform/file_ops.h"
 #include "services/platform/platform.h"
+#include "services/platform/system_path_win32.h"
 #include "services/platform/wide_text_win32.h"
 #include "services/platform/win32_handle.h"
 
@@ -53,7 +54,7 @@ fs::path without_trailing_separators(fs::path path) {
 std::optional<OwnType> own_type(const fs::path& given) {
   const fs::path path = without_trailing_separators(given);
   WIN32_FIND_DATAW data{};
-  const HANDLE find = FindFirstFileExW(path.c_str(), FindExInfoBasic, &data,
+  const HANDLE find = FindFirstFileExW(system_path(path).c_str(), FindExInfoBasic, &data,
                                        FindExSearchNameMatch, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) return std::nullopt;
   FindClose(find);
@@ -66,19 +67,20 @@ template <typename Attempt>
 bool with_read_only_cleared(const fs::path& path, Attempt attempt) {
   if (attempt()) return true;
   const DWORD code = GetLastError();
-  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const DWORD attributes = GetFileAttributesW(system_path(path).c_str());
   if (code != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
       !(attributes & FILE_ATTRIBUTE_READONLY)) {
     SetLastError(code);
     return false;
   }
-  if (!SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
+  const std::wstring target = system_path(path);
+  if (!SetFileAttributesW(target.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
     SetLastError(code);
     return false;
   }
   if (attempt()) return true;
   const DWORD second = GetLastError();
-  SetFileAttributesW(path.c_str(), attributes);
+  SetFileAttributesW(target.c_str(), attributes);
   SetLastError(second);
   return false;
 }
@@ -88,7 +90,8 @@ bool with_read_only_cleared(const fs::path& path, Attempt attempt) {
 bool delete_entry(const fs::path& path, DWORD attributes) {
   const bool folder_link = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   return with_read_only_cleared(path, [&] {
-    return folder_link ? RemoveDirectoryW(path.c_str()) != 0 : DeleteFileW(path.c_str()) != 0;
+    const std::wstring target = system_path(path);
+    return folder_link ? RemoveDirectoryW(target.c_str()) != 0 : DeleteFileW(target.c_str()) != 0;
   });
 }
 
@@ -102,7 +105,7 @@ template <typename Visit>
 Listing for_each_entry(const fs::path& folder, Visit visit) {
   const fs::path pattern = folder / L"*";
   WIN32_FIND_DATAW data{};
-  const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
+  const HANDLE find = FindFirstFileExW(system_path(pattern).c_str(), FindExInfoBasic, &data,
                                        FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (find == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
@@ -142,7 +145,8 @@ DWORD remove_folder_tree(const fs::path& folder) {
   });
   if (failure != 0) return failure;
   if (!listing.opened || listing.error != 0) return listing.error;
-  if (!with_read_only_cleared(folder, [&] { return RemoveDirectoryW(folder.c_str()) != 0; })) {
+  const auto remove_folder = [&] { return RemoveDirectoryW(system_path(folder).c_str()) != 0; };
+  if (!with_read_only_cleared(folder, remove_folder)) {
     return GetLastError();
   }
   return 0;
@@ -163,7 +167,7 @@ fs::path without_verbatim_prefix(std::wstring path) {
 FileOpResult rename_no_replace(const fs::path& from, const fs::path& to) {
   if (either_holds_nul(from, to)) return invalid_name();
   // Without MOVEFILE_COPY_ALLOWED a move to another volume fails, and the caller copies.
-  if (!MoveFileExW(from.c_str(), to.c_str(), 0)) return last_result();
+  if (!MoveFileExW(system_path(from).c_str(), system_path(to).c_str(), 0)) return last_result();
   return done();
 }
 
@@ -175,7 +179,8 @@ FileOpResult copy_file_exclusive(const fs::path& from, const fs::path& to) {
     if (path_kind(from) != PathKind::File) flags |= COPY_FILE_COPY_SYMLINK;
   }
   // CopyFileExW removes its partial target itself when the copy fails.
-  if (!CopyFileExW(from.c_str(), to.c_str(), nullptr, nullptr, nullptr, flags)) {
+  if (!CopyFileExW(system_path(from).c_str(), system_path(to).c_str(), nullptr, nullptr, nullptr,
+                   flags)) {
     return last_result();
   }
   return done();
@@ -183,15 +188,15 @@ FileOpResult copy_file_exclusive(const fs::path& from, const fs::path& to) {
 
 FileOpResult create_folder_exclusive(const fs::path& path) {
   if (either_holds_nul(path)) return invalid_name();
-  if (!CreateDirectoryW(path.c_str(), nullptr)) return last_result();
+  if (!CreateDirectoryW(system_path(path).c_str(), nullptr)) return last_result();
   return done();
 }
 
 void copy_folder_attributes(const fs::path& from, const fs::path& to) {
   if (either_holds_nul(from, to)) return;
   WIN32_FILE_ATTRIBUTE_DATA source{};
-  if (!GetFileAttributesExW(from.c_str(), GetFileExInfoStandard, &source)) return;
-  const UniqueHandle folder(CreateFileW(to.c_str(), FILE_WRITE_ATTRIBUTES,
+  if (!GetFileAttributesExW(system_path(from).c_str(), GetFileExInfoStandard, &source)) return;
+  const UniqueHandle folder(CreateFileW(system_path(to).c_str(), FILE_WRITE_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                         nullptr));
@@ -202,15 +207,16 @@ void copy_folder_attributes(const fs::path& from, const fs::path& to) {
   constexpr DWORD kCarried = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                              FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                              FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-  const DWORD current = GetFileAttributesW(to.c_str());
+  const DWORD current = GetFileAttributesW(system_path(to).c_str());
   if (current != INVALID_FILE_ATTRIBUTES) {
-    SetFileAttributesW(to.c_str(), (current & ~kCarried) | (source.dwFileAttributes & kCarried));
+    SetFileAttributesW(system_path(to).c_str(),
+                       (current & ~kCarried) | (source.dwFileAttributes & kCarried));
   }
 }
 
 Status remove_file(const fs::path& path) {
   if (either_holds_nul(path)) return failure_for(ERROR_INVALID_NAME);
-  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const DWORD attributes = GetFileAttributesW(system_path(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return failure_for(GetLastError());
   if (!delete_entry(path, attributes)) return failure_for(GetLastError());
   return success();
@@ -222,7 +228,7 @@ Status remove_tree(const fs::path& given) {
   const auto own = own_type(path);
   if (!own) {
     // The name pattern of FindFirstFileExW cannot name a drive's root; ask plainly.
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(system_path(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return failure_for(GetLastError());
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return remove_file(path);
   } else if (!(own->attributes & FILE_ATTRIBUTE_DIRECTORY) ||
@@ -258,7 +264,7 @@ Result<std::vector<FolderEntry>> list_folder(const fs::path& folder) {
 
 Result<fs::path> real_path(const fs::path& path) {
   if (either_holds_nul(path)) return failure_for(ERROR_INVALID_NAME);
-  const UniqueHandle handle(CreateFileW(path.c_str(), 0,
+  const UniqueHandle handle(CreateFileW(system_path(path).c_str(), 0,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                         nullptr));

@@ -13,6 +13,7 @@
 
 #include "services/platform/file_ops.h"
 #include "services/platform/platform.h"
+#include "services/platform/system_path_win32.h"
 #include "services/platform/wide_text_win32.h"
 #include "services/platform/win32_handle.h"
 
@@ -52,7 +53,7 @@ bool is_not_found(DWORD code) {
 }
 
 Status create_one_folder(const fs::path& path) {
-  if (CreateDirectoryW(path.c_str(), nullptr)) return success();
+  if (CreateDirectoryW(system_path(path).c_str(), nullptr)) return success();
   return last_failure();
 }
 
@@ -101,7 +102,7 @@ int last_error_code() { return static_cast<int>(GetLastError()); }
 PathKind path_kind(const fs::path& path) {
   if (holds_nul(path.native())) return PathKind::Missing;
   // Opening the object follows links; backup semantics lets folders be opened too.
-  const UniqueHandle handle(CreateFileW(path.c_str(), 0,
+  const UniqueHandle handle(CreateFileW(system_path(path).c_str(), 0,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                         nullptr));
@@ -114,7 +115,7 @@ PathKind path_kind(const fs::path& path) {
   // entry still tells what they are. Links are not among them, so no link is left unfollowed.
   if (GetLastError() != ERROR_SHARING_VIOLATION) return PathKind::Missing;
   WIN32_FIND_DATAW data{};
-  const HANDLE find = FindFirstFileExW(path.c_str(), FindExInfoBasic, &data,
+  const HANDLE find = FindFirstFileExW(system_path(path).c_str(), FindExInfoBasic, &data,
                                        FindExSearchNameMatch, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) return PathKind::Missing;
   FindClose(find);
@@ -125,7 +126,7 @@ PathKind path_kind(const fs::path& path) {
 Status create_folders(const fs::path& path) {
   if (path.empty()) return success();
   if (holds_nul(path.native())) return invalid_name();
-  if (CreateDirectoryW(path.c_str(), nullptr)) return success();
+  if (CreateDirectoryW(system_path(path).c_str(), nullptr)) return success();
   const DWORD code = GetLastError();
   if (!is_not_found(code)) {
     if (is_folder(path)) return success();
@@ -143,7 +144,7 @@ Status create_folders(const fs::path& path) {
 
 Result<std::string> read_whole_file(const fs::path& path) {
   if (holds_nul(path.native())) return invalid_name();
-  const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+  const UniqueHandle file(CreateFileW(system_path(path).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return last_failure();
@@ -168,19 +169,19 @@ Status replace_file_atomically(const fs::path& wanted, std::string_view bytes) {
   if (holds_nul(wanted.native())) return invalid_name();
   // A link is kept: the file it points to is the one replaced.
   fs::path path = wanted;
-  const DWORD attributes = GetFileAttributesW(wanted.c_str());
+  const DWORD attributes = GetFileAttributesW(system_path(wanted).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     if (auto target = real_path(wanted)) path = std::move(target.value());
   }
   const fs::path temporary = temporary_sibling(path);
   const auto give_up = [&] {
     const Failure failure = last_failure();
-    DeleteFileW(temporary.c_str());
+    DeleteFileW(system_path(temporary).c_str());
     return failure;
   };
   {
-    const UniqueHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle file(CreateFileW(system_path(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return last_failure();
     for (std::size_t written = 0; written < bytes.size();) {
       const auto portion = static_cast<DWORD>(
@@ -191,7 +192,7 @@ Status replace_file_atomically(const fs::path& wanted, std::string_view bytes) {
     }
     if (!FlushFileBuffers(file.get())) return give_up();
   }
-  if (!MoveFileExW(temporary.c_str(), path.c_str(),
+  if (!MoveFileExW(system_path(temporary).c_str(), system_path(path).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return give_up();
   }

@@ -11,6 +11,7 @@
 
 #include "services/platform/file_ops.h"
 #include "services/platform/platform.h"
+#include "services/platform/system_path_win32.h"
 #include "services/storage_scan.h"
 #include "services/storage_transfers.h"
 #include "tests/windows/windows_test_support.h"
@@ -293,6 +294,45 @@ TEST(UnpairedSurrogate, NameComesBackAsPathTextWithReplacementCharacter) {
   EXPECT_EQ(scanned.value()[0].name, "Item");
   EXPECT_EQ(scanned.value()[0].path, path_text(temp / L"Docs") + "\\x\xEF\xBF\xBDy.txt");
   EXPECT_EQ(scanned.value()[0].kind, "file");
+}
+
+TEST(SystemPaths, LongPathsTakeTheExtendedFormShortOnesStayAsTheyAre) {
+  const std::wstring segment(60, L'x');
+  const std::wstring long_tail = segment + L"\\" + segment + L"\\" + segment + L"\\" + segment +
+                                 L"\\" + segment;
+  EXPECT_EQ(system_path(L"C:\\short\\..\\path"), L"C:\\short\\..\\path");
+  EXPECT_EQ(system_path(L"C:\\a\\..\\" + long_tail), L"\\\\?\\C:\\" + long_tail);
+  EXPECT_EQ(system_path(L"C:/" + segment + L"/./" + long_tail),
+            L"\\\\?\\C:\\" + segment + L"\\" + long_tail);
+  EXPECT_EQ(system_path(L"\\\\server\\share\\" + long_tail),
+            L"\\\\?\\UNC\\server\\share\\" + long_tail);
+  const std::wstring extended = L"\\\\?\\C:\\" + long_tail + L"\\..";
+  EXPECT_EQ(system_path(extended), extended);  // taken literally, as written
+
+  wchar_t current[MAX_PATH * 2];
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH * 2, current);
+  const std::wstring relative = system_path(long_tail);
+  EXPECT_EQ(relative.rfind(L"\\\\?\\", 0), 0u);
+  EXPECT_NE(relative.find(std::wstring(current, length)), std::wstring::npos);
+}
+
+TEST(SystemPaths, FoldersDeeperThanMaxPathWorkThroughout) {
+  TempFolder temp;
+  fs::path deep = temp.path();
+  while (deep.native().size() < 400) deep /= std::wstring(50, L'd');
+  ASSERT_TRUE(create_folders(deep).ok());
+  ASSERT_TRUE(replace_file_atomically(deep / L"f.txt", "deep").ok());
+  EXPECT_EQ(read_whole_file(deep / L"f.txt").value(), "deep");
+  EXPECT_EQ(path_kind(deep / L"f.txt"), PathKind::File);
+  ASSERT_TRUE(list_folder(deep).ok());
+  EXPECT_EQ(list_folder(deep).value().size(), 1u);
+  ASSERT_TRUE(mark_read_only(system_path(deep / L"f.txt")));
+  EXPECT_TRUE(copy_file_exclusive(deep / L"f.txt", deep / L"g.txt").ok());
+  EXPECT_TRUE(rename_no_replace(deep / L"g.txt", deep / L"h.txt").ok());
+  EXPECT_TRUE(remove_file(deep / L"h.txt").ok());
+  const Status removed = remove_tree(temp / std::wstring(50, L'd'));
+  EXPECT_TRUE(removed.ok()) << removed.error();
+  EXPECT_EQ(path_kind(temp / std::wstring(50, L'd')), PathKind::Missing);
 }
 
 TEST(RealPath, ResolvesToTheAbsoluteFolderWithoutVerbatimPrefix) {
