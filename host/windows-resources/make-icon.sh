@@ -1,6 +1,6 @@
 #!/bin/sh
 # Draws the logo at the icon sizes and packs the images into one .ico file.
-# Usage: make-icon.sh LOGO.svg OUT.ico
+# Usage: [RSVG_CONVERT=path] make-icon.sh LOGO.svg OUT.ico
 # Each image is stored as PNG inside the .ico (what Windows has read since Vista). Needs
 # rsvg-convert (librsvg2-bin).
 set -eu
@@ -24,7 +24,7 @@ le() {
 
 count=0
 for size in $sizes; do
-  rsvg-convert --width "$size" --height "$size" --format png --output "$work/$size.png" "$logo"
+  "${RSVG_CONVERT:-rsvg-convert}" --width "$size" --height "$size" --format png --output "$work/$size.png" "$logo"
   count=$((count + 1))
 done
 
