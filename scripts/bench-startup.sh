@@ -21,9 +21,13 @@ pss_kb() {  # PSS of one process in kB, 0 when it is gone
   awk '/^Pss:/ {print $2; found=1} END {if (!found) print 0}' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0
 }
 
+uss_kb() {  # its private memory (USS) in kB: unlike PSS, independent of who else maps the libraries
+  awk '/^Private_(Clean|Dirty):/ {sum += $2} END {print sum + 0}' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0
+}
+
 median() { sort -n | awk '{v[NR]=$1} END {if (NR==0) print "n/a"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
-# One run: prints "STARTUP_MS MAIN_KB WEB_KB NETWORK_KB".
+# One run: prints "STARTUP_MS MAIN_KB WEB_KB NETWORK_KB PAGE_START_MS USS_KB".
 run_once() {
   local policy="$1" home
   home="$(mktemp -d)"
@@ -43,25 +47,29 @@ run_once() {
   sleep 3  # let the processes settle before measuring memory
   local main_kb=0 web_kb=0 net_kb=0 child name
   main_kb="$(pss_kb "$pid")"
+  local uss_total
+  uss_total="$(uss_kb "$pid")"
   for child in $(pgrep -P "$pid" || true); do
     name="$(cat "/proc/$child/comm" 2>/dev/null || true)"
     case "$name" in
       WebKitWebProces*) web_kb=$((web_kb + $(pss_kb "$child"))) ;;
       WebKitNetworkPr*) net_kb=$((net_kb + $(pss_kb "$child"))) ;;
+      *) continue ;;
     esac
+    uss_total=$((uss_total + $(uss_kb "$child")))
   done
   exec {APP[1]}>&-
   wait "$pid" 2>/dev/null || true
   sleep 0.5  # the web processes end after the program
   rm -rf "$home" 2>/dev/null || true
-  awk -v t="$times" -v s="$start_ns" -v m="$main_kb" -v w="$web_kb" -v n="$net_kb" \
-    'BEGIN {split(t, p, ","); nav = p[1] - s / 1e6; printf "%d %d %d %d %d\n", nav + p[2], m, w, n, nav}'
+  awk -v t="$times" -v s="$start_ns" -v m="$main_kb" -v w="$web_kb" -v n="$net_kb" -v u="$uss_total" \
+    'BEGIN {split(t, p, ","); nav = p[1] - s / 1e6; printf "%d %d %d %d %d %d\n", nav + p[2], m, w, n, nav, u}'
 }
 
 mb() { awk -v kb="$1" 'BEGIN {printf "%.0f", kb / 1024}'; }
 
 echo "Tuckbox start-up under Xvfb, median of $runs runs (first run of each policy discarded as warm-up)"
-printf '%-10s %13s %13s %9s %9s %9s %10s\n' policy "first render" "(page start)" "main PSS" "web PSS" "net PSS" "total PSS"
+printf '%-10s %13s %13s %9s %9s %9s %10s %10s\n' policy "first render" "(page start)" "main PSS" "web PSS" "net PSS" "total PSS" "total USS"
 for policy in ${TUCKBOX_BENCH_POLICIES:-never on-demand always}; do
   run_once "$policy" >/dev/null
   results="$(for _ in $(seq "$runs"); do run_once "$policy"; done)"
@@ -71,9 +79,11 @@ for policy in ${TUCKBOX_BENCH_POLICIES:-never on-demand always}; do
   net="$(cut -d' ' -f4 <<<"$results" | median)"
   total="$(awk '{print $2 + $3 + $4}' <<<"$results" | median)"
   page="$(cut -d' ' -f5 <<<"$results" | median)"
-  printf '%-10s %10s ms %10s ms %6s MB %6s MB %6s MB %7s MB\n' "$policy" "$startup" "$page" \
-    "$(mb "$main")" "$(mb "$web")" "$(mb "$net")" "$(mb "$total")"
+  uss="$(cut -d' ' -f6 <<<"$results" | median)"
+  printf '%-10s %10s ms %10s ms %6s MB %6s MB %6s MB %7s MB %7s MB\n' "$policy" "$startup" "$page" \
+    "$(mb "$main")" "$(mb "$web")" "$(mb "$net")" "$(mb "$total")" "$(mb "$uss")"
 done
-echo "(page start: exec to the document's navigation start, within the first render time)"
+echo "(page start: exec to the document's navigation start, within the first render time;"
+echo " PSS shares library pages among every process mapping them, other WebKit programs included)"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 echo "goals: first render <= 700 ms, total PSS <= 200 MB; the program's default policy is 'never'"
