@@ -1,5 +1,8 @@
 #include "host/gtk/shell_startup.h"
 
+#include <glib-unix.h>
+
+#include <csignal>
 #include <iostream>
 #include <string>
 
@@ -107,6 +110,14 @@ int run_shell(const ShellOptions& options) {
     return fatal("Failed to setup app: error encountered during setup hook: " + *tray_error);
   }
 
+  // A session ending (SIGTERM, SIGHUP) or Ctrl+C ends the loop like "Exit", so the tray icon and
+  // its image file are removed.
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    g_unix_signal_add(signal_number, [](gpointer) -> gboolean {
+      gtk_main_quit();
+      return G_SOURCE_REMOVE;
+    }, nullptr);
+  }
   gtk_main();
 
   remove_tray(shell);
