@@ -31,6 +31,7 @@ journey('export copy and move out to the desktop, with numbered names', async (j
     fs.writeFileSync(path.join(desktop, 'report.txt'), 'stored copy\n');
     fs.writeFileSync(path.join(desktop, 'notes.md'), 'notes\n');
     await j.click('.group[data-group-id="files"]');
+    await j.waitFor('Files active', () => document.querySelector('.group.active')?.dataset.groupId === 'files');
     await j.type('#quickAddInput', `${path.join(desktop, 'report.txt')}${ENTER}`);
     await j.waitStatus('Added report.txt to Files.');
     await j.type('#quickAddInput', `${path.join(desktop, 'notes.md')}${ENTER}`);

@@ -13,6 +13,7 @@ journey('storage root change: managed items move, shell items stay', async (j) =
       const source = path.join(j.paths.desktop, name);
       fs.writeFileSync(source, name);
       await j.click(`.group[data-group-id="${group}"]`);
+      await j.waitFor('active category', (id) => document.querySelector('.group.active')?.dataset.groupId === id, [group]);
       await j.type('#quickAddInput', `${source}${ENTER}`);
       await j.waitStatus(new RegExp(`^Added ${name.replace('.', '\\.')} to `));
     }

@@ -31,6 +31,10 @@ export function journey(name, body, { timeout = 120000 } = {}) {
     const j = new Journey(name, t);
     try {
       await body(j);
+      await j.step('the config file is still in its exact format', async () => {
+        const text = j.configText();
+        if (text !== null) assert.equal(text, JSON.stringify(JSON.parse(text), null, 2));
+      });
     } finally {
       await j.dispose();
     }
@@ -224,12 +228,25 @@ export class Journey {
     }
   }
 
+  // Every render replaces the whole screen, so an element found just before a render goes
+  // stale; such a command is tried again on the element found afresh.
+  async withFresh(css, fn) {
+    for (let attempt = 1; ; attempt += 1) {
+      try {
+        return await fn(await this.session.find(css));
+      } catch (error) {
+        if (error.code !== 'stale element reference' || attempt >= 5) throw error;
+        await sleep(50);
+      }
+    }
+  }
+
   async el(css) {
-    return this.session.find(css);
+    return this.withFresh(css, (id) => id);
   }
 
   async click(css) {
-    await this.session.click(await this.el(css));
+    await this.withFresh(css, (id) => this.session.click(id));
   }
 
   // A real double click (two presses) at the element's centre.
@@ -260,16 +277,17 @@ export class Journey {
   // but for its last few keys, which are typed for real (their input events carry the whole
   // value). `keyByKey` types all of it.
   async type(css, text, { clear = true, keyByKey = false } = {}) {
-    const id = await this.el(css);
-    if (clear) await this.session.clear(id);
     const typed = keyByKey ? [...text] : [...text].slice(-4);
     const placed = [...text].slice(0, [...text].length - typed.length).join('');
-    if (placed !== '') {
-      await this.exec((el, value) => {
-        el.value += value;
-      }, [{ [ELEMENT_KEY]: id }, placed]);
-    }
-    if (typed.length > 0) await this.session.sendKeys(id, typed.join(''));
+    await this.withFresh(css, async (id) => {
+      if (clear) await this.session.clear(id);
+      if (placed !== '') {
+        await this.exec((el, value) => {
+          el.value += value;
+        }, [{ [ELEMENT_KEY]: id }, placed]);
+      }
+      if (typed.length > 0) await this.session.sendKeys(id, typed.join(''));
+    });
   }
 
   // Centre of an element in viewport coordinates.
