@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
@@ -24,14 +26,25 @@ std::filesystem::path make_temporary_home() {
   return pattern;
 }
 
+void end_with_parent(gpointer) { prctl(PR_SET_PDEATHSIG, SIGTERM); }
+
 }  // namespace
+
+GSubprocessLauncher* new_launcher(GSubprocessFlags flags) {
+  GSubprocessLauncher* launcher = g_subprocess_launcher_new(flags);
+  g_subprocess_launcher_set_child_setup(launcher, end_with_parent, nullptr, nullptr);
+  return launcher;
+}
 
 const std::string& virtual_display() {
   static const std::string display = [] {
     GError* error = nullptr;
     // -displayfd 1: the server writes the display number it chose to our pipe once it is ready.
-    xvfb = g_subprocess_new(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_SILENCE), &error, "Xvfb",
-                            "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr);
+    GSubprocessLauncher* launcher =
+        new_launcher(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_SILENCE));
+    xvfb = g_subprocess_launcher_spawn(launcher, &error, "Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24",
+                                       "-nolisten", "tcp", nullptr);
+    g_object_unref(launcher);
     if (!xvfb) throw std::runtime_error(std::string("cannot start Xvfb: ") + error->message);
     std::atexit(stop_xvfb);
     GDataInputStream* out = g_data_input_stream_new(g_subprocess_get_stdout_pipe(xvfb));
@@ -46,7 +59,7 @@ const std::string& virtual_display() {
 }
 
 std::string run_on_display(const std::vector<std::string>& argv) {
-  GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
+  GSubprocessLauncher* launcher = new_launcher(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
   g_subprocess_launcher_setenv(launcher, "DISPLAY", virtual_display().c_str(), TRUE);
   std::vector<const gchar*> args;
   for (const auto& a : argv) args.push_back(a.c_str());
@@ -74,7 +87,7 @@ ShellSession::ShellSession() : home_(make_temporary_home()) {
   }
   std::filesystem::permissions(home_ / "runtime", std::filesystem::perms::owner_all);
   GSubprocessLauncher* launcher =
-      g_subprocess_launcher_new(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE));
+      new_launcher(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE));
   const struct {
     const char* name;
     std::string value;

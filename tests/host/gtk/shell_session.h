@@ -10,6 +10,9 @@
 
 namespace tuckbox::gtk::testing {
 
+// A launcher whose children are ended when the test process ends, even when it is killed.
+GSubprocessLauncher* new_launcher(GSubprocessFlags flags);
+
 // One Xvfb for the whole test process, started on first use; its display text (":N").
 const std::string& virtual_display();
 

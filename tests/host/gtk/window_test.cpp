@@ -116,8 +116,8 @@ struct Rect {
 class TrayHost {
  public:
   TrayHost() {
-    GSubprocessLauncher* launcher = g_subprocess_launcher_new(
-        static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE));
+    GSubprocessLauncher* launcher =
+        new_launcher(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE));
     g_subprocess_launcher_setenv(launcher, "DISPLAY", virtual_display().c_str(), TRUE);
     process_ = g_subprocess_launcher_spawn(launcher, nullptr, "trayer", "--edge", "bottom", "--align", "right",
                                            "--widthtype", "pixel", "--width", "64", "--heighttype", "pixel",
@@ -221,7 +221,7 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
 
   // The drag source sits at the top left corner, outside the centred window.
   GError* error = nullptr;
-  GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
+  GSubprocessLauncher* launcher = new_launcher(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
   g_subprocess_launcher_setenv(launcher, "DISPLAY", virtual_display().c_str(), TRUE);
   GSubprocess* source = g_subprocess_launcher_spawn(launcher, &error, TUCKBOX_DRAG_SOURCE, report.c_str(),
                                                     photo.c_str(), nullptr);
