@@ -3,7 +3,13 @@
 # scripts/packages/*.txt. Safe to run again; asks apt for its lists once.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-mapfile -t wanted < <(grep -hv '^\s*#' "$here"/packages/*.txt | awk 'NF{print $1}' | sort -u)
+# A line is "package" or "package command": the latter only when the command is missing.
+mapfile -t wanted < <(grep -hv '^\s*#' "$here"/packages/*.txt |
+  while read -r pkg cmd _; do
+    [ -n "$pkg" ] || continue
+    if [ -n "${cmd:-}" ] && command -v "$cmd" >/dev/null 2>&1; then continue; fi
+    echo "$pkg"
+  done | sort -u)
 missing=()
 for pkg in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
