@@ -54,7 +54,21 @@ journey('categories: add, rename, delete, the last one kept, active one restored
   });
 
   await j.step('double-click on a category renames that category', async () => {
-    await j.doubleClick('.group[data-group-id="apps"]');
+    // The first click activates the category, which re-renders once the save is answered. A
+    // press that the render overtakes before its release gets no click at all, which only a
+    // synthetic zero-length click risks: the second click comes after the render, as a person's
+    // does.
+    const apps = await j.centre('.group[data-group-id="apps"]');
+    await j.session.pointer([
+      { type: 'pointerMove', origin: 'viewport', x: apps.x, y: apps.y },
+      { type: 'pointerDown', button: 0 },
+      { type: 'pointerUp', button: 0 },
+    ]);
+    await j.waitFor('Apps active', () => document.querySelector('.group.active')?.dataset.groupId === 'apps', [], 300);
+    j.pending = j.session.pointer([
+      { type: 'pointerDown', button: 0 },
+      { type: 'pointerUp', button: 0 },
+    ]);
     await j.answer('Rename group:', 'Programs');
     await j.waitFor('Programs in the list', () =>
       [...document.querySelectorAll('.group-name')].some((n) => n.textContent === 'Programs'),

@@ -54,6 +54,7 @@ journey('storage sync: hand-made changes in the storage folder reach the dock', 
   await j.step('a stored file deleted by hand disappears ("Sync Storage" in the settings)', async () => {
     fs.rmSync(path.join(storage, 'Receipts', 'march.pdf'));
     await j.click('#settingsBtn');
+    await j.waitFor('settings panel', () => !!document.getElementById('syncStorageBtn'));
     await j.click('#syncStorageBtn');
     await j.waitStatus('Storage sync complete: removed 1 missing.');
     const receipts = j.config().groups.at(-1);

@@ -59,6 +59,7 @@ journey('escaping: < > & " \' are shown literally everywhere', async (j) => {
   await j.step('a storage root in the settings field and the storage line', async () => {
     const root = path.join(j.paths.home, `St<o>re & "x" 'y'`);
     await j.click('#settingsBtn');
+    await j.waitFor('settings panel', () => !!document.getElementById('storageDirInput'));
     await j.type('#storageDirInput', root);
     await j.click('#saveSettingsBtn');
     await j.waitStatus('Storage changed. Moved 1 managed item. Shell icons stayed in default cache.');

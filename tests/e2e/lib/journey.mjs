@@ -249,16 +249,28 @@ export class Journey {
     await this.withFresh(css, (id) => this.session.click(id));
   }
 
-  // A real double click (two presses) at the element's centre.
+  // A real double click (two presses, paced like a person's) at the element's centre. A dialog
+  // that the second click opens holds the command back: `answer` waits for it.
   async doubleClick(css) {
     const id = await this.el(css);
-    await this.session.pointer([
+    this.pending = this.session.pointer([
       { type: 'pointerMove', origin: { [ELEMENT_KEY]: id }, x: 0, y: 0 },
       { type: 'pointerDown', button: 0 },
+      { type: 'pause', duration: 40 },
       { type: 'pointerUp', button: 0 },
+      { type: 'pause', duration: 100 },
       { type: 'pointerDown', button: 0 },
+      { type: 'pause', duration: 40 },
       { type: 'pointerUp', button: 0 },
     ]);
+    this.pending.catch(() => {});
+    // Without a dialog the command ends by itself.
+    const done = await Promise.race([this.pending.then(() => true, () => true), sleep(1500).then(() => false)]);
+    if (done) {
+      const pending = this.pending;
+      this.pending = null;
+      await pending;
+    }
   }
 
   // The item menu's prompt opens inside the contextmenu event, and WebKit answers the actions
