@@ -143,4 +143,18 @@ journey('pointer drag: an item moves to another category; clicks after a drag ar
     assert.ok(fs.existsSync(inFiles));
     assert.equal(j.config().activeGroupId, 'files');
   });
+
+  await j.step('the Move button moves by number; a number out of range does nothing', async () => {
+    const menu = 'Move to group:\n\n1. System\n2. Files\n3. Apps\n4. Web\n5. Projects\n\nEnter number:';
+    const id = await j.exec(() => document.querySelector('.item').dataset.itemId);
+    await j.click(`[data-move-id="${id}"]`);
+    await j.answer(menu, '6');
+    await j.expectNoDialog();
+    assert.ok(fs.existsSync(inFiles));
+    await j.click(`[data-move-id="${id}"]`);
+    await j.answer(menu, ' 3 ');
+    await j.waitStatus('Moved plan.txt to Apps.');
+    assert.deepEqual(j.tree(j.paths.storage), ['Apps/', 'Apps/plan.txt', 'Files/', 'Projects/']);
+    assert.equal(j.config().activeGroupId, 'apps');
+  });
 });
