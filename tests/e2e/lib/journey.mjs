@@ -105,6 +105,7 @@ export class Journey {
       if (this.driver) {
         await this.waitForProgramExit(5000).catch(() => {});
         await this.driver.stop();
+        if (process.env.TUCKBOX_E2E_TRACE) this.t.diagnostic(`driver and program stderr (last part):\n${this.driver.stderr()}`);
       }
     } finally {
       if (!process.env.TUCKBOX_E2E_KEEP) fs.rmSync(this.root, { recursive: true, force: true });
