@@ -8,6 +8,7 @@ import {
   isLocalPath,
   isManaged,
   labelFromTarget,
+  normaliseForStorage,
   storageKey,
 } from './rules.js';
 import { activeGroup } from './state.js';
@@ -101,8 +102,7 @@ export async function intake(app, texts, group) {
 }
 
 function sameStorageRoot(a, b) {
-  const normalise = (text) => String(text ?? '').trim().replace(/\//g, '\\').replace(/\\+$/, '').toLowerCase();
-  return normalise(a) === normalise(b);
+  return normaliseForStorage(a) === normaliseForStorage(b);
 }
 
 function storageChangedText(moved) {

@@ -131,7 +131,8 @@ export function fileAddressToPath(value, platform = 'windows') {
   return path;
 }
 
-function normaliseForStorage(value) {
+/** The form in which storage paths are compared: trimmed, backslashes, no final ones, lower case. */
+export function normaliseForStorage(value) {
   return text(value).trim().replace(/\//g, '\\').replace(/\\+$/, '').toLowerCase();
 }
 
