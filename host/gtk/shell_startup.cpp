@@ -121,7 +121,8 @@ int run_shell(const ShellOptions& options) {
   gtk_main();
 
   remove_tray(shell);
-  gtk_widget_destroy(GTK_WIDGET(shell.window));
+  // The test build may already have destroyed the window when its automation session closed.
+  if (shell.window) gtk_widget_destroy(GTK_WIDGET(shell.window));
   shell.window = nullptr;
   shell.view = nullptr;
   return 0;

@@ -32,13 +32,9 @@ journey('native drop: two files from another program land in the category under 
       assert.equal(screen.groups.find((g) => g.active).id, 'system', 'nothing activated yet');
     });
 
-    await j.knownFault(
-      'the drop area stays highlighted while the files are over the window',
-      'WebKit gives dragleave no relatedTarget, and ui/src/wiring.js onDragLeave then takes "dragging" off #app',
-      async () => {
-        await j.waitFor('dragging class', () => document.getElementById('app').classList.contains('dragging'), [], 1000);
-      },
-    );
+    await j.step('the drop area stays highlighted while the files are over the window', async () => {
+      await j.waitFor('dragging class', () => document.getElementById('app').classList.contains('dragging'), [], 1000);
+    });
 
     await j.step('release over Projects: both files move into its folder', async () => {
       finishDrag(j.paths.env, target);

@@ -251,7 +251,11 @@ function onDragLeave(event, doc) {
   const group = groupElementOf(target);
   if (group) group.classList.remove('drop-target');
   if (!closestOf(target, '#dropZone')) return;
-  if (!closestOf(event.relatedTarget, '#dropZone')) setDragging(false, doc.defaultView ?? globalThis);
+  // WebKitGTK leaves relatedTarget empty on external drags; the element now under the pointer
+  // tells whether the drag really left the frame. A drag leaving the window is also reported
+  // by the host's dragging event.
+  const next = event.relatedTarget ?? doc.elementFromPoint?.(event.clientX, event.clientY) ?? null;
+  if (!closestOf(next, '#dropZone')) setDragging(false, doc.defaultView ?? globalThis);
 }
 
 function onDrop(app, event, doc) {

@@ -140,17 +140,6 @@ export class Journey {
     }
   }
 
-  // A check of a fault already reported to its owner: a failure is printed as "KNOWN FAULT" with
-  // its screenshot and the journey goes on; a pass is printed too, so the fix is noticed.
-  async knownFault(name, fault, fn) {
-    try {
-      await this.step(name, fn);
-      this.t.diagnostic(`known fault no longer seen: ${fault}`);
-    } catch (error) {
-      this.t.diagnostic(`KNOWN FAULT (${fault}): ${error.message.replace(/\n/g, ' | ')}`);
-    }
-  }
-
   // Saves a PNG of the window as the X server shows it (dialogs included). WebDriver's own
   // screenshot command is not used: under Xvfb it can wait a minute for a frame that never comes.
   async screenshot(name) {
