@@ -5,13 +5,14 @@
 
 #include <algorithm>
 
+#include "tests/services/run_as_nobody_posix.h"
 #include "tests/services/storage_test_support.h"
 
 namespace tuckbox::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using tuckbox::testing::inode_of;
+using tuckbox::testing::file_identity;
 using tuckbox::testing::read_file;
 using tuckbox::testing::run_as_nobody;
 using tuckbox::testing::write_file;
@@ -38,14 +39,14 @@ TEST_F(FileOpsTest, ThePlaceholderRenameMovesFilesFoldersAndLinks) {
   write_file(root() / "a.txt", "a");
   write_file(root() / "dir" / "inner.txt", "inner");
   fs::create_symlink(root() / "nowhere", root() / "link");
-  const ino_t file_inode = inode_of(root() / "a.txt");
-  const ino_t folder_inode = inode_of(root() / "dir");
+  const auto file_before = file_identity(root() / "a.txt");
+  const auto folder_before = file_identity(root() / "dir");
 
   ASSERT_TRUE(rename_by_placeholder(root() / "a.txt", root() / "a2.txt").ok());
   ASSERT_TRUE(rename_by_placeholder(root() / "dir", root() / "dir2").ok());
   ASSERT_TRUE(rename_by_placeholder(root() / "link", root() / "link2").ok());
-  EXPECT_EQ(inode_of(root() / "a2.txt"), file_inode);
-  EXPECT_EQ(inode_of(root() / "dir2"), folder_inode);
+  EXPECT_EQ(file_identity(root() / "a2.txt"), file_before);
+  EXPECT_EQ(file_identity(root() / "dir2"), folder_before);
   EXPECT_EQ(read_file(root() / "dir2" / "inner.txt"), "inner");
   EXPECT_EQ(fs::read_symlink(root() / "link2"), root() / "nowhere");
   EXPECT_FALSE(fs::exists(root() / "a.txt"));

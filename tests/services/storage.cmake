@@ -1,23 +1,35 @@
-# Storage transfers, scan, reveal, dialog and window commands: one test program. The tests use
-# POSIX facilities (temporary folders, fork, user nobody) and run on the Linux build.
+# Storage transfers, scan, reveal, dialog and window commands: one test program, built and run
+# on Linux and, cross-built, under Wine. Cases that need a POSIX facility (a second volume,
+# permission bits, another user, the placeholder rename, raw-byte names of the POSIX file
+# operations) live in the *_posix files; cases about symbolic links skip where none can be made.
+add_executable(storage_tests
+  storage_names_test.cpp
+  storage_transfers_test.cpp
+  storage_scan_test.cpp
+  reveal_test.cpp
+  dialog_window_commands_test.cpp
+)
 if(NOT WIN32)
-  add_executable(storage_tests
-    storage_names_test.cpp
-    storage_transfers_test.cpp
+  target_sources(storage_tests PRIVATE
+    storage_posix_test.cpp
     file_ops_posix_test.cpp
-    storage_scan_test.cpp
-    reveal_test.cpp
-    dialog_window_commands_test.cpp
   )
-  target_link_libraries(storage_tests PRIVATE tuckbox_services tuckbox_warnings GTest::gtest_main)
-  gtest_discover_tests(storage_tests DISCOVERY_TIMEOUT 60)
 else()
-  # The dialog and window commands need no POSIX facility; the Windows storage behaviours are
-  # tested in tests/windows.
-  add_executable(storage_tests dialog_window_commands_test.cpp)
-  target_link_libraries(storage_tests PRIVATE tuckbox_services tuckbox_warnings GTest::gtest_main)
-  gtest_discover_tests(storage_tests DISCOVERY_TIMEOUT 60)
+  # Stand-ins for the programs that reveal and open items: copies of the command-line recorder
+  # of tests/windows, in a folder of this program's own, which the program search looks at
+  # before the system folder. No other test program sees them.
+  set(storage_tests_folder "${CMAKE_CURRENT_BINARY_DIR}/storage_tests")
+  set_target_properties(storage_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${storage_tests_folder}")
+  add_dependencies(storage_tests tuckbox-recorder)
+  foreach(stand_in explorer.exe rundll32.exe control.exe)
+    add_custom_command(TARGET storage_tests POST_BUILD
+      COMMAND "${CMAKE_COMMAND}" -E copy_if_different
+              "$<TARGET_FILE:tuckbox-recorder>" "${storage_tests_folder}/${stand_in}"
+      VERBATIM)
+  endforeach()
 endif()
+target_link_libraries(storage_tests PRIVATE tuckbox_services tuckbox_test_support tuckbox_warnings)
+gtest_discover_tests(storage_tests DISCOVERY_TIMEOUT 120)
 
 # Figures for the scan and the same-volume move (scripts/bench-storage.sh); not a test.
 if(TUCKBOX_BUILD_BENCHMARKS AND NOT WIN32)

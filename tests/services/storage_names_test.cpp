@@ -12,8 +12,6 @@ namespace fs = std::filesystem;
 using testing::TempFolderTest;
 using testing::write_file;
 
-TUCKBOX_TEST_HOME();
-
 TEST(NumberedName, SplitsAtTheLastDotUnlessItLeadsTheName) {
   const struct {
     const char* name;
@@ -36,8 +34,12 @@ TEST(NumberedName, SplitsAtTheLastDotUnlessItLeadsTheName) {
 }
 
 TEST(NumberedName, ReplacesANameThatIsNotUnicodeText) {
-  EXPECT_EQ(numbered_name("\xff\xfe.txt", 2), fs::path("item (2).txt"));
-  EXPECT_EQ(numbered_name("notes.\xff", 2), fs::path("notes (2)"));
+  fs::path stem = testing::not_unicode_name();
+  stem += ".txt";
+  EXPECT_EQ(numbered_name(stem, 2), fs::path("item (2).txt"));
+  fs::path extension = "notes.";
+  extension += testing::not_unicode_name();
+  EXPECT_EQ(numbered_name(extension, 2), fs::path("notes (2)"));
 }
 
 TEST(SourceName, IsTheLastComponentOrNothing) {
@@ -78,6 +80,7 @@ TEST_F(UniqueDestinationTest, GivesTheNameItselfOrTheFirstFreeNumber) {
 }
 
 TEST_F(UniqueDestinationTest, ADanglingLinkCountsAsFree) {
+  TUCKBOX_SKIP_WITHOUT_LINKS();
   fs::create_symlink(root() / "gone", root() / "link");
   EXPECT_EQ(unique_destination(root() / "link").value(), root() / "link");
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
+#include "services/platform/platform.h"
 #include "services/storage_locations.h"
 #include "tests/services/storage_test_support.h"
 
@@ -11,6 +13,7 @@ namespace tuckbox {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::path_text;
 using testing::write_file;
 
 using ScanTest = testing::TempFolderTest;
@@ -25,13 +28,13 @@ void expect_entry(const StorageEntry& entry, const std::string& group, const std
                   const fs::path& path, const std::string& kind) {
   EXPECT_EQ(entry.group, group);
   EXPECT_EQ(entry.name, name);
-  EXPECT_EQ(entry.path, path.string());
+  EXPECT_EQ(entry.path, path_text(path));
   EXPECT_EQ(entry.kind, kind) << name;
 }
 
 TEST_F(ScanTest, AMissingRootIsCreatedAndEmpty) {
   const fs::path storage = root() / "new" / "storage";
-  const auto scanned = scan_storage("  " + storage.string() + " ");
+  const auto scanned = scan_storage("  " + path_text(storage) + " ");
   ASSERT_TRUE(scanned) << scanned.error();
   EXPECT_TRUE(scanned.value().empty());
   EXPECT_TRUE(fs::is_directory(storage));
@@ -57,21 +60,33 @@ TEST_F(ScanTest, ReportsTwoLevelsWithKindsFromTheEntriesThemselves) {
   write_file(storage / "a_b" / "Album" / "photo.jpg", "");
   write_file(storage / "a_b" / "shortcut.lnk", "");
   fs::create_directories(storage / "Empty");
+
+  const auto scanned = scan_storage(path_text(storage));
+  ASSERT_TRUE(scanned) << scanned.error();
+  const auto entries = sorted(scanned.value());
+  ASSERT_EQ(entries.size(), 4u);
+  expect_entry(entries[0], "a_b", ".hidden", storage / "a_b" / ".hidden", "file");
+  expect_entry(entries[1], "a_b", "Album", storage / "a_b" / "Album", "folder");
+  expect_entry(entries[2], "a_b", "report.txt", storage / "a_b" / "report.txt", "file");
+  expect_entry(entries[3], "a_b", "shortcut.lnk", storage / "a_b" / "shortcut.lnk", "file");
+}
+
+TEST_F(ScanTest, LinkedCategoriesAreFollowedLinkedItemsAreNot) {
+  TUCKBOX_SKIP_WITHOUT_LINKS();
+  const fs::path storage = root() / "storage";
+  write_file(storage / "a_b" / "report.txt", "");
   write_file(root() / "outside" / "Linked" / "far.txt", "");
   fs::create_directory_symlink(root() / "outside" / "Linked", storage / "a_b" / "folder-link");
   fs::create_directory_symlink(root() / "outside" / "Linked", storage / "Linked");
   fs::create_symlink(root() / "gone", storage / "dangling-category");
 
-  const auto scanned = scan_storage(storage.string());
+  const auto scanned = scan_storage(path_text(storage));
   ASSERT_TRUE(scanned) << scanned.error();
   const auto entries = sorted(scanned.value());
-  ASSERT_EQ(entries.size(), 6u);
+  ASSERT_EQ(entries.size(), 3u);
   expect_entry(entries[0], "Linked", "far.txt", storage / "Linked" / "far.txt", "file");
-  expect_entry(entries[1], "a_b", ".hidden", storage / "a_b" / ".hidden", "file");
-  expect_entry(entries[2], "a_b", "Album", storage / "a_b" / "Album", "folder");
-  expect_entry(entries[3], "a_b", "folder-link", storage / "a_b" / "folder-link", "file");
-  expect_entry(entries[4], "a_b", "report.txt", storage / "a_b" / "report.txt", "file");
-  expect_entry(entries[5], "a_b", "shortcut.lnk", storage / "a_b" / "shortcut.lnk", "file");
+  expect_entry(entries[1], "a_b", "folder-link", storage / "a_b" / "folder-link", "file");
+  expect_entry(entries[2], "a_b", "report.txt", storage / "a_b" / "report.txt", "file");
 }
 
 TEST_F(ScanTest, KeepsTheSystemsListingOrder) {
@@ -82,10 +97,10 @@ TEST_F(ScanTest, KeepsTheSystemsListingOrder) {
   std::vector<std::string> expected;
   for (const auto& group : fs::directory_iterator(storage)) {
     for (const auto& item : fs::directory_iterator(group.path())) {
-      expected.push_back(item.path().string());
+      expected.push_back(path_text(item.path()));
     }
   }
-  const auto scanned = scan_storage(storage.string());
+  const auto scanned = scan_storage(path_text(storage));
   ASSERT_TRUE(scanned) << scanned.error();
   std::vector<std::string> paths;
   for (const auto& entry : scanned.value()) paths.push_back(entry.path);
@@ -94,42 +109,32 @@ TEST_F(ScanTest, KeepsTheSystemsListingOrder) {
 
 TEST_F(ScanTest, NamesThatAreNotUnicodeTextGetStandIns) {
   const fs::path storage = root() / "storage";
-  write_file(storage / "\xff" / "x", "");
-  write_file(storage / "Cat" / "\xff\xfe", "");
-  const auto scanned = scan_storage(storage.string());
+  const fs::path not_unicode = testing::not_unicode_name();
+  // Made through the platform layer: the standard library cannot convert such names. Windows
+  // stores unpaired surrogates; Wine refuses them.
+  if (const Status made = platform::create_folders(storage / not_unicode); !made) {
+    GTEST_SKIP() << "needs a file system that keeps names that are not Unicode text: "
+                 << made.error();
+  }
+  ASSERT_TRUE(platform::create_folders(storage / "Cat"));
+  ASSERT_TRUE(platform::replace_file_atomically(storage / not_unicode / "x", ""));
+  ASSERT_TRUE(platform::replace_file_atomically(storage / "Cat" / not_unicode, ""));
+  const auto scanned = scan_storage(path_text(storage));
   ASSERT_TRUE(scanned) << scanned.error();
   const auto entries = sorted(scanned.value());
   ASSERT_EQ(entries.size(), 2u);
-  const std::string replacement = "\xef\xbf\xbd";
-  expect_entry(entries[0], "Cat", "Item", storage / "Cat" / (replacement + replacement), "file");
-  expect_entry(entries[1], "General", "x", storage / replacement / "x", "file");
+  // U+FFFD for each of the two units.
+  const fs::path replaced = platform::path_from_text("\xef\xbf\xbd\xef\xbf\xbd");
+  expect_entry(entries[0], "Cat", "Item", storage / "Cat" / replaced, "file");
+  expect_entry(entries[1], "General", "x", storage / replaced / "x", "file");
 }
 
-TEST_F(ScanTest, FailuresEndTheScanWithTheirMessage) {
-  const auto root_is_file_parent = root() / "file";
-  write_file(root_is_file_parent, "");
-  const auto not_created = scan_storage((root_is_file_parent / "storage").string());
+TEST_F(ScanTest, ARootThatCannotBeMadeEndsTheScan) {
+  write_file(root() / "file", "");
+  const auto not_created = scan_storage(path_text(root() / "file" / "storage"));
   ASSERT_FALSE(not_created);
-  EXPECT_EQ(not_created.error(), "Could not create/read storage root: Not a directory (os error 20)");
-
-  if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-  const fs::path storage = root() / "storage";
-  write_file(storage / "Open" / "a.txt", "");
-  fs::create_directories(storage / "Closed");
-  fs::permissions(root(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-  fs::permissions(storage / "Closed", fs::perms::owner_all);  // root's, unreadable to others
-  EXPECT_EQ(testing::run_as_nobody([&] {
-              const auto scanned = scan_storage(storage.string());
-              return scanned ? std::string("scanned") : scanned.error();
-            }),
-            "Could not read storage category Closed: Permission denied (os error 13)");
-
-  fs::permissions(storage, fs::perms::owner_all);
-  EXPECT_EQ(testing::run_as_nobody([&] {
-              const auto scanned = scan_storage(storage.string());
-              return scanned ? std::string("scanned") : scanned.error();
-            }),
-            "Could not read storage root: Permission denied (os error 13)");
+  testing::expect_system_failure(not_created.error(), "Could not create/read storage root: ",
+                                 ENOTDIR);
 }
 
 }  // namespace

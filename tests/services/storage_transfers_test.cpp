@@ -1,13 +1,15 @@
 #include "services/storage_transfers.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#include <cerrno>
 
 #include "services/platform/file_ops.h"
 #include "services/platform/platform.h"
 #include "services/storage_locations.h"
 #include "services/storage_names.h"
 #include "tests/services/storage_test_support.h"
+#include "tests/services/storage_transfers_fixture.h"
 
 namespace tuckbox {
 namespace {
@@ -15,54 +17,28 @@ namespace {
 namespace fs = std::filesystem;
 using platform::FileOpOutcome;
 using platform::FileOpResult;
-using testing::inode_of;
+using platform::path_text;
+using testing::expect_system_failure;
+using testing::expect_tree;
+using testing::file_identity;
+using testing::FileIdentity;
+using testing::make_tree;
 using testing::read_file;
+using testing::TransfersTest;
 using testing::write_file;
-
-// Every test gets the real transfer steps back, whatever it replaced.
-class TransfersTest : public testing::TempFolderTest {
- protected:
-  void SetUp() override {
-    TempFolderTest::SetUp();
-    saved_ = platform::transfer_steps();
-  }
-  void TearDown() override {
-    platform::transfer_steps() = saved_;
-    TempFolderTest::TearDown();
-  }
-  fs::path storage() const { return root() / "storage"; }
-  fs::path desk() const { return root() / "desk"; }
-
- private:
-  platform::TransferSteps saved_{};
-};
-
-// A small tree: a file, a hidden file, an empty folder and a nested file.
-void make_tree(const fs::path& folder) {
-  write_file(folder / "a.txt", "alpha");
-  write_file(folder / ".hidden", "hidden");
-  write_file(folder / "sub" / "b.txt", "beta");
-  fs::create_directories(folder / "empty");
-}
-
-void expect_tree(const fs::path& folder) {
-  EXPECT_EQ(read_file(folder / "a.txt"), "alpha");
-  EXPECT_EQ(read_file(folder / ".hidden"), "hidden");
-  EXPECT_EQ(read_file(folder / "sub" / "b.txt"), "beta");
-  EXPECT_TRUE(fs::is_directory(folder / "empty"));
-}
 
 TEST_F(TransfersTest, MoveToStorageTakesTheFirstFreeNameAndKeepsTheInode) {
   write_file(storage() / "Files" / "report.txt", "old 1");
   write_file(storage() / "Files" / "report (2).txt", "old 2");
   write_file(desk() / "report.txt", "new");
-  const ino_t inode = inode_of(desk() / "report.txt");
+  const FileIdentity before = file_identity(desk() / "report.txt");
+  ASSERT_NE(before, FileIdentity{});
 
-  const auto moved = move_to_storage("  " + (desk() / "report.txt").string() + "\t",
-                                     storage().string(), "Files");
+  const auto moved = move_to_storage("  " + path_text(desk() / "report.txt") + "\t",
+                                     path_text(storage()), "Files");
   ASSERT_TRUE(moved) << moved.error();
-  EXPECT_EQ(moved.value(), (storage() / "Files" / "report (3).txt").string());
-  EXPECT_EQ(inode_of(moved.value()), inode);  // a rename, not a copy
+  EXPECT_EQ(moved.value(), path_text(storage() / "Files" / "report (3).txt"));
+  EXPECT_EQ(file_identity(moved.value()), before);  // a rename, not a copy
   EXPECT_EQ(read_file(moved.value()), "new");
   EXPECT_FALSE(fs::exists(desk() / "report.txt"));
   EXPECT_EQ(read_file(storage() / "Files" / "report.txt"), "old 1");
@@ -71,15 +47,16 @@ TEST_F(TransfersTest, MoveToStorageTakesTheFirstFreeNameAndKeepsTheInode) {
 TEST_F(TransfersTest, FoldersAreStoredBesideEachOtherNeverMerged) {
   write_file(storage() / "Docs" / "Notes" / "old.txt", "old");
   make_tree(desk() / "Notes");
-  const ino_t inode = inode_of(desk() / "Notes");
+  const FileIdentity before = file_identity(desk() / "Notes");
+  ASSERT_NE(before, FileIdentity{});
 
-  const auto moved = move_to_storage((desk() / "Notes").string(), storage().string(), "Docs");
+  const auto moved = move_to_storage(path_text(desk() / "Notes"), path_text(storage()), "Docs");
   ASSERT_TRUE(moved) << moved.error();
-  EXPECT_EQ(moved.value(), (storage() / "Docs" / "Notes (2)").string());
-  EXPECT_EQ(inode_of(moved.value()), inode);
+  EXPECT_EQ(moved.value(), path_text(storage() / "Docs" / "Notes (2)"));
+  EXPECT_EQ(file_identity(moved.value()), before);
   expect_tree(moved.value());
   EXPECT_FALSE(fs::exists(storage() / "Docs" / "Notes" / "a.txt"));
-  EXPECT_FALSE(fs::exists(fs::path(moved.value()) / "old.txt"));
+  EXPECT_FALSE(fs::exists(platform::path_from_text(moved.value()) / "old.txt"));
 }
 
 TEST_F(TransfersTest, CategoryAndStorageTextsAreMapped) {
@@ -87,24 +64,24 @@ TEST_F(TransfersTest, CategoryAndStorageTextsAreMapped) {
   write_file(desk() / "two.txt", "2");
   write_file(desk() / "three.txt", "3");
 
-  const auto blank_root = move_to_storage((desk() / "one.txt").string(), " \t ", "Files");
+  const auto blank_root = move_to_storage(path_text(desk() / "one.txt"), " \t ", "Files");
   ASSERT_TRUE(blank_root) << blank_root.error();
   const auto default_root = resolve_default_storage_dir();
   ASSERT_TRUE(default_root) << default_root.error();
-  EXPECT_EQ(blank_root.value(), (default_root.value() / "Files" / "one.txt").string());
+  EXPECT_EQ(blank_root.value(), path_text(default_root.value() / "Files" / "one.txt"));
 
-  const auto unnamed = move_to_storage((desk() / "two.txt").string(), storage().string(), "");
+  const auto unnamed = move_to_storage(path_text(desk() / "two.txt"), path_text(storage()), "");
   ASSERT_TRUE(unnamed) << unnamed.error();
-  EXPECT_EQ(unnamed.value(), (storage() / "General" / "two.txt").string());
+  EXPECT_EQ(unnamed.value(), path_text(storage() / "General" / "two.txt"));
 
-  const auto mapped = move_to_storage((desk() / "three.txt").string(),
-                                      "  " + storage().string() + "  ", "a/b:c");
+  const auto mapped = move_to_storage(path_text(desk() / "three.txt"),
+                                      "  " + path_text(storage()) + "  ", "a/b:c");
   ASSERT_TRUE(mapped) << mapped.error();
-  EXPECT_EQ(mapped.value(), (storage() / "a_b_c" / "three.txt").string());
+  EXPECT_EQ(mapped.value(), path_text(storage() / "a_b_c" / "three.txt"));
 }
 
 TEST_F(TransfersTest, FailuresBeforeTheTransferReportTheirStep) {
-  const std::string missing = (desk() / "gone.txt").string();
+  const std::string missing = path_text(desk() / "gone.txt");
   write_file(root() / "a-file", "in the way");
 
   struct Case {
@@ -114,21 +91,12 @@ TEST_F(TransfersTest, FailuresBeforeTheTransferReportTheirStep) {
   };
   const Case cases[] = {
       {"missing source, spaces trimmed",
-       move_to_storage("  " + missing + " ", storage().string(), "Files"),
+       move_to_storage("  " + missing + " ", path_text(storage()), "Files"),
        "Dropped path no longer exists: " + missing},
-      {"copy of a missing source", copy_to_folder(missing + "\n", desk().string()),
+      {"copy of a missing source", copy_to_folder(missing + "\n", path_text(desk())),
        "Source path does not exist: " + missing},
-      {"move out of a missing source", move_out_of_storage(missing, desk().string()),
+      {"move out of a missing source", move_out_of_storage(missing, path_text(desk())),
        "Source path does not exist: " + missing},
-      {"storage root is a file",
-       move_to_storage((root() / "a-file").string(), (root() / "a-file" / "s").string(), "F"),
-       "Could not create storage root: Not a directory (os error 20)"},
-      {"category folder is a file",
-       move_to_storage((root() / "a-file").string(), root().string(), "a-file"),
-       "Could not create group storage folder: File exists (os error 17)"},
-      {"destination folder is a file",
-       copy_to_folder((root() / "a-file").string(), (root() / "a-file").string()),
-       "Could not create destination folder: File exists (os error 17)"},
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(c.answer) << c.name;
@@ -137,15 +105,40 @@ TEST_F(TransfersTest, FailuresBeforeTheTransferReportTheirStep) {
   // A missing source is refused before any folder is made.
   EXPECT_FALSE(fs::exists(storage()));
   EXPECT_FALSE(fs::exists(desk()));
+
+  // A file where a folder must be made: the step's prefix and the system's own error.
+  const struct {
+    const char* name;
+    Result<std::string> answer;
+    const char* prefix;
+    int posix_code;
+  } blocked[] = {
+      {"storage root is a file",
+       move_to_storage(path_text(root() / "a-file"), path_text(root() / "a-file" / "s"), "F"),
+       "Could not create storage root: ", ENOTDIR},
+      {"category folder is a file",
+       move_to_storage(path_text(root() / "a-file"), path_text(root()), "a-file"),
+       "Could not create group storage folder: ", EEXIST},
+      {"destination folder is a file",
+       copy_to_folder(path_text(root() / "a-file"), path_text(root() / "a-file")),
+       "Could not create destination folder: ", EEXIST},
+  };
+  for (const auto& c : blocked) {
+    ASSERT_FALSE(c.answer) << c.name;
+    expect_system_failure(c.answer.error(), c.prefix, c.posix_code);
+  }
+  EXPECT_EQ(read_file(root() / "a-file"), "in the way");
 }
 
 TEST_F(TransfersTest, ARootSourceHasNoNameAndFailsAfterTheFoldersWereMade) {
-  const auto moved = move_to_storage("/", storage().string(), "Files");
+  // "/" here, the drive's root on Windows.
+  const std::string file_system_root = path_text(root().root_path());
+  const auto moved = move_to_storage(file_system_root, path_text(storage()), "Files");
   ASSERT_FALSE(moved);
   EXPECT_EQ(moved.error(), "Source path has no file/folder name");
   EXPECT_TRUE(fs::is_directory(storage() / "Files"));
 
-  const auto copied = copy_to_folder("/", desk().string());
+  const auto copied = copy_to_folder(file_system_root, path_text(desk()));
   ASSERT_FALSE(copied);
   EXPECT_EQ(copied.error(), "Source path has no file/folder name");
   EXPECT_TRUE(fs::is_directory(desk()));
@@ -153,32 +146,31 @@ TEST_F(TransfersTest, ARootSourceHasNoNameAndFailsAfterTheFoldersWereMade) {
 
 TEST_F(TransfersTest, ASourceInItsOwnDestinationFolderGetsANumberedName) {
   write_file(desk() / "report.txt", "r");
-  const auto copied = copy_to_folder((desk() / "report.txt").string(), desk().string());
+  const auto copied = copy_to_folder(path_text(desk() / "report.txt"), path_text(desk()));
   ASSERT_TRUE(copied) << copied.error();
-  EXPECT_EQ(copied.value(), (desk() / "report (2).txt").string());
+  EXPECT_EQ(copied.value(), path_text(desk() / "report (2).txt"));
   EXPECT_EQ(read_file(desk() / "report.txt"), "r");
 
-  const auto moved = move_out_of_storage((desk() / "report.txt").string(), desk().string());
+  const auto moved = move_out_of_storage(path_text(desk() / "report.txt"), path_text(desk()));
   ASSERT_TRUE(moved) << moved.error();
-  EXPECT_EQ(moved.value(), (desk() / "report (3).txt").string());
+  EXPECT_EQ(moved.value(), path_text(desk() / "report (3).txt"));
   EXPECT_FALSE(fs::exists(desk() / "report.txt"));
 }
 
 TEST_F(TransfersTest, AFolderIsNotTransferredIntoItself) {
   make_tree(desk() / "Project");
-  fs::create_directory_symlink(desk() / "Project", root() / "project-link");
-  const std::string source = (desk() / "Project").string();
+  const std::string source = path_text(desk() / "Project");
 
   const auto into_storage =
-      move_to_storage(source, (desk() / "Project" / "storage").string(), "Files");
+      move_to_storage(source, path_text(desk() / "Project" / "storage"), "Files");
   ASSERT_FALSE(into_storage);
   EXPECT_EQ(into_storage.error(),
             "Could not move into Tuckbox storage: destination lies inside the source folder");
   EXPECT_FALSE(fs::exists(desk() / "Project" / "storage"));  // refused before creating it
 
-  const auto through_link = copy_to_folder(source, (root() / "project-link" / "sub").string());
-  ASSERT_FALSE(through_link);
-  EXPECT_EQ(through_link.error(),
+  const auto into_sub = copy_to_folder(source, path_text(desk() / "Project" / "sub"));
+  ASSERT_FALSE(into_sub);
+  EXPECT_EQ(into_sub.error(),
             "Could not copy item out of Tuckbox storage: destination lies inside the source "
             "folder");
 
@@ -188,13 +180,28 @@ TEST_F(TransfersTest, AFolderIsNotTransferredIntoItself) {
             "Could not move item out of Tuckbox storage: destination lies inside the source "
             "folder");
   expect_tree(desk() / "Project");
-  EXPECT_EQ(fs::directory_iterator(desk() / "Project" / "sub") != fs::directory_iterator(), true);
   EXPECT_FALSE(fs::exists(desk() / "Project" / "sub" / "Project"));
 
   // A sibling whose name merely begins like the source is not inside it.
-  const auto sibling = copy_to_folder(source, (desk() / "Project-copies").string());
+  const auto sibling = copy_to_folder(source, path_text(desk() / "Project-copies"));
   ASSERT_TRUE(sibling) << sibling.error();
   expect_tree(sibling.value());
+}
+
+TEST_F(TransfersTest, AFolderIsNotCopiedIntoItselfThroughALink) {
+  TUCKBOX_SKIP_WITHOUT_LINKS();
+  make_tree(desk() / "Project");
+  fs::create_directory_symlink(desk() / "Project", root() / "project-link");
+  const std::string source = path_text(desk() / "Project");
+
+  const auto through_link = copy_to_folder(source, path_text(root() / "project-link" / "sub"));
+  ASSERT_FALSE(through_link);
+  EXPECT_EQ(through_link.error(),
+            "Could not copy item out of Tuckbox storage: destination lies inside the source "
+            "folder");
+  expect_tree(desk() / "Project");
+  EXPECT_EQ(fs::directory_iterator(desk() / "Project" / "sub") != fs::directory_iterator(), true);
+  EXPECT_FALSE(fs::exists(desk() / "Project" / "sub" / "Project"));
 }
 
 TEST_F(TransfersTest, EveryNumberTakenFailsWithTheCommandsPrefixAndTouchesNothing) {
@@ -205,10 +212,10 @@ TEST_F(TransfersTest, EveryNumberTakenFailsWithTheCommandsPrefixAndTouchesNothin
   }
   write_file(desk() / "full.txt", "mine");
 
-  const auto moved = move_to_storage((desk() / "full.txt").string(), storage().string(), "Files");
+  const auto moved = move_to_storage(path_text(desk() / "full.txt"), path_text(storage()), "Files");
   ASSERT_FALSE(moved);
   EXPECT_EQ(moved.error(), "Could not move into Tuckbox storage: no free name for full.txt");
-  const auto copied = copy_to_folder((desk() / "full.txt").string(), category.string());
+  const auto copied = copy_to_folder(path_text(desk() / "full.txt"), path_text(category));
   ASSERT_FALSE(copied);
   EXPECT_EQ(copied.error(), "Could not copy item out of Tuckbox storage: no free name for full.txt");
   EXPECT_EQ(read_file(desk() / "full.txt"), "mine");
@@ -246,24 +253,24 @@ TEST_F(TransfersTest, ANameTakenMeanwhileIsLeftAloneAndTheNextNumberUsed) {
   steps.create_folder_exclusive = &folder_after_a_rival;
 
   rivals_left = 1;
-  const auto moved = move_to_storage((desk() / "report.txt").string(), storage().string(), "F");
+  const auto moved = move_to_storage(path_text(desk() / "report.txt"), path_text(storage()), "F");
   ASSERT_TRUE(moved) << moved.error();
-  EXPECT_EQ(moved.value(), (storage() / "F" / "report (2).txt").string());
+  EXPECT_EQ(moved.value(), path_text(storage() / "F" / "report (2).txt"));
   EXPECT_EQ(read_file(moved.value()), "mine");
   EXPECT_EQ(read_file(storage() / "F" / "report.txt"), "rival");
 
   write_file(desk() / "memo.txt", "memo");
   rivals_left = 1;
-  const auto copied = copy_to_folder((desk() / "memo.txt").string(), (root() / "out").string());
+  const auto copied = copy_to_folder(path_text(desk() / "memo.txt"), path_text(root() / "out"));
   ASSERT_TRUE(copied) << copied.error();
-  EXPECT_EQ(copied.value(), (root() / "out" / "memo (2).txt").string());
+  EXPECT_EQ(copied.value(), path_text(root() / "out" / "memo (2).txt"));
   EXPECT_EQ(read_file(copied.value()), "memo");
   EXPECT_EQ(read_file(root() / "out" / "memo.txt"), "rival");
 
   rivals_left = 1;
-  const auto tree = copy_to_folder((desk() / "Tree").string(), (root() / "out").string());
+  const auto tree = copy_to_folder(path_text(desk() / "Tree"), path_text(root() / "out"));
   ASSERT_TRUE(tree) << tree.error();
-  EXPECT_EQ(tree.value(), (root() / "out" / "Tree (2)").string());
+  EXPECT_EQ(tree.value(), path_text(root() / "out" / "Tree (2)"));
   expect_tree(tree.value());
   EXPECT_EQ(fs::directory_iterator(root() / "out" / "Tree") != fs::directory_iterator(), true);
   EXPECT_FALSE(fs::exists(root() / "out" / "Tree" / "a.txt"));  // not merged into the rival
@@ -287,35 +294,37 @@ TEST_F(TransfersTest, AFailedRenameFallsBackToCopyThenDelete) {
   platform::transfer_steps().rename_no_replace = &rename_across_volumes;
   make_tree(desk() / "Tree");
   write_file(desk() / "file.txt", "content");
-  const ino_t inode = inode_of(desk() / "file.txt");
+  const FileIdentity before = file_identity(desk() / "file.txt");
+  ASSERT_NE(before, FileIdentity{});
 
-  const auto tree = move_to_storage((desk() / "Tree").string(), storage().string(), "F");
+  const auto tree = move_to_storage(path_text(desk() / "Tree"), path_text(storage()), "F");
   ASSERT_TRUE(tree) << tree.error();
   expect_tree(tree.value());
   EXPECT_FALSE(fs::exists(desk() / "Tree"));
 
-  const auto file = move_out_of_storage((desk() / "file.txt").string(), (root() / "out").string());
+  const auto file = move_out_of_storage(path_text(desk() / "file.txt"), path_text(root() / "out"));
   ASSERT_TRUE(file) << file.error();
   EXPECT_EQ(read_file(file.value()), "content");
-  EXPECT_NE(inode_of(file.value()), inode);  // really copied
+  EXPECT_NE(file_identity(file.value()), before);  // really copied
   EXPECT_FALSE(fs::exists(desk() / "file.txt"));
 }
 
 TEST_F(TransfersTest, ALinkToAFolderIsMovedAsALinkEvenWithATrailingSeparator) {
+  TUCKBOX_SKIP_WITHOUT_LINKS();
   make_tree(root() / "real");
   fs::create_directories(desk());
   fs::create_directory_symlink(root() / "real", desk() / "link");
   fs::create_directory_symlink(root() / "real", desk() / "other-link");
 
-  const auto renamed = move_to_storage((desk() / "link").string() + "/", storage().string(), "F");
+  const auto renamed = move_to_storage(path_text(desk() / "link") + "/", path_text(storage()), "F");
   ASSERT_TRUE(renamed) << renamed.error();
-  EXPECT_EQ(renamed.value(), (storage() / "F" / "link").string());
+  EXPECT_EQ(renamed.value(), path_text(storage() / "F" / "link"));
   EXPECT_TRUE(fs::is_symlink(renamed.value()));
 
   // Between volumes the linked tree is copied and only the link is deleted.
   platform::transfer_steps().rename_no_replace = &rename_across_volumes;
   const auto copied =
-      move_to_storage((desk() / "other-link").string() + "//", storage().string(), "F");
+      move_to_storage(path_text(desk() / "other-link") + "//", path_text(storage()), "F");
   ASSERT_TRUE(copied) << copied.error();
   EXPECT_FALSE(fs::is_symlink(copied.value()));
   expect_tree(copied.value());
@@ -330,14 +339,14 @@ TEST_F(TransfersTest, AFailedCopyLeavesTheSourceUntouched) {
   make_tree(desk() / "Tree");
 
   copies_before_failure = 1;
-  const auto moved = move_to_storage((desk() / "Tree").string(), storage().string(), "F");
+  const auto moved = move_to_storage(path_text(desk() / "Tree"), path_text(storage()), "F");
   ASSERT_FALSE(moved);
   EXPECT_EQ(moved.error(), "Could not move into Tuckbox storage: disk full (injected)");
   expect_tree(desk() / "Tree");
   EXPECT_TRUE(fs::is_directory(storage() / "F" / "Tree"));  // the partial copy stays
 
   copies_before_failure = 0;
-  const auto copied = copy_to_folder((desk() / "Tree" / "a.txt").string(), root().string());
+  const auto copied = copy_to_folder(path_text(desk() / "Tree" / "a.txt"), path_text(root()));
   ASSERT_FALSE(copied);
   EXPECT_EQ(copied.error(), "Could not copy item out of Tuckbox storage: disk full (injected)");
   EXPECT_EQ(read_file(desk() / "Tree" / "a.txt"), "alpha");
@@ -351,62 +360,30 @@ TEST_F(TransfersTest, AFailedDeleteLeavesTheCompleteCopyAndTheSource) {
   make_tree(desk() / "Tree");
   write_file(desk() / "file.txt", "content");
 
-  const auto tree = move_out_of_storage((desk() / "Tree").string(), (root() / "out").string());
+  const auto tree = move_out_of_storage(path_text(desk() / "Tree"), path_text(root() / "out"));
   ASSERT_FALSE(tree);
   EXPECT_EQ(tree.error(), "Could not move item out of Tuckbox storage: delete refused (injected)");
   expect_tree(root() / "out" / "Tree");
   expect_tree(desk() / "Tree");
 
-  const auto file = move_to_storage((desk() / "file.txt").string(), storage().string(), "F");
+  const auto file = move_to_storage(path_text(desk() / "file.txt"), path_text(storage()), "F");
   ASSERT_FALSE(file);
   EXPECT_EQ(file.error(), "Could not move into Tuckbox storage: delete refused (injected)");
   EXPECT_EQ(read_file(storage() / "F" / "file.txt"), "content");
   EXPECT_EQ(read_file(desk() / "file.txt"), "content");
 }
 
-TEST_F(TransfersTest, MovesBetweenVolumesArriveWholeAndLeaveNothingBehind) {
-  std::error_code error;
-  const fs::path other_volume =
-      testing::make_temp_folder("tuckbox-shm-", fs::path("/dev/shm"));
-  struct stat here {}, there {};
-  ::stat(root().c_str(), &here);
-  ::stat(other_volume.c_str(), &there);
-  if (here.st_dev == there.st_dev) {
-    fs::remove_all(other_volume, error);
-    GTEST_SKIP() << "/dev/shm lies on the same volume as " << root();
-  }
-  make_tree(other_volume / "Tree");
-  write_file(other_volume / "Tree" / "sub" / "locked.txt", "locked");
-  fs::permissions(other_volume / "Tree" / "sub" / "locked.txt", fs::perms::owner_read);
-  fs::permissions(other_volume / "Tree" / "sub",
-                  fs::perms::owner_read | fs::perms::owner_exec);  // read-only folder
-  write_file(other_volume / "big.bin", std::string(3 << 20, 'x'));
-
-  const auto tree = move_to_storage((other_volume / "Tree").string(), storage().string(), "F");
-  const auto file = move_to_storage((other_volume / "big.bin").string(), storage().string(), "F");
-  fs::remove_all(other_volume, error);
-  ASSERT_TRUE(tree) << tree.error();
-  ASSERT_TRUE(file) << file.error();
-  expect_tree(tree.value());
-  EXPECT_EQ(read_file(fs::path(tree.value()) / "sub" / "locked.txt"), "locked");
-  EXPECT_EQ(fs::status(fs::path(tree.value()) / "sub").permissions(),
-            fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(fs::status(fs::path(tree.value()) / "sub" / "locked.txt").permissions(),
-            fs::perms::owner_read);
-  EXPECT_EQ(fs::file_size(file.value()), 3u << 20);
-  EXPECT_FALSE(fs::exists(other_volume));
-}
-
 TEST_F(TransfersTest, TreeCopiesJudgeEntriesByTheirOwnType) {
+  TUCKBOX_SKIP_WITHOUT_LINKS();
   make_tree(desk() / "Tree");
   write_file(root() / "elsewhere" / "target.txt", "linked content");
   fs::create_symlink(root() / "elsewhere" / "target.txt", desk() / "Tree" / "file-link");
   fs::create_directory_symlink(root() / "elsewhere", desk() / "Tree" / "folder-link");
   fs::create_symlink(root() / "nowhere", desk() / "Tree" / "dangling");
 
-  const auto copied = copy_to_folder((desk() / "Tree").string(), (root() / "out").string());
+  const auto copied = copy_to_folder(path_text(desk() / "Tree"), path_text(root() / "out"));
   ASSERT_TRUE(copied) << copied.error();
-  const fs::path copy = copied.value();
+  const fs::path copy = platform::path_from_text(copied.value());
   expect_tree(copy);
   // A link to a file gives a file with the content; links to a folder or to nothing stay links.
   EXPECT_FALSE(fs::is_symlink(copy / "file-link"));

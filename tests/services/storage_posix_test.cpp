@@ -1,0 +1,92 @@
+// Storage behaviours that need POSIX facilities: a second volume (/dev/shm), permission bits
+// and another user (the tests run as root, so refusals are tried as the user nobody).
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "services/platform/platform.h"
+#include "services/storage_scan.h"
+#include "services/storage_transfers.h"
+#include "tests/services/run_as_nobody_posix.h"
+#include "tests/services/storage_test_support.h"
+#include "tests/services/storage_transfers_fixture.h"
+
+namespace tuckbox {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::path_text;
+using testing::expect_tree;
+using testing::make_tree;
+using testing::read_file;
+using testing::TransfersTest;
+using testing::write_file;
+
+fs::path make_temp_folder(const fs::path& base, const char* prefix) {
+  std::string pattern = (base / (std::string(prefix) + "XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return fs::path(pattern);
+}
+
+TEST_F(TransfersTest, MovesBetweenVolumesArriveWholeAndLeaveNothingBehind) {
+  std::error_code error;
+  const fs::path other_volume = make_temp_folder("/dev/shm", "tuckbox-shm-");
+  struct stat here {}, there {};
+  ::stat(root().c_str(), &here);
+  ::stat(other_volume.c_str(), &there);
+  if (here.st_dev == there.st_dev) {
+    fs::remove_all(other_volume, error);
+    GTEST_SKIP() << "/dev/shm lies on the same volume as " << root();
+  }
+  make_tree(other_volume / "Tree");
+  write_file(other_volume / "Tree" / "sub" / "locked.txt", "locked");
+  fs::permissions(other_volume / "Tree" / "sub" / "locked.txt", fs::perms::owner_read);
+  fs::permissions(other_volume / "Tree" / "sub",
+                  fs::perms::owner_read | fs::perms::owner_exec);  // read-only folder
+  write_file(other_volume / "big.bin", std::string(3 << 20, 'x'));
+
+  const auto tree = move_to_storage(path_text(other_volume / "Tree"), path_text(storage()), "F");
+  const auto file = move_to_storage(path_text(other_volume / "big.bin"), path_text(storage()), "F");
+  fs::remove_all(other_volume, error);
+  ASSERT_TRUE(tree) << tree.error();
+  ASSERT_TRUE(file) << file.error();
+  expect_tree(tree.value());
+  EXPECT_EQ(read_file(platform::path_from_text(tree.value()) / "sub" / "locked.txt"), "locked");
+  EXPECT_EQ(fs::status(platform::path_from_text(tree.value()) / "sub").permissions(),
+            fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(fs::status(platform::path_from_text(tree.value()) / "sub" / "locked.txt").permissions(),
+            fs::perms::owner_read);
+  EXPECT_EQ(fs::file_size(file.value()), 3u << 20);
+  EXPECT_FALSE(fs::exists(other_volume));
+}
+
+using ScanTest = testing::TempFolderTest;
+
+TEST_F(ScanTest, UnreadableFoldersEndTheScanWithTheirMessage) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const fs::path storage = root() / "storage";
+  write_file(storage / "Open" / "a.txt", "");
+  fs::create_directories(storage / "Closed");
+  fs::permissions(root(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(storage / "Closed", fs::perms::owner_all);  // root's, unreadable to others
+  EXPECT_EQ(testing::run_as_nobody([&] {
+              const auto scanned = scan_storage(storage.string());
+              return scanned ? std::string("scanned") : scanned.error();
+            }),
+            "Could not read storage category Closed: Permission denied (os error 13)");
+
+  fs::permissions(storage, fs::perms::owner_all);
+  EXPECT_EQ(testing::run_as_nobody([&] {
+              const auto scanned = scan_storage(storage.string());
+              return scanned ? std::string("scanned") : scanned.error();
+            }),
+            "Could not read storage root: Permission denied (os error 13)");
+}
+
+}  // namespace
+}  // namespace tuckbox
