@@ -11,4 +11,5 @@ if [ ! -f "$root/node_modules/.package-lock.json" ] || [ "$root/package-lock.jso
   (cd "$root" && npm ci --no-audit --no-fund)
 fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUCKBOX_WERROR="$werror" "$@"
-cmake --build "$build" --parallel "$(nproc)"
+# TUCKBOX_BUILD_TARGET builds one target (and what it needs) instead of everything.
+cmake --build "$build" --parallel "$(nproc)" ${TUCKBOX_BUILD_TARGET:+--target "$TUCKBOX_BUILD_TARGET"}

@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+TUCKBOX_BUILD_TARGET=tuckbox "$root/scripts/build.sh"
 build="${TUCKBOX_BUILD_DIR:-$root/build}"
 program="$build/host/gtk/tuckbox"
 if [ ! -x "$program" ]; then
