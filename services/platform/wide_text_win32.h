@@ -9,7 +9,7 @@
 namespace tuckbox::platform {
 
 std::string utf8_from_wide(std::wstring_view wide);
-std::wstring wide_from_utf8(std::string_view utf8);
+std::wstring wide_from_utf8(std::string_view text);
 
 // The system's path calls read a path up to its first NUL; a path holding one must not be
 // handed to them, or "a<NUL>b" would quietly mean "a".
