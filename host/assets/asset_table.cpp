@@ -14,10 +14,6 @@ const EmbeddedAsset* find_exact(std::span<const EmbeddedAsset> assets, std::stri
   return nullptr;
 }
 
-bool ends_with(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 }  // namespace
 
 const EmbeddedAsset* find_asset(std::span<const EmbeddedAsset> assets, std::string_view path) {
@@ -29,9 +25,9 @@ const EmbeddedAsset* find_asset(std::span<const EmbeddedAsset> assets, std::stri
 }
 
 std::string_view content_type_for(std::string_view key) {
-  if (ends_with(key, ".html")) return "text/html";
-  if (ends_with(key, ".js")) return "text/javascript";
-  if (ends_with(key, ".css")) return "text/css";
+  if (key.ends_with(".html")) return "text/html";
+  if (key.ends_with(".js")) return "text/javascript";
+  if (key.ends_with(".css")) return "text/css";
   return "application/octet-stream";
 }
 

@@ -9,15 +9,11 @@ namespace {
 // MAX_PATH less room for an 8.3 file name.
 constexpr std::size_t kPlainLimit = MAX_PATH - 12;
 
-bool starts_with(const std::wstring& text, std::wstring_view prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 }  // namespace
 
 std::wstring system_path(const std::filesystem::path& path) {
   const std::wstring& given = path.native();
-  if (given.size() < kPlainLimit || starts_with(given, LR"(\\?\)")) return given;
+  if (given.size() < kPlainLimit || given.starts_with(LR"(\\?\)")) return given;
 
   // GetFullPathNameW resolves "." and "..", turns "/" into "\" and prefixes the current folder,
   // none of which the extended form does by itself.
@@ -32,8 +28,8 @@ std::wstring system_path(const std::filesystem::path& path) {
     }
     full.resize(length);
   }
-  if (starts_with(full, LR"(\\?\)") || starts_with(full, LR"(\\.\)")) return full;
-  if (starts_with(full, LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
+  if (full.starts_with(LR"(\\?\)") || full.starts_with(LR"(\\.\)")) return full;
+  if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
   if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return LR"(\\?\)" + full;
   return given;
 }

@@ -26,11 +26,6 @@ using windows_test::read_file;
 using windows_test::TempFolder;
 using windows_test::write_file;
 
-bool ends_with(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(),
-                                                      suffix) == 0;
-}
-
 TEST(Folders, CreatesEveryMissingParentAndAcceptsAnExistingFolder) {
   TempFolder temp;
   const fs::path deep = temp / L"a" / L"b c" / L"\u00e9t\u00e9";
@@ -45,10 +40,10 @@ TEST(Folders, AFileInTheWayFailsWithTheSystemsCode) {
   ASSERT_TRUE(write_file(temp / L"taken", "x"));
   const Status direct = create_folders(temp / L"taken");
   ASSERT_FALSE(direct.ok());
-  EXPECT_TRUE(ends_with(direct.error(), " (os error 183)")) << direct.error();
+  EXPECT_TRUE(direct.error().ends_with(" (os error 183)")) << direct.error();
   const Status below = create_folders(temp / L"taken" / L"child");
   ASSERT_FALSE(below.ok());
-  EXPECT_TRUE(ends_with(below.error(), ")")) << below.error();
+  EXPECT_TRUE(below.error().ends_with(")")) << below.error();
   EXPECT_EQ(path_kind(temp / L"taken"), PathKind::File);
 }
 
@@ -56,7 +51,7 @@ TEST(Folders, InvalidNameFailsWithSystemErrorText) {
   TempFolder temp;
   const Status made = create_folders(temp / L"bad|name");
   ASSERT_FALSE(made.ok());
-  EXPECT_TRUE(ends_with(made.error(), " (os error 123)")) << made.error();
+  EXPECT_TRUE(made.error().ends_with(" (os error 123)")) << made.error();
 }
 
 TEST(PathKinds, TellFilesFromFoldersAndMissingPaths) {
@@ -77,7 +72,7 @@ TEST(PathKinds, ANulInsideAPathIsNeverCutShort) {
        {create_folders(with_nul).error(), read_whole_file(with_nul).error(),
         replace_file_atomically(with_nul, "x").error(), remove_file(with_nul).error(),
         list_folder(with_nul).error(), rename_no_replace(temp / L"a", with_nul).error}) {
-    EXPECT_TRUE(ends_with(error, " (os error 123)")) << error;
+    EXPECT_TRUE(error.ends_with(" (os error 123)")) << error;
   }
   EXPECT_EQ(read_file(temp / L"a"), "a");
 }
@@ -92,10 +87,10 @@ TEST(WholeFiles, ReadGivesTheBytesAndFailuresGiveTheSystemsCode) {
 
   const auto missing = read_whole_file(temp / L"missing.json");
   ASSERT_FALSE(missing.ok());
-  EXPECT_TRUE(ends_with(missing.error(), " (os error 2)")) << missing.error();
+  EXPECT_TRUE(missing.error().ends_with(" (os error 2)")) << missing.error();
   const auto folder = read_whole_file(temp.path());
   ASSERT_FALSE(folder.ok());
-  EXPECT_TRUE(ends_with(folder.error(), " (os error 5)")) << folder.error();
+  EXPECT_TRUE(folder.error().ends_with(" (os error 5)")) << folder.error();
 }
 
 TEST(WholeFiles, ReplaceWritesNewContentAndLeavesNoTemporaryFile) {
@@ -110,7 +105,7 @@ TEST(WholeFiles, ReplaceWritesNewContentAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(create_folders(temp / L"folder.json").ok());
   const Status onto_folder = replace_file_atomically(temp / L"folder.json", "x");
   ASSERT_FALSE(onto_folder.ok());
-  EXPECT_TRUE(ends_with(onto_folder.error(), ")")) << onto_folder.error();
+  EXPECT_TRUE(onto_folder.error().ends_with(")")) << onto_folder.error();
 
   const auto listing = list_folder(temp.path());
   ASSERT_TRUE(listing.ok());
@@ -134,7 +129,7 @@ TEST(Transfers, RenameAndCopyNeverReplaceAnExistingEntry) {
 
   const FileOpResult missing = rename_no_replace(temp / L"none.txt", temp / L"c.txt");
   EXPECT_EQ(missing.outcome, FileOpOutcome::Failed);
-  EXPECT_TRUE(ends_with(missing.error, " (os error 2)")) << missing.error;
+  EXPECT_TRUE(missing.error.ends_with(" (os error 2)")) << missing.error;
 
   EXPECT_TRUE(copy_file_exclusive(temp / L"a.txt", temp / L"c.txt").ok());
   EXPECT_EQ(read_file(temp / L"c.txt"), "a");
@@ -217,7 +212,7 @@ TEST(Deletion, ClearsTheReadOnlyMarkOfFilesAndFolders) {
 
   const Status missing = remove_file(temp / L"gone.txt");
   ASSERT_FALSE(missing.ok());
-  EXPECT_TRUE(ends_with(missing.error(), " (os error 2)")) << missing.error();
+  EXPECT_TRUE(missing.error().ends_with(" (os error 2)")) << missing.error();
 }
 
 TEST(Deletion, AnOpenFileStopsTheTreeRemovalWithTheSystemsError) {
@@ -230,7 +225,7 @@ TEST(Deletion, AnOpenFileStopsTheTreeRemovalWithTheSystemsError) {
   const Status removed = remove_tree(temp / L"tree");
   CloseHandle(busy);
   ASSERT_FALSE(removed.ok());
-  EXPECT_TRUE(ends_with(removed.error(), " (os error 32)")) << removed.error();
+  EXPECT_TRUE(removed.error().ends_with(" (os error 32)")) << removed.error();
   EXPECT_TRUE(entry_exists(temp / L"tree" / L"busy.txt"));
 }
 
@@ -263,7 +258,7 @@ TEST(Listing, GivesEachEntryItsOwnTypeAndFailsForMissingFolders) {
 
   const auto missing = list_folder(temp / L"missing");
   ASSERT_FALSE(missing.ok());
-  EXPECT_TRUE(ends_with(missing.error(), " (os error 3)")) << missing.error();
+  EXPECT_TRUE(missing.error().ends_with(" (os error 3)")) << missing.error();
   const auto empty = list_folder(temp / L"folder");
   ASSERT_TRUE(empty.ok()) << empty.error();
   EXPECT_TRUE(empty.value().empty());

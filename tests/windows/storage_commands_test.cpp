@@ -26,11 +26,6 @@ using windows_test::read_file;
 using windows_test::TempFolder;
 using windows_test::write_file;
 
-bool ends_with(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 class StorageCommands : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -108,11 +103,11 @@ TEST_F(StorageCommands, FailuresNameTheSourceOrCarryTheSystemsCode) {
   ASSERT_TRUE(write_file(temp_ / L"a file", "in the way"));
   const auto root_blocked = move_to_storage(text(desk() / L"item.txt"), text(temp_ / L"a file"), "G");
   EXPECT_TRUE(root_blocked.error().starts_with("Could not create storage root: ")) << root_blocked.error();
-  EXPECT_TRUE(ends_with(root_blocked.error(), " (os error 183)")) << root_blocked.error();
+  EXPECT_TRUE(root_blocked.error().ends_with(" (os error 183)")) << root_blocked.error();
 
   const auto bad_name = copy_to_folder(text(desk() / L"item.txt"), text(desk() / L"a<b"));
   EXPECT_TRUE(bad_name.error().starts_with("Could not create destination folder: ")) << bad_name.error();
-  EXPECT_TRUE(ends_with(bad_name.error(), " (os error 123)")) << bad_name.error();
+  EXPECT_TRUE(bad_name.error().ends_with(" (os error 123)")) << bad_name.error();
   EXPECT_TRUE(entry_exists(desk() / L"item.txt"));
 }
 
