@@ -6,7 +6,7 @@
 
 #include "services/launcher.h"
 #include "services/platform/platform.h"
-#include "services/text.h"
+#include "services/base/text.h"
 
 namespace tuckbox {
 namespace {

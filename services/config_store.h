@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/result.h"
+#include "services/base/result.h"
 
 namespace tuckbox {
 

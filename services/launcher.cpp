@@ -4,7 +4,7 @@
 
 #include "services/platform/platform.h"
 #include "services/platform/process.h"
-#include "services/text.h"
+#include "services/base/text.h"
 
 namespace tuckbox {
 namespace {

@@ -8,7 +8,7 @@
 #include "services/launcher.h"
 #include "services/platform/platform.h"
 #include "services/storage_locations.h"
-#include "services/text.h"
+#include "services/base/text.h"
 
 namespace tuckbox {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "services/result.h"
+#include "services/base/result.h"
 
 namespace tuckbox {
 

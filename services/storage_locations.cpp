@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "services/platform/platform.h"
-#include "services/text.h"
+#include "services/base/text.h"
 
 namespace tuckbox {
 namespace {

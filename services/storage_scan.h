@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/result.h"
+#include "services/base/result.h"
 
 namespace tuckbox {
 

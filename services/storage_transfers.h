@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "services/platform/file_ops.h"
-#include "services/result.h"
+#include "services/base/result.h"
 
 namespace tuckbox {
 

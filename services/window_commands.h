@@ -1,6 +1,6 @@
 #pragma once
 #include "services/facilities.h"
-#include "services/result.h"
+#include "services/base/result.h"
 
 namespace tuckbox {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "services/text.h"
+#include "services/base/text.h"
 
 namespace tuckbox::platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "services/result.h"
+#include "services/base/result.h"
 
 namespace tuckbox::platform {
 

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "services/platform/platform.h"
-#include "services/text.h"
+#include "services/base/text.h"
 
 namespace tuckbox::platform {
 namespace {

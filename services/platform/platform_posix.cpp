@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "services/text.h"
+#include "services/base/text.h"
 
 namespace tuckbox::platform {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 #include <string>
 
-#include "services/result.h"
+#include "services/base/result.h"
 
 namespace tuckbox::platform {
 

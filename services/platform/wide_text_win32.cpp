@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "services/utf8.h"
+#include "services/base/utf8.h"
 
 namespace tuckbox::platform {
 namespace {

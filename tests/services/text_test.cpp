@@ -1,4 +1,4 @@
-#include "services/text.h"
+#include "services/base/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "services/utf8.h"
+#include "services/base/utf8.h"
 
 namespace tuckbox::utf8 {
 

@@ -1,6 +1,6 @@
-#include "services/text.h"
+#include "services/base/text.h"
 
-#include "services/utf8.h"
+#include "services/base/utf8.h"
 
 #include <array>
 #include <cstddef>
