@@ -18,6 +18,7 @@ endif()
 
 add_executable(tuckbox_foundation_tests
   text_test.cpp
+  result_test.cpp
   launcher_test.cpp
   config_store_test.cpp
   storage_locations_test.cpp
