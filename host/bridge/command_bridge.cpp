@@ -114,28 +114,17 @@ struct Supply<const DialogFacility&> {
   }
 };
 
-CommandAnswer failed(std::string message) { return {false, Answer(std::move(message))}; }
-CommandAnswer null_answer() { return {true, Answer(nullptr)}; }
-
-CommandAnswer answer(Status status) {
-  if (!status) return failed(status.error());
-  return null_answer();
+// A command's value as JSON: nothing as null, a path or text as a string, a dialog's choice as
+// a string or null, StorageEntry lists as arrays of records.
+Answer encode(Done) { return nullptr; }
+Answer encode(std::string text) { return text; }
+Answer encode(std::optional<std::string> chosen) {
+  if (!chosen) return nullptr;
+  return std::move(*chosen);
 }
-
-CommandAnswer answer(Result<std::string> text) {
-  if (!text) return failed(text.error());
-  return {true, Answer(std::move(text).value())};
-}
-
-CommandAnswer answer(std::optional<std::string> chosen) {
-  if (!chosen) return null_answer();
-  return {true, Answer(std::move(*chosen))};
-}
-
-CommandAnswer answer(Result<std::vector<StorageEntry>> entries) {
-  if (!entries) return failed(entries.error());
+Answer encode(const std::vector<StorageEntry>& entries) {
   Answer list = Answer::array();
-  for (const StorageEntry& entry : entries.value()) {
+  for (const StorageEntry& entry : entries) {
     Answer record = Answer::object();
     record["group"] = entry.group;
     record["name"] = entry.name;
@@ -143,7 +132,19 @@ CommandAnswer answer(Result<std::vector<StorageEntry>> entries) {
     record["kind"] = entry.kind;
     list.push_back(std::move(record));
   }
-  return {true, std::move(list)};
+  return list;
+}
+
+CommandAnswer failed(std::string message) { return {false, Answer(std::move(message))}; }
+
+template <typename Value>
+CommandAnswer answer(Result<Value> result) {
+  if (!result) return failed(result.error());
+  return {true, encode(std::move(result).value())};
+}
+template <typename Value>
+CommandAnswer answer(Value value) {  // a command that cannot fail
+  return {true, encode(std::move(value))};
 }
 
 // Takes the body's parameters in order, each key in the row's order, so the first missing or
@@ -178,7 +179,7 @@ CommandAnswer take_and_run(Returned (*body)(Parameters...),
       [&](auto&... value) {
         if constexpr (std::is_void_v<Returned>) {
           body(*value...);
-          return null_answer();
+          return answer(Done{});
         } else {
           return answer(body(*value...));
         }
