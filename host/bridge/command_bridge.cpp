@@ -79,8 +79,7 @@ template <>
 struct Supply<std::string_view> {
   using Value = std::string;
   static constexpr bool keyed = true;
-  static Result<std::string> take(const Arguments& args, std::string_view key,
-                                  const CommandContext&) {
+  static Result<Value> take(const Arguments& args, std::string_view key, const CommandContext&) {
     return args.text(key);
   }
 };
@@ -89,7 +88,7 @@ template <>
 struct Supply<bool> {
   using Value = bool;
   static constexpr bool keyed = true;
-  static Result<bool> take(const Arguments& args, std::string_view key, const CommandContext&) {
+  static Result<Value> take(const Arguments& args, std::string_view key, const CommandContext&) {
     return args.boolean(key);
   }
 };
@@ -98,8 +97,7 @@ template <>
 struct Supply<const WindowFacility&> {
   using Value = std::reference_wrapper<const WindowFacility>;
   static constexpr bool keyed = false;
-  static Result<std::reference_wrapper<const WindowFacility>> take(
-      const Arguments&, std::string_view, const CommandContext& context) {
+  static Result<Value> take(const Arguments&, std::string_view, const CommandContext& context) {
     return std::cref(context.window);
   }
 };
@@ -108,8 +106,7 @@ template <>
 struct Supply<const DialogFacility&> {
   using Value = std::reference_wrapper<const DialogFacility>;
   static constexpr bool keyed = false;
-  static Result<std::reference_wrapper<const DialogFacility>> take(
-      const Arguments&, std::string_view, const CommandContext& context) {
+  static Result<Value> take(const Arguments&, std::string_view, const CommandContext& context) {
     return std::cref(context.dialogs);
   }
 };
