@@ -266,9 +266,10 @@ export async function openItem(app, itemId) {
   await openTarget(app, found.item);
 }
 
-// The destination folder for export and move out: the desktop or a chosen folder; null when
-// the user gives none. Failures reach the caller.
-async function findDestination(app, title) {
+// The destination folder for export and move out: the desktop, or what the user picks when
+// asked; null when the user gives none. Failures reach the caller.
+async function findDestination(app, title, toDesktop) {
+  if (toDesktop) return app.host.invoke('get_desktop_dir');
   const answer = await app.dialogs.prompt(destinationMessage(title), NUMBERED_DEFAULT);
   const choice = parseDestinationAnswer(answer);
   if (choice === 'desktop') return app.host.invoke('get_desktop_dir');
@@ -280,19 +281,22 @@ function hasValue(path) {
   return path !== null && path !== undefined && path !== '';
 }
 
+// Sends the item's target to a destination folder with a host command: answers { path } with
+// the command's answer, or null when no destination was given.
+async function sendItemOut(app, item, { title, command, toDesktop }) {
+  const destination = await findDestination(app, title, toDesktop);
+  if (!hasValue(destination)) return null;
+  return { path: await app.host.invoke(command, { source: item.target, destinationDir: destination }) };
+}
+
 export async function exportCopy(app, itemId, { toDesktop = false } = {}) {
   const found = findItem(app.config, itemId);
   if (!found) return;
   try {
-    const destination = toDesktop
-      ? await app.host.invoke('get_desktop_dir')
-      : await findDestination(app, 'Export copy');
-    if (!hasValue(destination)) return;
-    const copied = await app.host.invoke('copy_to_folder', {
-      source: found.item.target,
-      destinationDir: destination,
-    });
-    app.setStatus(`Exported ${found.item.label} to ${copied}`);
+    const copied = await sendItemOut(app, found.item,
+      { title: 'Export copy', command: 'copy_to_folder', toDesktop });
+    if (copied === null) return;
+    app.setStatus(`Exported ${found.item.label} to ${copied.path}`);
   } catch (e) {
     app.dialogs.alert(`Could not export item:\n${errorText(e)}`);
   }
@@ -302,17 +306,12 @@ export async function moveOut(app, itemId, { toDesktop = false } = {}) {
   const found = findItem(app.config, itemId);
   if (!found) return;
   try {
-    const destination = toDesktop
-      ? await app.host.invoke('get_desktop_dir')
-      : await findDestination(app, 'Move out');
-    if (!hasValue(destination)) return;
-    const movedTo = await app.host.invoke('move_out_of_storage', {
-      source: found.item.target,
-      destinationDir: destination,
-    });
+    const movedTo = await sendItemOut(app, found.item,
+      { title: 'Move out', command: 'move_out_of_storage', toDesktop });
+    if (movedTo === null) return;
     takeOut(app.config, itemId);
     app.transient.selectedItemId = null;
-    await app.commit(`Moved ${found.item.label} out to ${movedTo}`);
+    await app.commit(`Moved ${found.item.label} out to ${movedTo.path}`);
   } catch (e) {
     app.dialogs.alert(`Could not move item out:\n${errorText(e)}`);
   }
