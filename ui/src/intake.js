@@ -12,7 +12,7 @@ import {
   storageKey,
 } from './rules.js';
 import { activeGroup } from './state.js';
-import { errorText } from './shell.js';
+import { errorText } from './host-interface.js';
 
 export const DROP_REPEAT_WINDOW_MS = 1200;
 const FAILURE_SEPARATOR = '\n\n---\n\n';

@@ -3,7 +3,7 @@
 import { SPECIAL_ITEMS, STORE_URL, SUPPORT_EMAIL } from './constants.js';
 import { classify, isInStorage, isLocalPath, labelFromTarget } from './rules.js';
 import { activeGroup, findItem } from './state.js';
-import { errorText } from './shell.js';
+import { errorText } from './host-interface.js';
 import { moveIntoStorage, newItem } from './intake.js';
 import {
   NUMBERED_DEFAULT,
@@ -286,7 +286,8 @@ function hasValue(path) {
 async function sendItemOut(app, item, { title, command, toDesktop }) {
   const destination = await findDestination(app, title, toDesktop);
   if (!hasValue(destination)) return null;
-  return { path: await app.host.invoke(command, { source: item.target, destinationDir: destination }) };
+  const path = await app.host.invoke(command, { source: item.target, destinationDir: destination });
+  return { path };
 }
 
 export async function exportCopy(app, itemId, { toDesktop = false } = {}) {
