@@ -141,13 +141,13 @@ export async function changeStorageRoot(app, newText) {
     }
   }
   settings.storageDir = root;
-  if (failures.length === 0) {
-    await app.commit(storageChangedText(moved));
-    return;
+  await app.commit(failures.length === 0
+    ? storageChangedText(moved)
+    : `Storage changed. Moved ${moved}; ${failures.length} item(s) need attention.`);
+  if (failures.length > 0) {
+    app.dialogs.alert('Storage folder changed, but some managed items could not be moved:\n\n' +
+      failures.join(FAILURE_SEPARATOR));
   }
-  await app.commit(`Storage changed. Moved ${moved}; ${failures.length} item(s) need attention.`);
-  app.dialogs.alert('Storage folder changed, but some managed items could not be moved:\n\n' +
-    failures.join(FAILURE_SEPARATOR));
 }
 
 // "Browse" in the settings panel.
