@@ -30,8 +30,10 @@ export NO_AT_BRIDGE=1
 mkdir -p "$HOME"
 
 xvfb_pid=""
+openbox_pid=""
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$openbox_pid" ]; then kill "$openbox_pid" 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
@@ -42,6 +44,12 @@ if command -v Xvfb >/dev/null; then
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   if [ -s "$work/display" ]; then export DISPLAY=":$(cat "$work/display")"; fi
+  # A window manager, as on a desktop: without one Wine waits ~2 s on every window shown or
+  # destroyed.
+  if [ -n "${DISPLAY:-}" ] && command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    openbox_pid=$!
+  fi
 fi
 
 cmake -S "$root" -B "$build" \

@@ -66,8 +66,15 @@ class FileDropTarget final : public IDropTarget {
   }
 
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* effect) override {
+    const bool carried_on = leave_pending_;
+    cancel_pending_leave();
     active_ = offers_files(data);
-    if (active_) report(DropKind::Enter, dropped_paths(data), point);
+    if (carried_on && active_) {
+      report(DropKind::Over, {}, point);  // moved from one of our windows into another
+    } else {
+      if (carried_on) handler_(DropEvent{DropKind::Leave, {}, std::nullopt});
+      if (active_) report(DropKind::Enter, dropped_paths(data), point);
+    }
     return answer(effect);
   }
   HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL point, DWORD* effect) override {
@@ -75,11 +82,19 @@ class FileDropTarget final : public IDropTarget {
     return answer(effect);
   }
   HRESULT STDMETHODCALLTYPE DragLeave() override {
-    if (active_) handler_(DropEvent{DropKind::Leave, {}, std::nullopt});
+    // OLE reports a leave and an enter when the pointer crosses from one of our windows into
+    // another (the web view's windows lie inside the host window): the leave waits for one turn
+    // of the message loop, and an enter in that time continues the same drag.
+    if (active_ && SetTimer(host_, reinterpret_cast<UINT_PTR>(this), USER_TIMER_MINIMUM, deliver_leave)) {
+      leave_pending_ = true;
+    } else if (active_) {
+      handler_(DropEvent{DropKind::Leave, {}, std::nullopt});
+    }
     active_ = false;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) override {
+    cancel_pending_leave();
     const HRESULT result = answer(effect);
     if (active_) report(DropKind::Drop, dropped_paths(data), point);
     active_ = false;
@@ -87,7 +102,21 @@ class FileDropTarget final : public IDropTarget {
   }
 
  private:
-  ~FileDropTarget() = default;
+  ~FileDropTarget() { cancel_pending_leave(); }
+
+  static void CALLBACK deliver_leave(HWND window, UINT, UINT_PTR id, DWORD) {
+    KillTimer(window, id);
+    auto* target = reinterpret_cast<FileDropTarget*>(id);
+    if (!target->leave_pending_) return;
+    target->leave_pending_ = false;
+    target->handler_(DropEvent{DropKind::Leave, {}, std::nullopt});
+  }
+
+  void cancel_pending_leave() {
+    if (!leave_pending_) return;
+    KillTimer(host_, reinterpret_cast<UINT_PTR>(this));
+    leave_pending_ = false;
+  }
 
   HRESULT answer(DWORD* effect) const {
     if (effect) *effect = active_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
@@ -104,6 +133,7 @@ class FileDropTarget final : public IDropTarget {
   DropHandler handler_;
   ULONG references_ = 1;
   bool active_ = false;
+  bool leave_pending_ = false;
 };
 
 #pragma GCC diagnostic pop

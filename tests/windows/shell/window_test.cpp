@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
+#include <ostream>
 #include <cstdio>
 #include <optional>
 #include <thread>
@@ -15,6 +16,12 @@
 #include "tests/windows/shell/shell_test_support.h"
 
 namespace tuckbox::win32 {
+
+void PrintTo(const Size& size, std::ostream* out) { *out << size.width << "x" << size.height; }
+void PrintTo(const Rect& rect, std::ostream* out) {
+  *out << "{" << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom << "}";
+}
+
 namespace {
 
 using namespace shell_test;
@@ -88,8 +95,10 @@ TEST(MainWindowDpi, IsSizedCentredAndLimitedAtTheMonitorsDpi) {
               13)
         << run.output;
     EXPECT_EQ(dpi, c.dpi);
-    EXPECT_EQ((Size{window.width(), window.height()}), c.size) << run.output;
-    EXPECT_EQ(client, c.size) << "the client area is the whole window: no system frame";
+    // A screen too small for the size at this DPI gets the whole work area.
+    const Size expected{std::min(c.size.width, work.width()), std::min(c.size.height, work.height())};
+    EXPECT_EQ((Size{window.width(), window.height()}), expected) << run.output;
+    EXPECT_EQ(client, expected) << "the client area is the whole window: no system frame";
     EXPECT_EQ(window, place_main_window(work, c.dpi)) << run.output;
     EXPECT_EQ(minimum, c.minimum) << run.output;
   }
@@ -174,30 +183,34 @@ TEST_F(MainWindowTest, AlwaysOnTopTogglesTheTopmostStyle) {
 }
 
 TEST_F(MainWindowTest, MoveDragNeedsThePrimaryButtonHeldAndFollowsThePointer) {
+  // The press must reach the window itself, so it has to be on the X screen first.
+  const ProgramRun mapped = xdotool("search --sync --onlyvisible --name '^Tuckbox$'");
+  ASSERT_EQ(mapped.exit_code, 0) << mapped.output;
   const RECT before = window_rect();
   const int x = (before.left + before.right) / 2;
   const int y = before.top + 20;
-  ASSERT_EQ(xdotool(L"mousemove " + std::to_wstring(x) + L" " + std::to_wstring(y)).exit_code, 0);
+  const ProgramRun moved = xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+  ASSERT_EQ(moved.exit_code, 0) << moved.output;
   pump_for(200ms);
 
   const Status refused = start_window_drag(*window);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(), "the primary button is not pressed");
 
-  ASSERT_EQ(xdotool(L"mousedown 1").exit_code, 0);
+  const ProgramRun pressed = xdotool("mousedown 1");
+  struct Release {
+    ~Release() { (void)xdotool("mouseup 1"); }  // also when a check below fails
+  } release;
+  ASSERT_EQ(pressed.exit_code, 0) << pressed.output;
   ASSERT_TRUE(pump_until([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }));
   const Status started = start_window_drag(*window);
   ASSERT_TRUE(started.ok()) << started.error();
   // The move loop runs inside this thread's message handling, while xdotool moves and releases.
-  const fs::path output = temporary_file(L"xdo");
-  const HANDLE mover = start_program(L"/usr/bin/xdotool sleep 0.3 mousemove_relative -- 120 60 sleep 0.3 "
-                                     L"mousemove_relative -- 0 0 sleep 0.3 mouseup 1",
-                                     output);
-  EXPECT_EQ(finish_program(mover), 0) << read_file(output);
-  DeleteFileW(output.c_str());
-  pump_for(300ms);
+  const ProgramRun moved_on = xdotool("sleep 0.3 mousemove_relative -- 120 60 sleep 0.3 mouseup 1");
+  EXPECT_EQ(moved_on.exit_code, 0) << moved_on.output;
 
-  const RECT after = window_rect();
+  RECT after{};
+  pump_until([&] { return (after = window_rect()).left != before.left; }, 2s);
   EXPECT_EQ(after.left - before.left, 120);
   EXPECT_EQ(after.top - before.top, 60);
   EXPECT_EQ(after.right - after.left, before.right - before.left);
