@@ -45,6 +45,9 @@ class DialogDriver {
           owner_ = GetWindow(dialog, GW_OWNER);
           Sleep(300);  // let it finish filling itself in
           act(dialog);
+          // A dialog that ignored the action is closed, so the test fails instead of hanging.
+          for (int waits = 0; waits < 500 && IsWindow(dialog); ++waits) Sleep(20);
+          if (IsWindow(dialog)) PostMessageW(dialog, WM_CLOSE, 0, 0);
           return;
         }
         Sleep(20);
