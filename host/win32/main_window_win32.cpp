@@ -89,6 +89,12 @@ LRESULT CALLBACK main_window_procedure(HWND hwnd, UINT message, WPARAM wparam, L
       if (window->hooks.dpi_changed) window->hooks.dpi_changed(LOWORD(wparam));
       return 0;
     }
+    case WM_MOVE:
+      if (window->hooks.moved) window->hooks.moved();
+      return 0;
+    case WM_SETFOCUS:
+      if (window->hooks.focused) window->hooks.focused();
+      return 0;
     case kQueueMessage:
       if (window->hooks.queue_posted) window->hooks.queue_posted();
       return 0;

@@ -19,6 +19,8 @@ struct MainWindowHooks {
   std::function<void(int width, int height)> resized;  // client size in physical pixels
   std::function<void()> queue_posted;                  // a kQueueMessage arrived
   std::function<void(unsigned dpi)> dpi_changed;       // after the window took its new rectangle
+  std::function<void()> moved;                         // the web view repositions its popups
+  std::function<void()> focused;                       // the web view takes the keyboard focus
 };
 
 struct MainWindow {

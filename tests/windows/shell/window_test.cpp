@@ -160,14 +160,23 @@ TEST_F(MainWindowTest, CloseHidesAndShowingAgainKeepsTheContent) {
   EXPECT_EQ(GetForegroundWindow(), window->hwnd);
 }
 
-TEST_F(MainWindowTest, TellsTheHooksAboutSizeChangesAndQueuedWork) {
+TEST_F(MainWindowTest, TellsTheHooksAboutItsChangesAndQueuedWork) {
   std::optional<Size> resized;
+  int moves = 0;
+  int focuses = 0;
   int pumps = 0;
   window->hooks.resized = [&](int width, int height) { resized = Size{width, height}; };
+  window->hooks.moved = [&] { ++moves; };
+  window->hooks.focused = [&] { ++focuses; };
   window->hooks.queue_posted = [&] { ++pumps; };
 
   SetWindowPos(window->hwnd, nullptr, 0, 0, 800, 500, SWP_NOMOVE | SWP_NOZORDER);
   EXPECT_EQ(resized, (Size{800, 500}));
+  SetWindowPos(window->hwnd, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_GE(moves, 1);
+  SetFocus(nullptr);
+  SetFocus(window->hwnd);
+  EXPECT_GE(focuses, 1);
 
   // Posted from another thread, as the web view's handlers may; handled on this one.
   std::thread([&] { post_queue_pump(*window); }).join();
