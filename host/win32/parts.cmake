@@ -8,12 +8,8 @@ add_library(tuckbox_win32_parts STATIC
   "${CMAKE_CURRENT_LIST_DIR}/drop_target_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/file_dialogs_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/hresult_text_win32.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/facilities_win32.cpp"
 )
-# The facilities need the command context whose window callbacks answer a Status.
-file(READ "${PROJECT_SOURCE_DIR}/services/facilities.h" _tuckbox_facilities)
-if(_tuckbox_facilities MATCHES "Status\\(bool enabled\\)")
-  target_sources(tuckbox_win32_parts PRIVATE "${CMAKE_CURRENT_LIST_DIR}/facilities_win32.cpp")
-endif()
 target_include_directories(tuckbox_win32_parts PUBLIC "${PROJECT_SOURCE_DIR}")
 # user32/gdi32: windows and DPI; shell32: tray and HDROP; ole32/uuid: drops and dialogs;
 # dwmapi: the shadow; shcore: monitor DPI.
