@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds the services, the command bridge, tuckbox-invoke.exe and the C++ tests for
-# Windows with mingw-w64, then runs the tests through CTest under Wine. Wine gets a private
+# Cross-builds the services, the command bridge, tuckbox-invoke.exe, the program tuckbox.exe
+# (with its test build tuckbox-test.exe) and the C++ tests for Windows with mingw-w64, then runs
+# the tests through CTest under Wine and packages the program (scripts/package-windows.sh).
+# tuckbox.exe needs the .NET SDK's `dotnet` (to restore the WebView2 SDK); without it the
+# build says so and skips only that program. Wine gets a private
 # prefix and HOME in a temporary folder, so nothing is written into the real home.
 # Usage: scripts/test-windows.sh [extra cmake -D options]
 set -euo pipefail
@@ -33,12 +36,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The embedded document is bundled with esbuild from the committed lock file.
+if [ ! -f "$root/node_modules/.package-lock.json" ] || [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; then
+  (cd "$root" && npm ci --no-audit --no-fund)
+fi
 cmake -S "$root" -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-toolchain.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTUCKBOX_BUILD_GTK=OFF -DTUCKBOX_BUILD_UI=OFF -DTUCKBOX_BUILD_BENCHMARKS=OFF \
+  -DTUCKBOX_BUILD_GTK=OFF -DTUCKBOX_BUILD_UI=ON -DTUCKBOX_BUILD_BENCHMARKS=OFF \
   -DTUCKBOX_WERROR="$werror" "$@"
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${TUCKBOX_JOBS:-$(nproc)}"
 built=$(date +%s)
 
 # The first Wine process makes the prefix and starts Wine's helpers. Started inside CTest,
