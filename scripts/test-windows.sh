@@ -60,6 +60,12 @@ status=0
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300 || status=$?
 finished=$(date +%s)
 
+if [ -f "$build/host/win32/tuckbox.exe" ]; then
+  TUCKBOX_WINDOWS_BUILD_DIR="$build" "$root/scripts/package-windows.sh" || status=1
+else
+  echo "test-windows: tuckbox.exe was not built (see the configure output above), so it is not packaged"
+fi
+
 echo "Windows part: $((finished - started)) s (build $((built - started)) s," \
   "Wine prefix $((prepared - built)) s, tests under Wine $((finished - prepared)) s)"
 exit "$status"

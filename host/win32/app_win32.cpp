@@ -46,16 +46,16 @@ void answer_waiting_requests(App& app) {
 
 void on_page_message(App& app, const std::string& json, const std::wstring& source) {
   const auto message = nlohmann::json::parse(json, nullptr, false);
-  const auto id = message.is_object() && message.contains("id") && message["id"].is_number_integer()
-                      ? std::optional<long long>(message["id"].get<long long>())
-                      : std::nullopt;
+  // The id to answer a refusal with, when the message has one.
+  const bool has_id = message.is_object() && message.contains("id") && message["id"].is_number_integer();
+  const long long id = has_id ? message["id"].get<long long>() : 0;
   if (!source.starts_with(kDocumentOrigin)) {
-    if (id) send_to_page(app, reply_message(*id, CommandAnswer{false, "this page may not use the Tuckbox host"}));
+    if (has_id) send_to_page(app, reply_message(id, CommandAnswer{false, "this page may not use the Tuckbox host"}));
     return;
   }
   auto request = read_page_message(message);
   if (!request) {
-    if (id) send_to_page(app, reply_message(*id, CommandAnswer{false, "malformed request"}));
+    if (has_id) send_to_page(app, reply_message(id, CommandAnswer{false, "malformed request"}));
     return;
   }
   app.requests.push_back(std::move(*request));

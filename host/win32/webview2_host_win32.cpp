@@ -22,7 +22,10 @@ using platform::utf8_from_wide;
 using platform::wide_from_utf8;
 
 // mingw has no WRL: a handler object around a std::function, for the SDK's one-method
-// callback interfaces.
+// callback interfaces. COM interfaces have no virtual destructor; Release deletes the object
+// through its own type.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 template <typename Interface, typename... Args>
 class Handler final : public Interface {
  public:
@@ -51,6 +54,7 @@ class Handler final : public Interface {
   std::function<HRESULT(Args...)> body_;
   std::atomic<ULONG> references_{1};
 };
+#pragma GCC diagnostic pop
 
 // Owns one COM reference.
 template <typename T>

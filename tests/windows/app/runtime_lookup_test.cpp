@@ -35,7 +35,10 @@ class RegisteredRuntime {
   ~RegisteredRuntime() { RegDeleteKeyExW(HKEY_CURRENT_USER, kClientState, KEY_WOW64_32KEY, 0); }
 };
 
-// A dummy handler: the stand-in only looks whether one was passed.
+// A dummy handler: the stand-in only looks whether one was passed. (A COM interface has no
+// virtual destructor; this one lives on the stack.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 struct NoHandler : IUnknown {
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
     *object = nullptr;
@@ -44,6 +47,7 @@ struct NoHandler : IUnknown {
   ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
   ULONG STDMETHODCALLTYPE Release() override { return 1; }
 };
+#pragma GCC diagnostic pop
 
 std::string recorded_call(const WebViewRuntime& runtime, const std::wstring& user_data, const TempFolder& temp) {
   const fs::path record = temp / L"record.txt";
