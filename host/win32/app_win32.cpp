@@ -118,7 +118,8 @@ int run_app(const AppOptions& options) {
   app.context = make_context(app);
   app.backend = make_backend(app);
 
-  const DocumentHostFactory make_document = options.document_host();
+  auto make_document = options.document_host();
+  if (!make_document) return fatal(make_document.error());
   auto data_folder = user_data_folder();
   if (!data_folder) return fatal(data_folder.error());
 
@@ -140,7 +141,7 @@ int run_app(const AppOptions& options) {
     app.document_failure = message;
     PostMessageW(app.window.handle(), kDocumentFailed, 0, 0);
   };
-  auto document = make_document(request);
+  auto document = make_document.value()(request);
   if (!document) return fatal(document.error());
   app.document = std::move(document).value();
   RECT bounds{};

@@ -15,8 +15,9 @@
 namespace tuckbox::win32 {
 
 struct AppOptions {
-  // Makes the document host once the main window exists; its failure is fatal.
-  std::function<DocumentHostFactory()> document_host;
+  // Called before any window exists (so a missing web engine shows no empty window); answers
+  // what makes the document host once the main window exists. Either failure is fatal.
+  std::function<Result<DocumentHostFactory>()> document_host;
   // Test build only: called after the main window and the document host exist.
   std::function<void(HWND window)> after_start;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// HRESULTs as message text: "<what>: <system text> (HRESULT 0x80070002)".
+// One message for a failed COM or shell call: what failed, the system's words for the code and
+// the code itself, e.g. "RegisterDragDrop: Invalid window handle. (HRESULT 0x80040102)".
 
 #include <windows.h>
 
@@ -8,6 +9,6 @@
 
 namespace tuckbox::win32 {
 
-std::string hresult_message(std::string_view what, HRESULT result);
+std::string hresult_text(std::string_view call, HRESULT result);
 
 }  // namespace tuckbox::win32

@@ -8,12 +8,12 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace tuckbox::win32;
   AppOptions options;
-  options.document_host = []() -> DocumentHostFactory {
-    return [](const DocumentHostRequest& request) -> tuckbox::Result<DocumentHost> {
-      auto runtime = find_webview_runtime(program_folder());
-      if (!runtime) return tuckbox::fail(runtime.error());
-      return create_webview2_host(runtime.value(), request);
-    };
+  options.document_host = []() -> tuckbox::Result<DocumentHostFactory> {
+    auto runtime = find_webview_runtime(program_folder());
+    if (!runtime) return tuckbox::fail(runtime.error());
+    return DocumentHostFactory([found = runtime.value()](const DocumentHostRequest& request) {
+      return create_webview2_host(found, request);
+    });
   };
   return run_app(options);
 }

@@ -11,6 +11,7 @@
 // unless TUCKBOX_TEST_STAY=1 (for looking at the window).
 #include <windows.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -53,7 +54,7 @@ struct StandIn {
   }
 
   void record(const std::string& line) {
-    std::ofstream out(replies_path, std::ios::app | std::ios::binary);
+    std::ofstream out(std::filesystem::path(replies_path), std::ios::app | std::ios::binary);
     out << line << '\n';
   }
 
@@ -88,7 +89,7 @@ Result<DocumentHost> make_stand_in(const std::shared_ptr<StandIn>& stand_in, con
   const std::wstring requests_path = environment(L"TUCKBOX_TEST_REQUESTS");
   stand_in->replies_path = environment(L"TUCKBOX_TEST_REPLIES");
   stand_in->stay = environment(L"TUCKBOX_TEST_STAY") == L"1";
-  std::ifstream in(requests_path, std::ios::binary);
+  std::ifstream in(std::filesystem::path(requests_path), std::ios::binary);
   for (std::string line; std::getline(in, line);) {
     if (line.empty()) continue;
     auto parsed = nlohmann::json::parse(line, nullptr, false);
@@ -116,8 +117,9 @@ Result<DocumentHost> make_stand_in(const std::shared_ptr<StandIn>& stand_in, con
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   auto stand_in = std::make_shared<StandIn>();
   AppOptions options;
-  options.document_host = [stand_in]() -> DocumentHostFactory {
-    return [stand_in](const DocumentHostRequest& request) { return make_stand_in(stand_in, request); };
+  options.document_host = [stand_in]() -> Result<DocumentHostFactory> {
+    return DocumentHostFactory(
+        [stand_in](const DocumentHostRequest& request) { return make_stand_in(stand_in, request); });
   };
   // Delivered from the loop, as the engine would: after start-up, inside one event.
   options.after_start = [stand_in](HWND) {

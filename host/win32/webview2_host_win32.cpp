@@ -109,7 +109,7 @@ struct WebView2State {
   Ref<ICoreWebView2> webview;
 
   void fail(std::string_view what, HRESULT result) {
-    if (events.failed) events.failed(hresult_message(what, result));
+    if (events.failed) events.failed(hresult_text(what, result));
   }
 };
 
@@ -272,7 +272,7 @@ Result<DocumentHost> create_webview2_host(const WebViewRuntime& runtime, const D
   handler->Release();
   if (FAILED(started)) {
     if (started == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) return fail(kNoRuntimeMessage);
-    return fail(hresult_message("Could not start the webview runtime", started));
+    return fail(hresult_text("Could not start the webview runtime", started));
   }
 
   DocumentHost host;
@@ -282,13 +282,13 @@ Result<DocumentHost> create_webview2_host(const WebViewRuntime& runtime, const D
   host.post_message = [state](const std::string& json) -> Status {
     if (!state->webview) return fail("the document is not loaded yet");
     const HRESULT posted = state->webview->PostWebMessageAsJson(wide_from_utf8(json).c_str());
-    if (FAILED(posted)) return fail(hresult_message("Could not answer the page", posted));
+    if (FAILED(posted)) return fail(hresult_text("Could not answer the page", posted));
     return success();
   };
   host.run_script = [state](const std::string& script) -> Status {
     if (!state->webview) return fail("the document is not loaded yet");
     const HRESULT ran = state->webview->ExecuteScript(wide_from_utf8(script).c_str(), nullptr);
-    if (FAILED(ran)) return fail(hresult_message("Could not run a script in the page", ran));
+    if (FAILED(ran)) return fail(hresult_text("Could not run a script in the page", ran));
     return success();
   };
   host.close = [state] {

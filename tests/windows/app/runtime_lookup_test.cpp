@@ -2,6 +2,7 @@
 // the registry names; each is called with the user data folder. A stand-in DLL plays both.
 #include "host/win32/runtime_lookup_win32.h"
 
+#include <shlobj.h>
 #include <unknwn.h>
 
 #include <gtest/gtest.h>
