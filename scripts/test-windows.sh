@@ -25,16 +25,25 @@ export LANG=C.UTF-8
 # The Wine prefix is thrown away afterwards, so the tests may use its user folders; each test
 # program still points them into its own test home (tests/services/support).
 export TUCKBOX_THROWAWAY_PROFILE=1
-# No desktop for Wine: nothing here opens a window, and none should appear on a developer's
-# screen.
+# Wine gets a private X server: the program tests open windows and message boxes, and none may
+# appear on a developer's screen. Without Xvfb those tests skip.
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$HOME"
 
+xvfb_pid=""
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+if command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  if [ -s "$work/display" ]; then export DISPLAY=":$(cat "$work/display")"; fi
+fi
 
 # The embedded document is bundled with esbuild from the committed lock file.
 if [ ! -f "$root/node_modules/.package-lock.json" ] || [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; then

@@ -17,12 +17,21 @@ namespace {
 constexpr UINT kAnswerRequests = WM_APP + 1;
 constexpr UINT kDocumentFailed = WM_APP + 2;
 
+// A request waiting for its turn; one that is refused unread waits as well, so that every
+// answer leaves in the order the requests came.
+struct QueuedRequest {
+  bool has_id = false;  // the page waits for an answer under this id
+  long long id = 0;
+  PageMessage message;
+  std::optional<std::string> refusal;
+};
+
 struct App {
   MainWindow window;
   DocumentHost document;
   CommandContext context;  // made once, lent to every command
   ShellBackend backend;
-  std::deque<PageMessage> requests;
+  std::deque<QueuedRequest> requests;
   bool answering = false;
   std::optional<std::string> document_failure;
 };
@@ -36,29 +45,33 @@ void answer_waiting_requests(App& app) {
   if (app.answering) return;  // a dialog's loop is dispatching our message: the outer loop goes on
   app.answering = true;
   while (!app.requests.empty()) {
-    PageMessage request = std::move(app.requests.front());
+    QueuedRequest request = std::move(app.requests.front());
     app.requests.pop_front();
-    const CommandAnswer answer = answer_page_request(request.command, request.args, app.context, app.backend);
-    if (request.id) send_to_page(app, reply_message(*request.id, answer));
+    const CommandAnswer answer =
+        request.refusal ? CommandAnswer{false, *request.refusal}
+                        : answer_page_request(request.message.command, request.message.args, app.context, app.backend);
+    if (request.has_id) send_to_page(app, reply_message(request.id, answer));
   }
   app.answering = false;
 }
 
 void on_page_message(App& app, const std::string& json, const std::wstring& source) {
   const auto message = nlohmann::json::parse(json, nullptr, false);
-  // The id to answer a refusal with, when the message has one.
-  const bool has_id = message.is_object() && message.contains("id") && message["id"].is_number_integer();
-  const long long id = has_id ? message["id"].get<long long>() : 0;
+  QueuedRequest request;
+  if (message.is_object() && message.contains("id") && message["id"].is_number_integer()) {
+    request.has_id = true;
+    request.id = message["id"].get<long long>();
+  }
+  auto read = read_page_message(message);
   if (!source.starts_with(kDocumentOrigin)) {
-    if (has_id) send_to_page(app, reply_message(id, CommandAnswer{false, "this page may not use the Tuckbox host"}));
-    return;
+    request.refusal = "this page may not use the Tuckbox host";
+  } else if (!read) {
+    request.refusal = "malformed request";
+  } else {
+    request.message = std::move(*read);
   }
-  auto request = read_page_message(message);
-  if (!request) {
-    if (has_id) send_to_page(app, reply_message(id, CommandAnswer{false, "malformed request"}));
-    return;
-  }
-  app.requests.push_back(std::move(*request));
+  if (!request.has_id && request.refusal) return;  // nobody to tell
+  app.requests.push_back(std::move(request));
   PostMessageW(app.window.handle(), kAnswerRequests, 0, 0);
 }
 

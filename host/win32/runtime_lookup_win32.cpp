@@ -24,14 +24,24 @@ bool file_exists(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::wstring registry_text(HKEY root, const wchar_t* key, const wchar_t* value) {
-  DWORD size = 0;
-  const DWORD flags = RRF_RT_REG_SZ | RRF_SUBKEY_WOW6432KEY;
-  if (RegGetValueW(root, key, value, flags, nullptr, nullptr, &size) != ERROR_SUCCESS || size == 0) return {};
-  std::vector<wchar_t> text(size / sizeof(wchar_t) + 1, L'\0');
-  size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-  if (RegGetValueW(root, key, value, flags, nullptr, text.data(), &size) != ERROR_SUCCESS) return {};
-  return std::wstring(text.data());
+// The value as the 32-bit registry view shows it, where the runtime's installer writes it.
+std::wstring registry_text(HKEY root, const wchar_t* key_name, const wchar_t* value) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, key_name, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) return {};
+  std::vector<wchar_t> text(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD type = 0;
+    DWORD size = static_cast<DWORD>((text.size() - 1) * sizeof(wchar_t));
+    const LSTATUS status = RegQueryValueExW(key, value, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
+    if (status == ERROR_MORE_DATA) {
+      text.assign(size / sizeof(wchar_t) + 2, L'\0');
+      continue;
+    }
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return {};
+    text[size / sizeof(wchar_t)] = L'\0';
+    return std::wstring(text.data());
+  }
 }
 
 Result<WebViewRuntime> load(WebViewRuntime::Entry entry, const std::wstring& library, const char* export_name) {

@@ -105,8 +105,12 @@ Finished run_program(const fs::path& program, const std::vector<std::pair<std::w
   return finished;
 }
 
+// Wine draws windows through X: test-windows.sh gives it a private X server.
+bool have_display() { return GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) > 0; }
+
 TEST(Program, WithoutWebViewRuntimeSaysSoOnStandardErrorAndInAMessageBoxAndFails) {
   if (std::string(TUCKBOX_PROGRAM).empty()) GTEST_SKIP() << "tuckbox.exe was not built (no WebView2 SDK)";
+  if (!have_display()) GTEST_SKIP() << "no X server for Wine";
   TempFolder temp;
   std::wstring box_text;
   const Finished finished = run_program(windows_test::from_build_path(TUCKBOX_PROGRAM), {}, temp, [&](HWND dialog) {
@@ -123,6 +127,7 @@ TEST(Program, WithoutWebViewRuntimeSaysSoOnStandardErrorAndInAMessageBoxAndFails
 }
 
 TEST(Program, AnswersPageRequestsInOrderThroughTheBridgeOutsideDocumentEvents) {
+  if (!have_display()) GTEST_SKIP() << "no X server for Wine";
   TempFolder temp;
   fs::create_directories(temp / L"from");
   fs::create_directories(temp / L"to \u00e9t\u00e9");
