@@ -24,6 +24,9 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/tuckbox-package.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/$name" "$root/dist"
 cp "$program" "$work/$name/tuckbox.exe"
+# The build keeps debugging information for the tests; users get the program without it.
+strip_tool=x86_64-w64-mingw32-strip
+if command -v "$strip_tool" >/dev/null; then "$strip_tool" --strip-debug "$work/$name/tuckbox.exe"; fi
 # The files sit at the top of the archive; Windows' "Extract All" puts them in a folder named
 # after the archive.
 # Windows users open the read-me with Notepad: CR LF line ends.
