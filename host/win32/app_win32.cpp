@@ -1,21 +1,24 @@
 #include "host/win32/app_win32.h"
 
-#include <objbase.h>
+#include <ole2.h>
 
+#include <memory>
 #include <optional>
 
 #include "host/shared/app_description.h"
 #include "host/shared/page_script.h"
+#include "host/win32/drop_target_win32.h"
+#include "host/win32/facilities_win32.h"
 #include "host/win32/fatal_message_win32.h"
+#include "host/win32/main_window_win32.h"
 #include "host/win32/runtime_lookup_win32.h"
-#include "host/win32/window_win32.h"
+#include "host/win32/tray_win32.h"
+#include "host/win32/window_operations_win32.h"
 #include "services/platform/wide_text_win32.h"
 
 namespace tuckbox::win32 {
 namespace {
 
-constexpr UINT kAnswerRequests = WM_APP + 1;
-constexpr UINT kDocumentFailed = WM_APP + 2;
 
 // A request waiting for its turn; one that is refused unread waits as well, so that every
 // answer leaves in the order the requests came.
@@ -27,7 +30,9 @@ struct QueuedRequest {
 };
 
 struct App {
-  MainWindow window;
+  std::unique_ptr<MainWindow> window;
+  TrayHandle tray;
+  DropTargetsHandle drops;
   DocumentHost document;
   CommandContext context;  // made once, lent to every command
   ShellBackend backend;
@@ -72,31 +77,41 @@ void on_page_message(App& app, const std::string& json, const std::wstring& sour
   }
   if (!request.has_id && request.refusal) return;  // nobody to tell
   app.requests.push_back(std::move(request));
-  PostMessageW(app.window.handle(), kAnswerRequests, 0, 0);
+  post_queue_pump(*app.window);
 }
 
 void emit_to_page(App& app, const std::string& event, const nlohmann::json& payload) {
   if (app.document.run_script) (void)app.document.run_script(call_shell_function("__emit", event, payload));
 }
 
-CommandContext make_context(App& app) {
-  CommandContext context;
-  context.window.hide_main_window = [&app] { app.window.hide(); };
-  context.window.set_always_on_top = [&app](bool enabled) -> Status {
-    if (auto refused = app.window.set_always_on_top(enabled)) return fail(*refused);
-    return success();
-  };
-  context.window.start_drag = [&app]() -> Status {
-    if (auto refused = app.window.start_drag()) return fail(*refused);
-    return success();
-  };
-  return context;
+// The page hears of a native file drag twice: as the host's events and as the window's own
+// drag-and-drop stream, which carries the position.
+void forward_drop(App& app, const DropEvent& drop) {
+  nlohmann::json stream_event;
+  switch (drop.kind) {
+    case DropKind::Enter:
+    case DropKind::Over:
+      emit_to_page(app, "tuckbox-files-dragging", true);
+      stream_event = {{"kind", drop.kind == DropKind::Enter ? "enter" : "over"}};
+      if (drop.kind == DropKind::Enter) stream_event["paths"] = drop.paths;
+      break;
+    case DropKind::Drop:
+      emit_to_page(app, "tuckbox-files-dropped", {{"paths", drop.paths}});
+      stream_event = {{"kind", "drop"}, {"paths", drop.paths}};
+      break;
+    case DropKind::Leave:
+      emit_to_page(app, "tuckbox-files-dragging", false);
+      stream_event = {{"kind", "leave"}};
+      break;
+  }
+  if (drop.position) stream_event["position"] = {{"x", drop.position->x}, {"y", drop.position->y}};
+  if (app.document.run_script) (void)app.document.run_script(call_shell_function("__dragDrop", stream_event));
 }
 
 ShellBackend make_backend(App& app) {
   ShellBackend backend;
   backend.window_operation = [&app](std::string_view operation, const nlohmann::json& args) {
-    return app.window.run_operation(operation, args);
+    return run_window_operation(*app.window, operation, args);
   };
   backend.emit_event = [&app](const std::string& event, const nlohmann::json& payload) {
     emit_to_page(app, event, payload);
@@ -104,10 +119,16 @@ ShellBackend make_backend(App& app) {
   return backend;
 }
 
-LRESULT on_app_message(App& app, UINT message) {
-  if (message == kAnswerRequests) answer_waiting_requests(app);
-  if (message == kDocumentFailed) PostQuitMessage(1);
-  return 0;
+// The setup step: the tray icon and its menu. A failure ends the start.
+Status set_up(App& app) {
+  TrayOptions tray;
+  tray.actions.show_window = [&app] { show_main_window(*app.window); };
+  tray.actions.hide_window = [&app] { hide_main_window(*app.window); };
+  tray.actions.quit = exit_app;
+  auto created = create_tray(tray);
+  if (!created) return fail("error encountered during setup hook: " + created.error());
+  app.tray = std::move(created).value();
+  return success();
 }
 
 int fatal(const std::string& message) {
@@ -115,57 +136,53 @@ int fatal(const std::string& message) {
   return 1;
 }
 
-}  // namespace
-
-void exit_app() { PostQuitMessage(0); }
-
-int run_app(const AppOptions& options) {
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  if (FAILED(com)) {
-    report_fatal("error while running Tuckbox: could not start COM on the main thread");
-    return 1;
-  }
-  // The manifest asks for per-monitor awareness; this is for a start without it, and a system
-  // that refuses the newer context (Wine does) keeps the one it has.
-  if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
-  }
-
-  App app;
-  app.context = make_context(app);
-  app.backend = make_backend(app);
-
+int run_app(App& app, const AppOptions& options) {
   auto make_document = options.document_host();
   if (!make_document) return fatal(make_document.error());
   auto data_folder = user_data_folder();
   if (!data_folder) return fatal(data_folder.error());
 
-  MainWindowEvents window_events;
-  window_events.resized = [&app](const RECT& bounds) {
-    if (app.document.resize) app.document.resize(bounds);
+  auto window = create_main_window(MainWindowOptions{});
+  if (!window) return fatal(window.error());
+  app.window = std::move(window).value();
+  app.context = CommandContext{main_window_facility(*app.window), file_dialog_facility(*app.window)};
+  app.backend = make_backend(app);
+  app.window->hooks.resized = [&app](int width, int height) {
+    if (app.document.resize) app.document.resize(RECT{0, 0, width, height});
   };
-  window_events.app_message = [&app](UINT message) { return on_app_message(app, message); };
-  if (auto created = app.window.create(main_window_record(), window_events); !created) return fatal(created.error());
+  app.window->hooks.queue_posted = [&app] { answer_waiting_requests(app); };
 
   DocumentHostRequest request;
-  request.window = app.window.handle();
+  request.window = app.window->hwnd;
   request.user_data_folder = data_folder.value();
   request.events.page_message = [&app](const std::string& json, const std::wstring& source) {
     on_page_message(app, json, source);
   };
+  request.events.content_created = [&app] {
+    // The web view's own windows would take the drops: ours go on them too.
+    if (app.drops) (void)cover_descendant_windows(*app.drops);
+  };
   request.events.failed = [&app](const std::string& message) {
     if (app.document_failure) return;
     app.document_failure = message;
-    PostMessageW(app.window.handle(), kDocumentFailed, 0, 0);
+    PostQuitMessage(1);  // leaves the loop after this handler; the message is reported there
   };
   auto document = make_document.value()(request);
   if (!document) return fatal(document.error());
   app.document = std::move(document).value();
   RECT bounds{};
-  GetClientRect(app.window.handle(), &bounds);
+  GetClientRect(app.window->hwnd, &bounds);
   if (app.document.resize) app.document.resize(bounds);
 
-  if (options.after_start) options.after_start(app.window.handle());
+  if (auto ready = set_up(app); !ready) return fatal(ready.error());
+  // Files dragged in from Explorer; without drops the dock still works, so a refusal is no reason
+  // to stop.
+  if (auto drops = register_drop_targets(app.window->hwnd, [&app](const DropEvent& drop) { forward_drop(app, drop); })) {
+    app.drops = std::move(drops).value();
+    (void)cover_descendant_windows(*app.drops);
+  }
+
+  if (options.after_start) options.after_start(app.window->hwnd);
 
   MSG message;
   int status = 0;
@@ -183,12 +200,32 @@ int run_app(const AppOptions& options) {
     DispatchMessageW(&message);
   }
   if (app.document_failure) {
-    app.window.hide();
+    hide_main_window(*app.window);
     status = fatal(*app.document_failure);
   }
   if (app.document.close) app.document.close();
-  app.window.destroy();
-  CoUninitialize();
+  return status;
+}
+
+}  // namespace
+
+void exit_app() { PostQuitMessage(0); }
+
+int run_app(const AppOptions& options) {
+  // OLE (drops) on a single-threaded apartment, which WebView2 and the dialogs need as well.
+  if (FAILED(OleInitialize(nullptr))) {
+    report_fatal("error while running Tuckbox: could not start COM on the main thread");
+    return 1;
+  }
+  // The manifest asks for per-monitor awareness; this is for a start without it.
+  make_process_dpi_aware();
+
+  App app;
+  const int status = run_app(app, options);
+  app.drops.reset();
+  app.tray.reset();
+  app.window.reset();
+  OleUninitialize();
   return status;
 }
 
