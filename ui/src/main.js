@@ -6,6 +6,7 @@ import { connectHostInterface } from './host-interface.js';
 import { runStartup } from './startup.js';
 import { createView } from './view.js';
 import { installPageListeners, wireElements } from './wiring.js';
+import { installKeyboard } from './keyboard.js';
 
 // Version-4 UUIDs; randomUUID needs a secure context, so fall back to getRandomValues.
 function newId() {
@@ -33,5 +34,6 @@ const app = createApp({
 });
 
 installPageListeners(app);
+installKeyboard(app);
 app.onRendered = (root) => wireElements(app, root);
 runStartup(app);

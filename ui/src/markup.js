@@ -144,6 +144,9 @@ function itemCard(item, selectedId, storageDir) {
   );
 }
 
+// Offered in the status line for a few seconds after an undoable change.
+export const UNDO_BUTTON = '<button type="button" id="undoBtn" class="undo-offer">Undo</button>';
+
 const EMPTY_STATE =
   '<div class="empty">Nothing in this group yet.<br>Drag desktop files/folders here, or use the buttons above.</div>';
 
@@ -193,7 +196,8 @@ export function renderMarkup(app, logoSrc = '', { cardLimit = Infinity } = {}) {
     `</div>` +
     itemList(app, shownItems(app), cardLimit) +
     `</section></main>` +
-    `<footer class="status"><span id="statusText">${esc(transient.statusText)}</span>` +
+    `<footer class="status"><span id="statusText" role="status" aria-live="polite">${esc(transient.statusText)}</span>` +
+    (transient.undoOffer ? UNDO_BUTTON : '') +
     `<span class="storage-line">Storage: ${esc(storageDir)}</span></footer>` +
     `</div>`
   );

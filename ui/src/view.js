@@ -6,7 +6,7 @@
 // list was scrolled to) are written with the screen; the rest are appended in batches on later
 // tasks, so a category of thousands of items is on screen at once and typing stays fluid. A new
 // render abandons the batches of the previous one.
-import { cardsMarkup, renderMarkup, shownItems } from './markup.js';
+import { UNDO_BUTTON, cardsMarkup, renderMarkup, shownItems } from './markup.js';
 
 const FOCUS_KEEPERS = ['searchBox', 'quickAddInput'];
 export const CARDS_PER_BATCH = 200;
@@ -131,6 +131,12 @@ export function createView(doc, logoSrc) {
         doc.documentElement.dataset.tuckboxReady = '1';
         doc.defaultView.__tuckboxFirstRenderAt = doc.defaultView.performance.now();
       }
+    },
+
+    showUndoOffer(visible) {
+      const button = doc.getElementById('undoBtn');
+      if (!visible) button?.remove();
+      else if (!button) doc.getElementById('statusText')?.insertAdjacentHTML('afterend', UNDO_BUTTON);
     },
 
     showStatus(text) {

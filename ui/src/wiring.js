@@ -46,6 +46,7 @@ import { groupElementOf } from './locate.js';
 import { setDragging } from './drop-hooks.js';
 import { handleCategoryDrop, handleWebDrop } from './web-drop.js';
 import { activeGroup } from './state.js';
+import { undo } from './undo.js';
 
 function run(promise) {
   Promise.resolve(promise).catch((error) => console.error('Tuckbox: the action failed.', error));
@@ -145,6 +146,7 @@ function buttonActions(doc) {
     defaultStorageBtn: (app) => useDefaultStorage(app),
     minimizeBtn: (app) => hideWindow(app),
     closeBtn: (app) => hideWindow(app),
+    undoBtn: (app) => undo(app),
   };
 }
 
