@@ -104,7 +104,7 @@ test('the default screen carries every control and its texts', () => {
     '<h2>System</h2>',
     '<p class="hint">Single-click selects. Double-click opens/runs. Drop files/folders onto a category to move them into storage.</p>',
     '<input id="searchBox" type="text" placeholder="Search Tuckbox..." value="">',
-    '<footer class="status"><span id="statusText">Ready.</span><span class="storage-line">Storage: Not set</span></footer>',
+    '<footer class="status"><span id="statusText" role="status" aria-live="polite">Ready.</span><span class="storage-line">Storage: Not set</span></footer>',
   ];
   for (const fragment of fragments) assert.ok(html.includes(fragment), fragment);
   assert.equal(html.includes('settings-panel'), false);
