@@ -5,7 +5,7 @@ import { LOGO_DATA_URL } from './logo.js';
 import { connectHostInterface } from './host-interface.js';
 import { runStartup } from './startup.js';
 import { createView } from './view.js';
-import { installPageListeners, wireElements } from './wiring.js';
+import { installPageListeners, itemMenu, wireElements } from './wiring.js';
 import { installKeyboard } from './keyboard.js';
 
 // Version-4 UUIDs; randomUUID needs a secure context, so fall back to getRandomValues.
@@ -34,6 +34,6 @@ const app = createApp({
 });
 
 installPageListeners(app);
-installKeyboard(app);
+installKeyboard(app, { openItemMenu: itemMenu });
 app.onRendered = (root) => wireElements(app, root);
 runStartup(app);

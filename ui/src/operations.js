@@ -82,6 +82,15 @@ export async function activateGroup(app, groupId) {
   await app.commit();
 }
 
+// A match found in another category: that category becomes active with the item selected.
+export async function showInCategory(app, groupId, itemId) {
+  const group = findGroup(app.config, groupId);
+  if (!group || !group.items.some((item) => item.id === itemId)) return;
+  app.config.activeGroupId = group.id;
+  app.transient.selectedItemId = itemId;
+  await app.commit();
+}
+
 // ---- Adding items ----
 
 function rememberAdded(app, group, item, from = null) {

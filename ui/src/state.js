@@ -155,5 +155,7 @@ export function createTransient() {
     history: createHistory(), // undo steps of this run
     undoOffer: false, // the status line shows the "Undo" button
     undoRunning: false,
+    undoOfferMark: 0, // which offer the hiding timer belongs to
+    keyMenuOpen: false, // the item menu was opened from the keyboard
   };
 }
