@@ -33,11 +33,13 @@ export function stepIndex(key, index, count, columns) {
   if (count === 0) return null;
   if (index < 0) return key === 'End' || key === 'ArrowUp' || key === 'ArrowLeft' ? count - 1 : 0;
   const cols = Math.max(1, columns);
+  // Up stays in the first row; Down from the row above a shorter last row lands on the last card.
+  const inLastRow = Math.floor(index / cols) === Math.floor((count - 1) / cols);
   const next = {
     ArrowLeft: index - 1,
     ArrowRight: index + 1,
-    ArrowUp: index - cols,
-    ArrowDown: index + cols,
+    ArrowUp: index - cols < 0 ? index : index - cols,
+    ArrowDown: inLastRow ? index : index + cols,
     Home: 0,
     End: count - 1,
   }[key];
