@@ -4,7 +4,7 @@ import { activeGroup } from './state.js';
 import { filterItems } from './markup.js';
 
 // The section shows this many matches at most; the rest are counted.
-export const ACROSS_LIMIT = 100;
+export const ACROSS_LIMIT = 50;
 
 /** [{ item, group }] of every category but the active one; empty when the text is blank. */
 export function otherMatches(config, searchText) {
