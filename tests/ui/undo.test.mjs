@@ -30,10 +30,10 @@ const DOCK = {
 const FILES = ['C:\\Store\\Files\\report.pdf', 'D:\\Docs\\notes.txt', 'C:\\Desk\\a.txt',
   'C:\\Desk\\b.txt', 'C:\\Desk\\Folder'];
 
-function dock(answers = {}) {
+function dock({ config = {}, ...answers } = {}) {
   const disk = fakeFiles(FILES);
   const s = scriptedApp({
-    config: DOCK,
+    config: { ...DOCK, ...config },
     commands: {
       ...disk.commands,
       pick_file: 'C:\\Desk\\a.txt',
@@ -66,6 +66,8 @@ const CASES = [
   ['move a stored item to another category', (a) => ops.moveItemToGroup(a, 'report', 'apps')],
   ['move a linked file to another category', (a) => ops.moveItemToGroup(a, 'notes', 'apps')],
   ['move a link to another category', (a) => ops.moveItemToGroup(a, 'site', 'web')],
+  ['move an item of another category', (a) => ops.moveItemToGroup(a, 'report', 'web'), { config: { activeGroupId: 'apps' } }],
+  ['remove an item of another category', (a) => ops.removeItem(a, 'site'), { confirms: [true], config: { activeGroupId: 'apps' } }],
   ['move a stored item out', (a) => ops.moveOut(a, 'report', { toDesktop: true }), {},
     (s) => assert.deepEqual(s.callsOf('move_to_storage').map((args) => args.groupName), ['Files'])],
   ['move a linked file out', (a) => ops.moveOut(a, 'notes', { toDesktop: true })],

@@ -273,7 +273,8 @@ export async function moveItemToGroup(app, itemId, groupId) {
   // Look again: the item may have been removed or moved while the file was moving.
   const taken = takeOut(app.config, itemId);
   if (taken) {
-    remember(app, steps.moveItem(item, taken.group, taken.index, destination, fileMoved));
+    remember(app, steps.moveItem(item, taken.group, taken.index, destination, fileMoved,
+      app.config.activeGroupId));
   }
   destination.items.push({ ...item, target, stored, type: classify(target) });
   app.config.activeGroupId = destination.id;

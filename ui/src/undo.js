@@ -119,7 +119,6 @@ const INVERSES = {
     if (findItem(app.config, step.item.id)) return;
     const group = groupOf(app.config, step.groupId) || activeGroup(app.config);
     insertAt(group.items, step.index, step.item);
-    app.config.activeGroupId = group.id;
     app.transient.selectedItemId = step.item.id;
   },
 
@@ -142,7 +141,7 @@ const INVERSES = {
     now.group.items.splice(now.index, 1);
     const group = groupOf(app.config, step.fromGroupId) || activeGroup(app.config);
     insertAt(group.items, step.fromIndex, { ...now.item, ...fields });
-    app.config.activeGroupId = group.id;
+    restoreActive(app.config, step.previousActiveId);
     app.transient.selectedItemId = step.itemId;
   },
 
@@ -160,7 +159,6 @@ const INVERSES = {
       : await backToFolder(app, outcome, step.movedTo, step.item.target);
     if (path === null) return;
     insertAt(group.items, step.index, { ...step.item, target: path, type: classify(path) });
-    app.config.activeGroupId = group.id;
     app.transient.selectedItemId = step.item.id;
   },
 
@@ -251,9 +249,9 @@ export const steps = {
   }),
   reorderItem: (item, fromIndex) =>
     ({ kind: 'reorder-item', title: `moving ${item.label}`, itemId: item.id, fromIndex }),
-  moveItem: (item, fromGroup, fromIndex, destination, fileMoved) => ({
+  moveItem: (item, fromGroup, fromIndex, destination, fileMoved, previousActiveId) => ({
     kind: 'move-item', title: `moving ${item.label} to ${destination.name}`, itemId: item.id,
-    fromGroupId: fromGroup.id, fromIndex, fileMoved,
+    fromGroupId: fromGroup.id, fromIndex, fileMoved, previousActiveId,
     old: { target: item.target, type: item.type, stored: item.stored },
   }),
   moveOut: (item, group, index, movedTo, storageDir) => ({
