@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import * as ops from '../../ui/src/operations.js';
 import { changeStorageRoot, intake } from '../../ui/src/intake.js';
 import { moveGroupBy, moveItemBy } from '../../ui/src/reorder.js';
+import { handleCategoryDrop } from '../../ui/src/web-drop.js';
 import { undo } from '../../ui/src/undo.js';
 import { HISTORY_LIMIT } from '../../ui/src/history.js';
 import { scriptedApp } from './ops-harness.mjs';
@@ -45,6 +46,19 @@ function dock({ config = {}, ...answers } = {}) {
   return { ...s, disk };
 }
 
+// A drop of text lines on a category button of the page, which activates it before the take-in.
+function dropOnCategory(app, groupId, text) {
+  const button = { getAttribute: () => groupId, classList: { remove() {} } };
+  button.closest = () => button;
+  const event = {
+    target: button,
+    dataTransfer: { files: [], getData: (type) => (type === 'text/plain' ? text : '') },
+    preventDefault() {},
+    stopPropagation() {},
+  };
+  return handleCategoryDrop(app, event, button, {});
+}
+
 const snapshot = (s) => ({ config: JSON.stringify(s.app.config), files: s.disk.list() });
 
 // [name, change, dialog answers, further check after the undo]
@@ -58,6 +72,7 @@ const CASES = [
   ['add web address', (a) => ops.addUrl(a), { prompts: ['https://a.example/', 'A'] }],
   ['add special item', (a) => ops.addSpecial(a), { prompts: ['3'] }],
   ['quick add of a local path', (a) => { a.transient.quickAddText = 'C:\\Desk\\b.txt'; return ops.quickAdd(a); }],
+  ['take-in by a drop on a category', (a) => dropOnCategory(a, 'web', 'C:\\Desk\\a.txt\nhttps://x.example/')],
   ['take-in of two files and a link', (a) => intake(a, ['C:\\Desk\\a.txt', 'https://x.example/', 'C:\\Desk\\b.txt'], a.config.groups[1])],
   ['rename item', (a) => ops.renameItem(a, 'site'), { prompts: ['Site'] }],
   ['edit target', (a) => ops.editTarget(a, 'site'), { prompts: ['C:\\Store\\Files\\x.txt'] }],

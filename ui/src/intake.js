@@ -69,8 +69,10 @@ export function dropFailureAlert(failures) {
 }
 
 // Takes a dropped list into a category (the active one when none is given). A failed save
-// stops it before its render, status text and alert, and reaches the caller.
-export async function intake(app, texts, group) {
+// stops it before its render, status text and alert, and reaches the caller. `activeBefore`
+// is the category its undo makes active again (a drop on a category activates it first).
+export async function intake(app, texts, group, { activeBefore } = {}) {
+  const previousActiveId = activeBefore ?? app.config.activeGroupId;
   const accepted = acceptDrop(app, texts);
   if (!accepted || accepted.length === 0) return;
   const receiving = group || activeGroup(app.config);
@@ -97,7 +99,7 @@ export async function intake(app, texts, group) {
     added += 1;
   }
   if (added > 0) {
-    remember(app, steps.addItems(receiving, taken, app.config.activeGroupId,
+    remember(app, steps.addItems(receiving, taken, previousActiveId,
       `taking in ${added === 1 ? '1 item' : `${added} items`} to ${receiving.name}`));
     app.config.activeGroupId = receiving.id;
     await app.commit(itemsMovedText(added, receiving.name));
