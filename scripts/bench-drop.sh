@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Benchmark: a native drop of 1,000 files (TUCKBOX_BENCH_FILES) onto a category of the real
-# window, timed until all are moved, saved and rendered. Prints figures; goal ≤ 2 s.
+# window, timed until all are moved, saved and rendered, then its undo with Ctrl+Z, timed until
+# all are back. Prints figures; goal ≤ 2 s each.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"

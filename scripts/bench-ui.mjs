@@ -1,6 +1,9 @@
 // Render timings of the built document in headless Chromium (prints figures; asserts nothing):
-// activating a category of 5,000 items, and one search keystroke over 1,000 items. Each figure
-// is the median of several runs, from the event to the end of layout of the new screen.
+// activating a category of 5,000 items, one search keystroke over 1,000 items, one search
+// keystroke over 5,000 items in 20 categories (with the matches of the other categories), and
+// one arrow-key step in a category of 5,000 items. Each figure is the median of several runs,
+// from the event to the end of layout of the new screen. The undo of a 1,000-file take-in, with
+// its real moves, is measured in the real window by scripts/bench-drop.sh.
 import os from 'node:os';
 import { launchBrowser, openDock, startServer } from '../tests/ui/browser/harness.mjs';
 
@@ -119,6 +122,54 @@ try {
     return { times, focused: document.activeElement.id };
   }, RUNS);
 
+  // One keystroke in the search box over 20 categories of 250 items each.
+  const spread = {
+    activeGroupId: 'g0',
+    groups: Array.from({ length: 20 }, (_, g) => ({ id: `g${g}`, name: `Group ${g}`, items: itemsOf(250, `G${g}`) })),
+    settings: config.settings,
+  };
+  const { page: spreadPage } = await openDock(browser.context, server.url, {
+    answers: { load_config: JSON.stringify(spread), scan_storage: [] },
+  });
+  const across = await spreadPage.evaluate(async (runs) => {
+    const times = [];
+    const words = ['i', 'it', 'ite', 'item', 'item ', 'item 1'];
+    let matches = 0;
+    for (let i = 0; i < runs; i += 1) {
+      const box = document.getElementById('searchBox');
+      box.focus();
+      box.value = words[i % words.length];
+      const start = performance.now();
+      box.dispatchEvent(new Event('input', { bubbles: true }));
+      void document.body.offsetHeight;
+      times.push(performance.now() - start);
+      matches = document.querySelectorAll('.across .item').length;
+      await new Promise((resolve) => setTimeout(resolve, 120));
+    }
+    return { times, matches };
+  }, RUNS);
+
+  // One arrow-key step in the category of 5,000 items, from a card in the middle of the list.
+  await page.click('.group[data-group-id="big"]');
+  await page.evaluate(() => {
+    const box = document.getElementById('searchBox');
+    box.value = '';
+    box.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+  await page.waitForFunction(() => !document.documentElement.dataset.tuckboxCardsPending);
+  await page.click('.items > .item:nth-child(2) .item-main');
+  const arrows = await page.evaluate(async (runs) => {
+    const times = [];
+    for (let i = 0; i < runs; i += 1) {
+      const start = performance.now();
+      document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true, cancelable: true }));
+      void document.body.offsetHeight;
+      times.push(performance.now() - start);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    return { times, selected: document.querySelector('.item.selected')?.dataset.itemId };
+  }, RUNS);
+
   const ms = (values) => `${median(values).toFixed(1)} ms (best ${Math.min(...values).toFixed(1)})`;
   const line = (label, [first, full]) => console.log(`  ${label}: first screen ${ms(first)}, all 5000 cards laid out ${ms(full)}`);
   console.log(`category of 5,000 items, medians over ${RUNS} runs (goal <= 50 ms):`);
@@ -126,6 +177,8 @@ try {
   line('render again with 5,000 cards on screen', figures.again);
   line('activate the category (includes saving 6,000 items)', figures.activate);
   console.log(`search keystroke over 1,000 items: median ${ms(search.times)} over ${RUNS} runs (goal <= 16 ms; focus kept on ${search.focused})`);
+  console.log(`search keystroke over 5,000 items in 20 categories: median ${ms(across.times)} over ${RUNS} runs (goal <= 16 ms; ${across.matches} matches shown from other categories)`);
+  console.log(`arrow-key step in the category of 5,000 items: median ${ms(arrows.times)} over ${RUNS} runs (goal <= 8 ms; ended on ${arrows.selected})`);
   console.log(`load average while measuring: ${os.loadavg().map((n) => n.toFixed(2)).join(' ')} on ${os.cpus().length} cores`);
 } finally {
   await browser.close();

@@ -80,10 +80,10 @@ test('the default screen carries every control and its texts', () => {
     '<img src="LOGO" alt="Tuckbox" draggable="false">',
     '<div class="title" data-tuckbox-drag-region>Tuckbox</div>',
     '<div class="subtitle" data-tuckbox-drag-region>Desktop cleanup dock</div>',
-    '<button type="button" id="minimizeBtn" title="Hide to tray">\u2014</button>',
-    '<button type="button" id="closeBtn" title="Hide to tray">\u00D7</button>',
+    '<button type="button" id="minimizeBtn" title="Hide to tray" aria-label="Hide to tray">\u2014</button>',
+    '<button type="button" id="closeBtn" title="Hide to tray" aria-label="Hide to tray">\u00D7</button>',
     '<h2 class="groups-title">Categories</h2>',
-    '<button type="button" class="group active" data-group-id="system"><span class="group-name">System</span><small class="drop-hint">drop here</small><span class="count">8</span></button>',
+    '<button type="button" class="group active" data-group-id="system" aria-current="true"><span class="group-name">System</span><small class="drop-hint">drop here</small><span class="count">8</span></button>',
     '<button type="button" class="group" data-group-id="web"><span class="group-name">Web</span><small class="drop-hint">drop here</small><span class="count">1</span></button>',
     '<button type="button" id="addGroupBtn">+ Group</button>',
     '<button type="button" id="renameGroupBtn">Rename</button>',
@@ -104,7 +104,7 @@ test('the default screen carries every control and its texts', () => {
     '<h2>System</h2>',
     '<p class="hint">Single-click selects. Double-click opens/runs. Drop files/folders onto a category to move them into storage.</p>',
     '<input id="searchBox" type="text" placeholder="Search Tuckbox..." value="">',
-    '<footer class="status"><span id="statusText">Ready.</span><span class="storage-line">Storage: Not set</span></footer>',
+    '<footer class="status"><span id="statusText" role="status" aria-live="polite">Ready.</span><span class="storage-line">Storage: Not set</span></footer>',
   ];
   for (const fragment of fragments) assert.ok(html.includes(fragment), fragment);
   assert.equal(html.includes('settings-panel'), false);
@@ -123,7 +123,7 @@ test('an item card', () => {
   );
   const html = renderMarkup(state);
   const card =
-    '<article class="item selected" data-item-id="i1" title="C:\\S\\G\\r.pdf">' +
+    '<article class="item selected" data-item-id="i1" title="C:\\S\\G\\r.pdf" aria-current="true">' +
     '<button type="button" class="item-main" data-item-open-id="i1" title="Single-click selects. Double-click opens/runs.">' +
     '<span class="item-icon">\u{1F4D5}</span>' +
     '<span class="item-text"><span class="item-title"><strong>Report</strong> <span class="badge">stored</span></span>' +
@@ -151,7 +151,7 @@ test('search with no match shows the empty state and keeps the count', () => {
   const html = renderMarkup(state);
   assert.ok(
     html.includes(
-      '<div class="items"><div class="empty">Nothing in this group yet.<br>Drag desktop files/folders here, or use the buttons above.</div></div>',
+      '<div class="items" role="group" aria-label="Items"><div class="empty">Nothing in this group yet.<br>Drag desktop files/folders here, or use the buttons above.</div></div>',
     ),
   );
   assert.ok(html.includes('<span class="group-name">System</span><small class="drop-hint">drop here</small><span class="count">8</span>'));

@@ -70,6 +70,11 @@ export function createApp({
       if (statusText !== undefined) app.setStatus(statusText);
     },
 
+    /** Shows or hides the status line's "Undo" button without a render. */
+    showUndoOffer(visible) {
+      view.showUndoOffer?.(visible);
+    },
+
     setStatus(text) {
       app.transient.statusText = text;
       view.showStatus?.(text);

@@ -13,6 +13,7 @@ import {
 } from './rules.js';
 import { activeGroup } from './state.js';
 import { errorText } from './host-interface.js';
+import { remember, steps } from './undo.js';
 
 export const DROP_REPEAT_WINDOW_MS = 1200;
 const FAILURE_SEPARATOR = '\n\n---\n\n';
@@ -68,12 +69,15 @@ export function dropFailureAlert(failures) {
 }
 
 // Takes a dropped list into a category (the active one when none is given). A failed save
-// stops it before its render, status text and alert, and reaches the caller.
-export async function intake(app, texts, group) {
+// stops it before its render, status text and alert, and reaches the caller. `activeBefore`
+// is the category its undo makes active again (a drop on a category activates it first).
+export async function intake(app, texts, group, { activeBefore } = {}) {
+  const previousActiveId = activeBefore ?? app.config.activeGroupId;
   const accepted = acceptDrop(app, texts);
   if (!accepted || accepted.length === 0) return;
   const receiving = group || activeGroup(app.config);
   const failures = [];
+  const taken = [];
   let added = 0;
   for (const text of accepted) {
     const path = fileAddressToPath(text, app.platform);
@@ -89,10 +93,14 @@ export async function intake(app, texts, group) {
         continue;
       }
     }
-    receiving.items.push(newItem(app, target, stored));
+    const item = newItem(app, target, stored);
+    receiving.items.push(item);
+    taken.push({ id: item.id, from: stored ? path : null });
     added += 1;
   }
   if (added > 0) {
+    remember(app, steps.addItems(receiving, taken, previousActiveId,
+      `taking in ${added === 1 ? '1 item' : `${added} items`} to ${receiving.name}`));
     app.config.activeGroupId = receiving.id;
     await app.commit(itemsMovedText(added, receiving.name));
   }
@@ -116,12 +124,14 @@ export async function changeStorageRoot(app, newText) {
   const settings = app.config.settings;
   const oldRoot = settings.storageDir || '';
   if (sameStorageRoot(oldRoot, root)) {
+    remember(app, steps.storageText(settings.storageDir));
     settings.storageDir = root;
     await app.commit(`Storage already set to ${root}`);
     return;
   }
   let moved = 0;
   const failures = [];
+  const movedItems = [];
   for (const group of [...app.config.groups]) {
     for (const item of [...group.items]) {
       if (!isManaged(item, oldRoot, app.platform)) continue;
@@ -131,6 +141,7 @@ export async function changeStorageRoot(app, newText) {
           storageDir: root,
           groupName: groupNameOf(group),
         });
+        movedItems.push({ itemId: item.id, from: item.target, stored: item.stored });
         item.target = target;
         item.type = classify(target);
         item.stored = true;
@@ -140,6 +151,7 @@ export async function changeStorageRoot(app, newText) {
       }
     }
   }
+  remember(app, steps.storageRoot(settings.storageDir, movedItems, failures.length));
   settings.storageDir = root;
   await app.commit(failures.length === 0
     ? storageChangedText(moved)

@@ -5,7 +5,8 @@ import { LOGO_DATA_URL } from './logo.js';
 import { connectHostInterface } from './host-interface.js';
 import { runStartup } from './startup.js';
 import { createView } from './view.js';
-import { installPageListeners, wireElements } from './wiring.js';
+import { installPageListeners, itemMenu, wireElements } from './wiring.js';
+import { installKeyboard } from './keyboard.js';
 
 // Version-4 UUIDs; randomUUID needs a secure context, so fall back to getRandomValues.
 function newId() {
@@ -33,5 +34,6 @@ const app = createApp({
 });
 
 installPageListeners(app);
+installKeyboard(app, { openItemMenu: itemMenu });
 app.onRendered = (root) => wireElements(app, root);
 runStartup(app);

@@ -4,6 +4,7 @@ import { STORE_URL, SUPPORT_EMAIL, VERSION } from './constants.js';
 import { escapeHtml as esc } from './escape.js';
 import { iconFor, isInStorage } from './rules.js';
 import { activeGroup } from './state.js';
+import { ACROSS_LIMIT, otherMatches } from './search-across.js';
 
 // The window-drag marker on the top bar's elements, part of the page's fixed markup. No host
 // reads it: the press handler of pointer-drag.js moves the window.
@@ -40,8 +41,8 @@ function topBar(logoSrc) {
     `<div class="subtitle" ${DRAG}>Desktop cleanup dock</div></div>` +
     `</div>` +
     `<div class="window-actions">` +
-    button('minimizeBtn', '\u2014', ' title="Hide to tray"') +
-    button('closeBtn', '\u00D7', ' title="Hide to tray"') +
+    button('minimizeBtn', '\u2014', ' title="Hide to tray" aria-label="Hide to tray"') +
+    button('closeBtn', '\u00D7', ' title="Hide to tray" aria-label="Hide to tray"') +
     `</div></header>`
   );
 }
@@ -51,14 +52,14 @@ function groupsPane(config, active) {
   for (const group of config.groups) {
     const items = Array.isArray(group.items) ? group.items : [];
     list +=
-      `<button type="button" class="group${group === active ? ' active' : ''}" data-group-id="${esc(group.id)}">` +
+      `<button type="button" class="group${group === active ? ' active' : ''}" data-group-id="${esc(group.id)}"${group === active ? ' aria-current="true"' : ''}>` +
       `<span class="group-name">${esc(group.name)}</span><small class="drop-hint">drop here</small>` +
       `<span class="count">${items.length}</span></button>`;
   }
   const { showSettings, showAbout } = config.settings;
   return (
     `<aside class="groups"><h2 class="groups-title">Categories</h2>` +
-    `<div class="group-list">${list}</div>` +
+    `<div class="group-list" role="group" aria-label="Categories">${list}</div>` +
     `<div class="group-tools">` +
     button('addGroupBtn', '+ Group') +
     button('renameGroupBtn', 'Rename') +
@@ -122,17 +123,18 @@ function aboutPanel(logoSrc) {
   );
 }
 
-function itemCard(item, selectedId, storageDir) {
+function itemCard(item, selectedId, storageDir, group = null) {
   const id = esc(item.id);
   const target = esc(item.target);
   const stored = item.stored === true || isInStorage(item.target, storageDir);
   return (
-    `<article class="item${item.id === selectedId ? ' selected' : ''}" data-item-id="${id}" title="${target}">` +
+    `<article class="item${item.id === selectedId ? ' selected' : ''}" data-item-id="${id}" title="${target}"${item.id === selectedId ? ' aria-current="true"' : ''}>` +
     `<button type="button" class="item-main" data-item-open-id="${id}" title="${OPEN_HINT}">` +
     `<span class="item-icon">${iconFor(item.type, item.target)}</span>` +
     `<span class="item-text"><span class="item-title"><strong>${esc(item.label)}</strong>` +
     (stored ? ` <span class="badge">stored</span>` : '') +
     `</span><small class="item-target">${target}</small></span></button>` +
+    (group ? `<button type="button" class="item-group" data-show-group-id="${esc(group.id)}" data-show-item-id="${id}" title="Show in its category">${esc(group.name)}</button>` : '') +
     `<div class="item-actions">` +
     `<button type="button" data-rename-id="${id}">Rename</button>` +
     `<button type="button" data-reveal-id="${id}">Show</button>` +
@@ -143,6 +145,9 @@ function itemCard(item, selectedId, storageDir) {
     `</div></article>`
   );
 }
+
+// Offered in the status line for a few seconds after an undoable change.
+export const UNDO_BUTTON = '<button type="button" id="undoBtn" class="undo-offer">Undo</button>';
 
 const EMPTY_STATE =
   '<div class="empty">Nothing in this group yet.<br>Drag desktop files/folders here, or use the buttons above.</div>';
@@ -162,10 +167,34 @@ export function cardsMarkup(app, items) {
   return html;
 }
 
+/** The items the keyboard moves through: the shown ones, then the matches in other categories. */
+export function navigableItems(app) {
+  const across = otherMatches(app.config, app.transient.searchText).slice(0, ACROSS_LIMIT);
+  return [...shownItems(app), ...across.map((match) => match.item)];
+}
+
+// Beneath the active category's list while searching: the matches of the other categories.
+function acrossSection(app) {
+  const matches = otherMatches(app.config, app.transient.searchText);
+  if (matches.length === 0) return '';
+  const { storageDir } = app.config.settings;
+  const selectedId = app.transient.selectedItemId;
+  let cards = '';
+  for (const { item, group } of matches.slice(0, ACROSS_LIMIT)) {
+    cards += itemCard(item, selectedId, storageDir, group);
+  }
+  const more = matches.length > ACROSS_LIMIT
+    ? `<p class="across-more">Showing ${ACROSS_LIMIT} of ${matches.length} matches.</p>` : '';
+  return `<section class="across" aria-label="In other categories">` +
+    `<h3 class="across-title">In other categories</h3>` +
+    `<div class="across-items">${cards}</div>${more}</section>`;
+}
+
 function itemList(app, shown, cardLimit) {
-  if (shown.length === 0) return `<div class="items">${EMPTY_STATE}</div>`;
+  const across = acrossSection(app);
+  if (shown.length === 0) return `<div class="items" role="group" aria-label="Items">${EMPTY_STATE}${across}</div>`;
   const cards = shown.length > cardLimit ? shown.slice(0, cardLimit) : shown;
-  return `<div class="items">${cardsMarkup(app, cards)}</div>`;
+  return `<div class="items" role="group" aria-label="Items">${cardsMarkup(app, cards)}${across}</div>`;
 }
 
 /**
@@ -193,7 +222,8 @@ export function renderMarkup(app, logoSrc = '', { cardLimit = Infinity } = {}) {
     `</div>` +
     itemList(app, shownItems(app), cardLimit) +
     `</section></main>` +
-    `<footer class="status"><span id="statusText">${esc(transient.statusText)}</span>` +
+    `<footer class="status"><span id="statusText" role="status" aria-live="polite">${esc(transient.statusText)}</span>` +
+    (transient.undoOffer ? UNDO_BUTTON : '') +
     `<span class="storage-line">Storage: ${esc(storageDir)}</span></footer>` +
     `</div>`
   );

@@ -5,6 +5,7 @@ import { classify, isInStorage, isLocalPath, labelFromTarget } from './rules.js'
 import { activeGroup, findItem } from './state.js';
 import { errorText } from './host-interface.js';
 import { moveIntoStorage, newItem } from './intake.js';
+import { remember, steps } from './undo.js';
 import {
   NUMBERED_DEFAULT,
   destinationMessage,
@@ -34,6 +35,7 @@ export async function addGroup(app) {
   const name = await ask(app, 'New group name:', 'New Group');
   if (name === null) return;
   const group = { id: app.newId(), name, items: [] };
+  remember(app, steps.addGroup(group, app.config.activeGroupId));
   app.config.groups.push(group);
   app.config.activeGroupId = group.id;
   await app.commit();
@@ -44,6 +46,7 @@ export async function renameGroup(app, groupId = activeGroup(app.config).id) {
   if (!group) return;
   const name = await ask(app, 'Rename group:', group.name);
   if (name === null) return;
+  remember(app, steps.renameGroup(group, group.name));
   group.name = name;
   await app.commit();
 }
@@ -65,6 +68,7 @@ export async function deleteGroup(app, groupId = activeGroup(app.config).id) {
     app.dialogs.alert('Tuckbox needs at least one group.');
     return;
   }
+  remember(app, steps.deleteGroup(group, index, config.activeGroupId, app.transient.selectedItemId));
   config.groups.splice(index, 1);
   config.activeGroupId = config.groups[0].id;
   app.transient.selectedItemId = null;
@@ -78,7 +82,21 @@ export async function activateGroup(app, groupId) {
   await app.commit();
 }
 
+// A match found in another category: that category becomes active with the item selected.
+export async function showInCategory(app, groupId, itemId) {
+  const group = findGroup(app.config, groupId);
+  if (!group || !group.items.some((item) => item.id === itemId)) return;
+  app.config.activeGroupId = group.id;
+  app.transient.selectedItemId = itemId;
+  await app.commit();
+}
+
 // ---- Adding items ----
+
+function rememberAdded(app, group, item, from = null) {
+  remember(app, steps.addItems(group, [{ id: item.id, from }], app.config.activeGroupId,
+    `adding ${item.label}`));
+}
 
 function addedText(label, group) {
   return `Added ${label} to ${group.name}.`;
@@ -87,9 +105,9 @@ function addedText(label, group) {
 // The local-path half of adding: a local path is moved into the category's storage first.
 async function targetFor(app, text, group) {
   if (isLocalPath(text, app.platform)) {
-    return { target: await moveIntoStorage(app, text, group), stored: true };
+    return { target: await moveIntoStorage(app, text, group), stored: true, from: text };
   }
-  return { target: text, stored: false };
+  return { target: text, stored: false, from: null };
 }
 
 async function addPicked(app, command, noun) {
@@ -97,8 +115,9 @@ async function addPicked(app, command, noun) {
     const picked = await app.host.invoke(command);
     if (picked === null || picked === undefined || picked === '') return;
     const group = activeGroup(app.config);
-    const { target, stored } = await targetFor(app, picked, group);
+    const { target, stored, from } = await targetFor(app, picked, group);
     const item = newItem(app, target, stored);
+    rememberAdded(app, group, item, from);
     group.items.push(item);
     await app.commit(addedText(item.label, group));
   } catch (e) {
@@ -119,7 +138,10 @@ export async function addUrl(app) {
   if (target === null) return;
   const label = await ask(app, 'Display name:', labelFromTarget(target));
   if (label === null) return;
-  activeGroup(app.config).items.push(newItem(app, target, false, label));
+  const group = activeGroup(app.config);
+  const item = newItem(app, target, false, label);
+  rememberAdded(app, group, item);
+  group.items.push(item);
   await app.commit();
 }
 
@@ -128,13 +150,16 @@ export async function addSpecial(app) {
   const number = parseNumberedAnswer(answer, SPECIAL_ITEMS.length);
   if (number === null) return;
   const special = SPECIAL_ITEMS[number - 1];
-  activeGroup(app.config).items.push({
+  const group = activeGroup(app.config);
+  const item = {
     id: app.newId(),
     label: special.label,
     type: special.type,
     target: special.target,
     stored: false,
-  });
+  };
+  rememberAdded(app, group, item);
+  group.items.push(item);
   await app.commit();
 }
 
@@ -146,8 +171,9 @@ export async function quickAdd(app) {
   }
   try {
     const group = activeGroup(app.config);
-    const { target, stored } = await targetFor(app, text, group);
+    const { target, stored, from } = await targetFor(app, text, group);
     const item = newItem(app, target, stored);
+    rememberAdded(app, group, item, from);
     group.items.push(item);
     app.transient.quickAddText = '';
     await app.commit(addedText(item.label, group));
@@ -168,6 +194,7 @@ export async function renameItem(app, itemId) {
   if (!found) return;
   const label = await ask(app, 'Rename item:', found.item.label);
   if (label === null) return;
+  remember(app, steps.renameItem(found.item, found.item.label));
   found.item.label = label;
   await app.commit();
 }
@@ -178,6 +205,7 @@ export async function editTarget(app, itemId) {
   const target = await ask(app, 'Edit target:', found.item.target);
   if (target === null) return;
   const item = found.item;
+  remember(app, steps.editTarget(item, { target: item.target, type: item.type, stored: item.stored }));
   item.target = target;
   item.type = classify(target);
   item.stored = item.stored === true || isInStorage(target, app.config.settings.storageDir || '');
@@ -206,7 +234,10 @@ export async function removeItem(app, itemId) {
   const confirmed = await app.dialogs.confirm(
     `Remove "${found.item.label}" from Tuckbox? This does not delete the stored file/folder.`);
   if (!confirmed) return;
-  if (!takeOut(app.config, itemId)) return;
+  const previousSelectedId = app.transient.selectedItemId;
+  const taken = takeOut(app.config, itemId);
+  if (!taken) return;
+  remember(app, steps.removeItem(taken.item, taken.group, taken.index, previousSelectedId));
   app.transient.selectedItemId = null;
   await app.commit();
 }
@@ -228,7 +259,8 @@ export async function moveItemToGroup(app, itemId, groupId) {
   if (!found || !destination || found.group === destination) return;
   const item = found.item;
   let { target, stored } = item;
-  if (isLocalPath(target, app.platform)) {
+  const fileMoved = isLocalPath(target, app.platform);
+  if (fileMoved) {
     try {
       target = await moveIntoStorage(app, target, destination);
       stored = true;
@@ -239,7 +271,11 @@ export async function moveItemToGroup(app, itemId, groupId) {
     }
   }
   // Look again: the item may have been removed or moved while the file was moving.
-  takeOut(app.config, itemId);
+  const taken = takeOut(app.config, itemId);
+  if (taken) {
+    remember(app, steps.moveItem(item, taken.group, taken.index, destination, fileMoved,
+      app.config.activeGroupId));
+  }
   destination.items.push({ ...item, target, stored, type: classify(target) });
   app.config.activeGroupId = destination.id;
   app.transient.selectedItemId = itemId;
@@ -310,7 +346,11 @@ export async function moveOut(app, itemId, { toDesktop = false } = {}) {
     const movedTo = await sendItemOut(app, found.item,
       { title: 'Move out', command: 'move_out_of_storage', toDesktop });
     if (movedTo === null) return;
-    takeOut(app.config, itemId);
+    const taken = takeOut(app.config, itemId);
+    if (taken) {
+      remember(app, steps.moveOut(taken.item, taken.group, taken.index, movedTo.path,
+        app.config.settings.storageDir));
+    }
     app.transient.selectedItemId = null;
     await app.commit(`Moved ${found.item.label} out to ${movedTo.path}`);
   } catch (e) {

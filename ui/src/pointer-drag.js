@@ -10,7 +10,8 @@ export const CLICK_SUPPRESSION_MS = 650;
 const GHOST_OFFSET_PX = 12;
 const GHOST_ID = 'internalDragGhost';
 const ACTION_BUTTON_SELECTOR =
-  '[data-rename-id], [data-reveal-id], [data-export-id], [data-putback-id], [data-move-id], [data-remove-id]';
+  '[data-rename-id], [data-reveal-id], [data-export-id], [data-putback-id], [data-move-id], [data-remove-id], ' +
+  '[data-show-group-id]';
 
 export const DRAG_STARTED_STATUS = 'Drag item onto a left category and release to move it.';
 export const DRAG_NO_TARGET_STATUS = 'Drag item onto a category in the left pane, then release.';

@@ -2,6 +2,7 @@
 // config text, lookups, and the transient values kept beside it. Pure functions only.
 import { STORE_URL, READY_STATUS } from './constants.js';
 import { classify } from './rules.js';
+import { createHistory } from './history.js';
 
 export const VIEW_MODES = Object.freeze(['details', 'compact', 'icon']);
 
@@ -151,5 +152,10 @@ export function createTransient() {
     pointerDrag: null, // the item drag under way
     suppressClickUntil: 0, // clicks on lastDraggedItemId are ignored until then
     lastDraggedItemId: '',
+    history: createHistory(), // undo steps of this run
+    undoOffer: false, // the status line shows the "Undo" button
+    undoRunning: false,
+    undoOfferMark: 0, // which offer the hiding timer belongs to
+    keyMenuOpen: false, // the item menu was opened from the keyboard
   };
 }

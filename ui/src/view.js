@@ -6,7 +6,7 @@
 // list was scrolled to) are written with the screen; the rest are appended in batches on later
 // tasks, so a category of thousands of items is on screen at once and typing stays fluid. A new
 // render abandons the batches of the previous one.
-import { cardsMarkup, renderMarkup, shownItems } from './markup.js';
+import { UNDO_BUTTON, cardsMarkup, renderMarkup, shownItems } from './markup.js';
 
 const FOCUS_KEEPERS = ['searchBox', 'quickAddInput'];
 export const CARDS_PER_BATCH = 200;
@@ -26,9 +26,23 @@ function firstCards(view, viewMode) {
   return Math.max(48, Math.ceil(columns * rows * 1.5));
 }
 
+// A focused card, category or button is found again by what it stands for.
+function focusSelector(active) {
+  const card = active.closest?.('.item-main[data-item-open-id]');
+  if (card) return `.item-main[data-item-open-id="${CSS.escape(card.getAttribute('data-item-open-id'))}"]`;
+  const group = active.closest?.('.group[data-group-id]');
+  if (group) return `.group[data-group-id="${CSS.escape(group.getAttribute('data-group-id'))}"]`;
+  if (active.tagName === 'BUTTON' && active.id) return `#${CSS.escape(active.id)}`;
+  return null;
+}
+
 function rememberFocus(doc) {
   const active = doc.activeElement;
-  if (!active || !FOCUS_KEEPERS.includes(active.id)) return null;
+  if (!active) return null;
+  if (!FOCUS_KEEPERS.includes(active.id)) {
+    const selector = focusSelector(active);
+    return selector ? { selector } : null;
+  }
   return {
     id: active.id,
     start: active.selectionStart,
@@ -39,6 +53,10 @@ function rememberFocus(doc) {
 
 function restoreFocus(doc, focus) {
   if (!focus) return;
+  if (focus.selector) {
+    doc.querySelector(focus.selector)?.focus({ preventScroll: true });
+    return;
+  }
   const field = doc.getElementById(focus.id);
   if (!field) return;
   field.focus({ preventScroll: true });
@@ -97,7 +115,9 @@ export function createView(doc, logoSrc) {
       if (list) {
         const batch = rest.slice(next, next + CARDS_PER_BATCH);
         next += batch.length;
-        list.insertAdjacentHTML('beforeend', cardsMarkup(app, batch));
+        const across = list.querySelector(':scope > .across');
+        if (across) across.insertAdjacentHTML('beforebegin', cardsMarkup(app, batch));
+        else list.insertAdjacentHTML('beforeend', cardsMarkup(app, batch));
       }
       if (list && next < rest.length) setTimeout(step, 0);
       else pending(false);
@@ -116,7 +136,10 @@ export function createView(doc, logoSrc) {
       const scroll = sameScreen ? rememberScroll(root) : null;
 
       const shown = shownItems(app);
-      const cardLimit = Math.max(firstCards(doc.defaultView, app.config.settings.viewMode), scroll?.cardsNeeded ?? 0);
+      // The selected card is always written with the screen, so the keyboard can reach it.
+      const selected = shown.findIndex((item) => item.id === app.transient.selectedItemId);
+      const cardLimit = Math.max(firstCards(doc.defaultView, app.config.settings.viewMode),
+        scroll?.cardsNeeded ?? 0, selected + 1);
       root.innerHTML = renderMarkup(app, logoSrc, { cardLimit });
       lastScreenKey = screenKey(app);
 
@@ -131,6 +154,12 @@ export function createView(doc, logoSrc) {
         doc.documentElement.dataset.tuckboxReady = '1';
         doc.defaultView.__tuckboxFirstRenderAt = doc.defaultView.performance.now();
       }
+    },
+
+    showUndoOffer(visible) {
+      const button = doc.getElementById('undoBtn');
+      if (!visible) button?.remove();
+      else if (!button) doc.getElementById('statusText')?.insertAdjacentHTML('afterend', UNDO_BUTTON);
     },
 
     showStatus(text) {

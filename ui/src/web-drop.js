@@ -47,8 +47,10 @@ export function droppedTextLines(text) {
 }
 
 // Handles a drop of the web engine into the given category, or, without one, into the category
-// holding the drop's target element, else the active category.
-export async function handleWebDrop(app, event, group = null, scope = globalThis) {
+// holding the drop's target element, else the active category. `activeBefore` is the category
+// that was active before the drop, for its undo.
+export async function handleWebDrop(app, event, group = null, scope = globalThis,
+  activeBefore = app.config.activeGroupId) {
   event.preventDefault();
   event.stopPropagation();
   setDragging(false, scope);
@@ -63,13 +65,13 @@ export async function handleWebDrop(app, event, group = null, scope = globalThis
 
   const paths = droppedFilePaths(data ? data.files : null);
   if (paths.length > 0) {
-    await intake(app, paths, receiving);
+    await intake(app, paths, receiving, { activeBefore });
     return;
   }
 
   const lines = droppedTextLines(readData(data, 'text/uri-list') || readData(data, 'text/plain'));
   if (lines.length > 0) {
-    await intake(app, lines, receiving);
+    await intake(app, lines, receiving, { activeBefore });
     return;
   }
 
@@ -89,6 +91,7 @@ export async function handleCategoryDrop(app, event, button, scope = globalThis)
     if (group) await moveItemToGroup(app, itemId, group.id);
     return;
   }
+  const activeBefore = app.config.activeGroupId;
   if (group) app.config.activeGroupId = group.id;
-  await handleWebDrop(app, event, group, scope);
+  await handleWebDrop(app, event, group, scope, activeBefore);
 }

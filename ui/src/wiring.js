@@ -26,6 +26,7 @@ import {
   renameItem,
   revealItem,
   selectItem,
+  showInCategory,
   toggleAbout,
   toggleAlwaysOnTop,
   toggleSettings,
@@ -46,6 +47,7 @@ import { groupElementOf } from './locate.js';
 import { setDragging } from './drop-hooks.js';
 import { handleCategoryDrop, handleWebDrop } from './web-drop.js';
 import { activeGroup } from './state.js';
+import { undo } from './undo.js';
 
 function run(promise) {
   Promise.resolve(promise).catch((error) => console.error('Tuckbox: the action failed.', error));
@@ -64,7 +66,7 @@ const ITEM_MENU_ACTIONS = [
   (app, id) => removeItem(app, id),
 ];
 
-async function itemMenu(app, itemId) {
+export async function itemMenu(app, itemId) {
   app.transient.selectedItemId = itemId;
   const answer = await app.dialogs.prompt(itemMenuMessage(), NUMBERED_DEFAULT);
   const number = parseItemMenuAnswer(answer);
@@ -88,6 +90,8 @@ export function installPageListeners(app, scope = globalThis) {
     const card = cardOf(event.target);
     if (!card) return;
     event.preventDefault();
+    // The menu key already opened the menu from the keyboard.
+    if (app.transient.keyMenuOpen) return;
     run(itemMenu(app, card.getAttribute('data-item-id')));
   });
 
@@ -145,6 +149,7 @@ function buttonActions(doc) {
     defaultStorageBtn: (app) => useDefaultStorage(app),
     minimizeBtn: (app) => hideWindow(app),
     closeBtn: (app) => hideWindow(app),
+    undoBtn: (app) => undo(app),
   };
 }
 
@@ -182,6 +187,13 @@ function doubleClickAction(app, event) {
 
 function onClick(app, event, actions) {
   const target = event.target;
+
+  const shown = closestOf(target, '[data-show-group-id]');
+  if (shown) {
+    event.stopPropagation();
+    run(showInCategory(app, shown.getAttribute('data-show-group-id'), shown.getAttribute('data-show-item-id')));
+    return;
+  }
 
   for (const [attribute, action] of ITEM_BUTTONS) {
     const button = closestOf(target, `[${attribute}]`);

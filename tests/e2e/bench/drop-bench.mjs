@@ -1,11 +1,12 @@
 // Benchmark (prints figures, asserts nothing): a native drop of N files (default 1,000) from
 // another program onto a category that is not active, timed until every file is moved, the
-// state saved and the category's cards rendered. Run through scripts/bench-drop.sh.
+// state saved and the category's cards rendered; then Ctrl+Z, timed until every file is back on
+// the desktop, the state saved and the screen rendered. Run through scripts/bench-drop.sh.
 
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { Journey } from '../lib/journey.mjs';
+import { Journey, KEY } from '../lib/journey.mjs';
 import { beginDrag, finishDrag, screenPoint, startDragSource } from '../lib/native-drag.mjs';
 
 const count = Number(process.env.TUCKBOX_BENCH_FILES || 1000);
@@ -72,6 +73,38 @@ try {
   console.log(`  drop reported → all ${count} cards rendered:       ${ms(marks.rendered - marks.dropReported)}`);
   console.log(`  button released → seen complete from outside:  ${ms(observed - released)} (includes the final 0.3 s pause of the drag and polling)`);
   console.log(`  goal: ≤ 2000 ms from the drop to all moved, saved and rendered`);
+
+  // Undo: from the key press (page clock) to the status line of the undo, which is set after
+  // every file moved back and the save was answered, and to the emptied list on screen.
+  const undone = `Undone: taking in ${count} items to Files.`;
+  await j.exec((doneText) => {
+    const marks = { pressed: null, statusDone: null, rendered: null };
+    window.__undoMarks = marks;
+    document.addEventListener('keydown', () => {
+      if (marks.pressed === null) marks.pressed = performance.now();
+    }, true);
+    const check = () => {
+      const now = performance.now();
+      if (marks.statusDone === null && document.getElementById('statusText')?.textContent === doneText) marks.statusDone = now;
+      if (marks.rendered === null && marks.pressed !== null && document.querySelectorAll('.items .item').length === 0) marks.rendered = now;
+    };
+    new MutationObserver(check).observe(document.getElementById('app'), { childList: true, subtree: true, characterData: true });
+    document.activeElement?.blur();
+  }, [undone]);
+  await j.press(KEY.CONTROL, 'z');
+  let undoMarks;
+  for (;;) {
+    undoMarks = await j.exec(() => window.__undoMarks);
+    if (undoMarks.statusDone !== null && undoMarks.rendered !== null) break;
+    if (Date.now() > deadline + 120000) throw new Error(`undo not finished: ${JSON.stringify(undoMarks)}`);
+    await sleep(20);
+  }
+  const back = fs.readdirSync(j.paths.desktop).length;
+  console.log(`undo of that take-in with Ctrl+Z (every file moved back to the desktop)`);
+  console.log(`  back on the desktop: ${back}, left in storage: ${fs.readdirSync(path.join(j.paths.storage, 'Files')).length}`);
+  console.log(`  key pressed → moved back and saved (status line): ${ms(undoMarks.statusDone - undoMarks.pressed)}`);
+  console.log(`  key pressed → list emptied on screen:             ${ms(undoMarks.rendered - undoMarks.pressed)}`);
+  console.log(`  goal: ≤ 2000 ms`);
   console.log(`  load average: ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
 } finally {
   source?.stop();

@@ -21,6 +21,12 @@ export const programPath = process.env.TUCKBOX_TEST_PROGRAM || path.join(buildDi
 export const screensDir = process.env.TUCKBOX_E2E_SCREENS || path.join(buildDir, 'e2e-screens');
 
 export const ENTER = '\uE007';
+// WebDriver's codes of the keys the journeys press.
+export const KEY = Object.freeze({
+  ENTER: '\uE007', SHIFT: '\uE008', CONTROL: '\uE009', ALT: '\uE00A', ESCAPE: '\uE00C',
+  END: '\uE010', HOME: '\uE011', LEFT: '\uE012', UP: '\uE013', RIGHT: '\uE014', DOWN: '\uE015',
+  DELETE: '\uE017', F2: '\uE032', F10: '\uE03A',
+});
 const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 
 const slug = (text) => text.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-|-$/g, '').slice(0, 60);
@@ -290,6 +296,21 @@ export class Journey {
       }
       if (typed.length > 0) await this.session.sendKeys(id, typed.join(''));
     });
+  }
+
+  // Presses a key with modifiers held, at whatever has the focus: press(KEY.CONTROL, 'z').
+  // A dialog that the key opens holds the command back: `answer` waits for it.
+  async press(...keys) {
+    const down = keys.map((value) => ({ type: 'keyDown', value }));
+    const up = [...keys].reverse().map((value) => ({ type: 'keyUp', value }));
+    this.pending = this.session.keys([...down, ...up]);
+    this.pending.catch(() => {});
+    const done = await Promise.race([this.pending.then(() => true, () => true), sleep(1500).then(() => false)]);
+    if (done) {
+      const pending = this.pending;
+      this.pending = null;
+      await pending;
+    }
   }
 
   // Centre of an element in viewport coordinates.

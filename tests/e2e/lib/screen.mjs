@@ -18,7 +18,8 @@ return {
     dropTarget: g.classList.contains('drop-target'),
   })),
   heading: text(document.querySelector('.panel-head h1, .panel-head h2, .panel-head h3')),
-  items: [...document.querySelectorAll('.items .item')].map((card) => ({
+  across: [...document.querySelectorAll('.across .item')].map((card) => [label(card), text(card.querySelector('.item-group'))]),
+  items: [...document.querySelectorAll('.items > .item')].map((card) => ({
     id: card.getAttribute('data-item-id'),
     label: label(card),
     target: card.getAttribute('title'),

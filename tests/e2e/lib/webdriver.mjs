@@ -180,6 +180,13 @@ export class Session {
     });
   }
 
+  // One keyboard source; `steps` are W3C key actions.
+  keys(steps) {
+    return this.cmd('POST', '/actions', {
+      actions: [{ type: 'key', id: 'keyboard', actions: steps }],
+    });
+  }
+
   releaseActions() {
     return this.cmd('DELETE', '/actions');
   }

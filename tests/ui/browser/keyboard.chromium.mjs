@@ -1,0 +1,167 @@
+// The dock from the keyboard in headless Chromium, matches from other categories while
+// searching, and axe-core's accessibility rules on the main screens.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { launchBrowser, openDock, startServer } from './harness.mjs';
+
+const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+
+let server;
+let browser;
+
+test.before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+
+test.after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Enough cards for two rows in every view mode.
+const COUNT = 23;
+const LAST = COUNT - 1;
+const item = (n, group) => ({ id: `${group}-${n}`, label: `${group} item ${n}`, target: `https://${group}.example/${n}` });
+const CONFIG = {
+  activeGroupId: 'a',
+  groups: [
+    { id: 'a', name: 'Alpha', items: Array.from({ length: COUNT }, (_, n) => item(n, 'a')) },
+    { id: 'b', name: 'Beta', items: [item(0, 'b'), { id: 'shared', label: 'Shared note', target: 'https://n.example/' }] },
+    { id: 'c', name: 'Gamma', items: [] },
+  ],
+  settings: { storageDir: 'C:\\Store' },
+};
+
+async function dock(answers = {}) {
+  const opened = await openDock(browser.context, server.url,
+    { answers: { load_config: JSON.stringify(CONFIG), launch_target: null, ...answers } });
+  await opened.page.waitForFunction(() => document.getElementById('statusText')?.textContent !== 'Ready.');
+  return opened;
+}
+
+const state = (page) => page.evaluate(() => ({
+  selected: document.querySelector('.item.selected')?.dataset.itemId ?? null,
+  focused: document.activeElement?.closest('[data-item-id]')?.dataset.itemId ??
+    document.activeElement?.closest('[data-group-id]')?.dataset.groupId ?? document.activeElement?.id ?? null,
+  active: document.querySelector('.group.active')?.dataset.groupId,
+  columns: [...document.querySelectorAll('.items > .item')]
+    .filter((card, _, all) => card.offsetTop === all[0].offsetTop).length,
+}));
+
+test('arrows follow the grid in every view mode; selection and focus survive renders', async () => {
+  const { page, errors } = await dock();
+  for (const mode of ['details', 'compact', 'icon']) {
+    if (mode !== 'details') await page.click('#viewBtn');
+    await page.click('.items > .item:nth-child(3) .item-main');
+    const { columns } = await state(page);
+    assert.ok(columns > 1 && columns < COUNT, `${mode}: ${columns} columns`);
+    const cases = [
+      ['Home', 0], ['ArrowRight', 1], ['ArrowDown', 1 + columns], ['End', LAST], ['ArrowRight', LAST],
+      ['ArrowUp', LAST - columns], ['ArrowLeft', LAST - columns - 1], ['Home', 0], ['ArrowUp', 0],
+    ];
+    for (const [key, index] of cases) {
+      await page.keyboard.press(key);
+      const now = await state(page);
+      assert.equal(now.selected, `a-${index}`, `${mode}: ${key}`);
+      assert.equal(now.focused, `a-${index}`, `${mode}: ${key} keeps the focus on the card`);
+    }
+  }
+  assert.deepEqual(errors, []);
+});
+
+test('Enter opens, F2 renames, Delete removes, Ctrl+Z undoes, Ctrl+2 activates', async () => {
+  const { page, errors } = await dock();
+  const dialogs = [];
+  page.on('dialog', async (dialog) => {
+    dialogs.push(dialog.message());
+    if (dialog.type() === 'prompt') await dialog.accept('Renamed');
+    else await dialog.accept();
+  });
+  await page.keyboard.press('End');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((text) => document.getElementById('statusText').textContent === text, `Opened a item ${LAST}.`);
+  await page.keyboard.press('F2');
+  await page.waitForFunction(() => document.querySelector('.item.selected strong')?.textContent === 'Renamed');
+  await page.keyboard.press('Delete');
+  await page.waitForFunction((n) => document.querySelectorAll('.items > .item').length === n - 1, COUNT);
+  await page.keyboard.press('Control+z');
+  await page.waitForFunction((n) => document.querySelectorAll('.items > .item').length === n, COUNT);
+  assert.equal((await state(page)).selected, `a-${LAST}`, 'the item is back and selected');
+  await page.keyboard.press('Control+2');
+  await page.waitForFunction(() => document.querySelector('.group.active')?.dataset.groupId === 'b');
+  assert.equal((await state(page)).focused, 'b');
+  assert.deepEqual(dialogs, ['Rename item:', 'Remove "Renamed" from Tuckbox? This does not delete the stored file/folder.']);
+  const launched = await page.evaluate(() => window.__shellCalls.filter((c) => c.command === 'launch_target').map((c) => c.args.target));
+  assert.deepEqual(launched, [`https://a.example/${LAST}`]);
+  assert.deepEqual(errors, []);
+});
+
+test('Ctrl/Alt+Up and Down move the selected item or the focused category', async () => {
+  const { page } = await dock();
+  await page.keyboard.press('Home');
+  await page.keyboard.press('Alt+ArrowDown');
+  await page.waitForFunction(() => document.querySelector('.items > .item:nth-child(2)')?.dataset.itemId === 'a-0');
+  assert.equal((await state(page)).focused, 'a-0');
+  await page.focus('.group[data-group-id="c"]');
+  await page.keyboard.press('Control+ArrowUp');
+  await page.waitForFunction(() => [...document.querySelectorAll('.group')].map((g) => g.dataset.groupId).join() === 'a,c,b');
+  assert.equal((await state(page)).focused, 'c');
+  await page.keyboard.press('Control+z');
+  await page.waitForFunction(() => [...document.querySelectorAll('.group')].map((g) => g.dataset.groupId).join() === 'a,b,c');
+});
+
+test('search keys, and matches from other categories beneath the results', async () => {
+  const { page } = await dock();
+  await page.keyboard.press('/');
+  assert.equal((await state(page)).focused, 'searchBox');
+  await page.keyboard.type('item 0');
+  const shown = () => page.evaluate(() => ({
+    here: [...document.querySelectorAll('.items > .item')].map((c) => c.dataset.itemId),
+    across: [...document.querySelectorAll('.across .item')].map((c) => [c.dataset.itemId, c.querySelector('.item-group').textContent]),
+    counts: [...document.querySelectorAll('.group .count')].map((c) => c.textContent),
+  }));
+  assert.deepEqual(await shown(), { here: ['a-0'], across: [['b-0', 'Beta']], counts: [String(COUNT), '2', '0'] });
+  await page.keyboard.press('ArrowDown');
+  assert.equal((await state(page)).focused, 'searchBox', 'arrows stay with the field');
+  await page.keyboard.press('Escape');
+  assert.deepEqual((await shown()).across, []);
+  assert.equal((await state(page)).focused, 'searchBox');
+  await page.keyboard.press('Escape');
+  assert.notEqual((await state(page)).focused, 'searchBox');
+  await page.keyboard.press('Control+f');
+  await page.keyboard.type('shared');
+  assert.deepEqual((await shown()).across, [['shared', 'Beta']]);
+  await page.click('.across .item-group');
+  await page.waitForFunction(() => document.querySelector('.group.active')?.dataset.groupId === 'b');
+  assert.equal((await state(page)).selected, 'shared');
+});
+
+async function axeViolations(page) {
+  await page.addScriptTag({ path: axePath });
+  const results = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+  return results.violations
+    .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+test('no serious or critical accessibility violation on the main screens', async () => {
+  const screens = [
+    ['the default dock', null],
+    ['the settings panel', '#settingsBtn'],
+    ['the about panel', '#aboutBtn'],
+  ];
+  for (const [name, button] of screens) {
+    const { page } = await openDock(browser.context, server.url);
+    if (button) await page.click(button);
+    assert.deepEqual(await axeViolations(page), [], name);
+  }
+  const { page } = await dock();
+  await page.keyboard.press('Home');
+  await page.fill('#searchBox', 'item');
+  assert.deepEqual(await axeViolations(page), [], 'a category with items, selected and searched');
+  // The check itself sees a fault: a button without a name.
+  await page.evaluate(() => document.querySelector('.toolbar').insertAdjacentHTML('beforeend', '<button type="button"></button>'));
+  assert.match((await axeViolations(page)).join('\n'), /^button-name: /m);
+});

@@ -1,0 +1,267 @@
+// Undo: operations remember a step with what it takes to put things back, and undo() takes the
+// newest step back. Files return through the same transfer commands that moved them; nothing is
+// ever replaced or deleted on the way back.
+import { classify, isInStorage } from './rules.js';
+import { activeGroup, findItem } from './state.js';
+import { errorText } from './host-interface.js';
+import { baseName, newestStep, parentFolder, pushStep, takeNewestStep } from './history.js';
+
+// How long the status line offers the "Undo" button after an undoable action.
+export const UNDO_OFFER_MS = 6000;
+const FAILURE_SEPARATOR = '\n\n---\n\n';
+
+/** Records a step of a change the user made, and offers its undo in the status line. */
+export function remember(app, step) {
+  const t = app.transient;
+  pushStep(t.history, step);
+  t.undoOffer = true;
+  const mark = (t.undoOfferMark ?? 0) + 1;
+  t.undoOfferMark = mark;
+  const timer = setTimeout(() => {
+    if (t.undoOfferMark !== mark) return;
+    t.undoOffer = false;
+    app.showUndoOffer?.(false);
+  }, UNDO_OFFER_MS);
+  timer?.unref?.();
+}
+
+function endOffer(app) {
+  app.transient.undoOffer = false;
+  app.transient.undoOfferMark = (app.transient.undoOfferMark ?? 0) + 1;
+}
+
+const groupOf = (config, id) => config.groups.find((group) => group.id === id) || null;
+const itemsWord = (count) => (count === 1 ? '1 item' : `${count} items`);
+
+function restoreActive(config, groupId) {
+  if (groupOf(config, groupId)) config.activeGroupId = groupId;
+  else if (!groupOf(config, config.activeGroupId)) config.activeGroupId = config.groups[0].id;
+}
+
+function insertAt(list, index, value) {
+  list.splice(Math.min(Math.max(index, 0), list.length), 0, value);
+}
+
+function moveWithin(list, value, index) {
+  const from = list.indexOf(value);
+  if (from < 0) return;
+  list.splice(from, 1);
+  insertAt(list, index, value);
+}
+
+// One file transfer of an undo. Answers the new path, or null after recording the failure;
+// a name that came back numbered is noted for the status line.
+async function transfer(app, outcome, command, args, wantedName) {
+  try {
+    const path = await app.host.invoke(command, args);
+    if (baseName(path) !== wantedName) outcome.renamed.push(baseName(path));
+    return path;
+  } catch (e) {
+    outcome.failures.push(`${args.source}\n${errorText(e)}`);
+    return null;
+  }
+}
+
+// Moves a file back into the folder it was taken from.
+function backToFolder(app, outcome, source, originalPath) {
+  return transfer(app, outcome, 'move_out_of_storage',
+    { source, destinationDir: parentFolder(originalPath) }, baseName(originalPath));
+}
+
+const INVERSES = {
+  'add-group'(app, step) {
+    const groups = app.config.groups;
+    const group = groupOf(app.config, step.groupId);
+    if (group && groups.length > 1) groups.splice(groups.indexOf(group), 1);
+    restoreActive(app.config, step.previousActiveId);
+  },
+
+  'rename-group'(app, step) {
+    const group = groupOf(app.config, step.groupId);
+    if (group) group.name = step.oldName;
+  },
+
+  'delete-group'(app, step) {
+    if (!groupOf(app.config, step.group.id)) insertAt(app.config.groups, step.index, step.group);
+    restoreActive(app.config, step.previousActiveId);
+    app.transient.selectedItemId = step.previousSelectedId;
+  },
+
+  'reorder-group'(app, step) {
+    const group = groupOf(app.config, step.groupId);
+    if (group) moveWithin(app.config.groups, group, step.fromIndex);
+  },
+
+  async 'add-items'(app, step, outcome) {
+    for (const { id, from } of step.items) {
+      const found = findItem(app.config, id);
+      if (!found) continue;
+      if (from && (await backToFolder(app, outcome, found.item.target, from)) === null) continue;
+      // Look again: the item may have gone while its file was moving.
+      const now = findItem(app.config, id);
+      if (now) now.group.items.splice(now.index, 1);
+      if (app.transient.selectedItemId === id) app.transient.selectedItemId = null;
+    }
+    restoreActive(app.config, step.previousActiveId);
+  },
+
+  'rename-item'(app, step) {
+    const found = findItem(app.config, step.itemId);
+    if (found) found.item.label = step.oldLabel;
+  },
+
+  'edit-target'(app, step) {
+    const found = findItem(app.config, step.itemId);
+    if (found) Object.assign(found.item, step.old);
+  },
+
+  'remove-item'(app, step) {
+    if (findItem(app.config, step.item.id)) return;
+    const group = groupOf(app.config, step.groupId) || activeGroup(app.config);
+    insertAt(group.items, step.index, step.item);
+    app.transient.selectedItemId = step.item.id;
+  },
+
+  'reorder-item'(app, step) {
+    const found = findItem(app.config, step.itemId);
+    if (found) moveWithin(found.group.items, found.item, step.fromIndex);
+  },
+
+  async 'move-item'(app, step, outcome) {
+    const found = findItem(app.config, step.itemId);
+    if (!found) return;
+    let fields = step.old;
+    if (step.fileMoved) {
+      const path = await backToFolder(app, outcome, found.item.target, step.old.target);
+      if (path === null) return;
+      fields = { target: path, type: classify(path), stored: step.old.stored };
+    }
+    const now = findItem(app.config, step.itemId);
+    if (!now) return;
+    now.group.items.splice(now.index, 1);
+    const group = groupOf(app.config, step.fromGroupId) || activeGroup(app.config);
+    insertAt(group.items, step.fromIndex, { ...now.item, ...fields });
+    restoreActive(app.config, step.previousActiveId);
+    app.transient.selectedItemId = step.itemId;
+  },
+
+  async 'move-out'(app, step, outcome) {
+    if (findItem(app.config, step.item.id)) return;
+    const group = groupOf(app.config, step.groupId) || activeGroup(app.config);
+    const wanted = baseName(step.item.target);
+    // A stored file goes back into its category folder; a linked one to the folder it came from.
+    const path = step.wasStored
+      ? await transfer(app, outcome, 'move_to_storage', {
+        source: step.movedTo,
+        storageDir: app.config.settings.storageDir || '',
+        groupName: group.name || 'General',
+      }, wanted)
+      : await backToFolder(app, outcome, step.movedTo, step.item.target);
+    if (path === null) return;
+    insertAt(group.items, step.index, { ...step.item, target: path, type: classify(path) });
+    app.transient.selectedItemId = step.item.id;
+  },
+
+  async 'storage-root'(app, step, outcome) {
+    for (const { itemId, from, stored } of step.moved) {
+      const found = findItem(app.config, itemId);
+      if (!found) continue;
+      const path = await backToFolder(app, outcome, found.item.target, from);
+      if (path === null) continue;
+      Object.assign(found.item, { target: path, type: classify(path), stored });
+    }
+    app.config.settings.storageDir = step.oldRoot;
+  },
+
+  'storage-text'(app, step) {
+    app.config.settings.storageDir = step.oldRoot;
+  },
+};
+
+export function undoneText(step, { renamed, failures }) {
+  let text = `Undone: ${step.title}.`;
+  if (renamed.length > 0) {
+    text += ` The name was taken, so it came back as ${renamed.join(', ')}.`;
+  }
+  if (failures.length > 0) {
+    text += ` ${itemsWord(failures.length)} could not be moved back and stayed as before.`;
+  }
+  return text;
+}
+
+export function undoFailureAlert(failures) {
+  return `Tuckbox could not move ${itemsWord(failures.length)} back. ` +
+    `They stay where they are.\n\n${failures.join(FAILURE_SEPARATOR)}`;
+}
+
+/**
+ * Takes back the newest step: its files first (each failure leaves that item as it is), then
+ * the dock, saved once. One undo runs at a time; a request made meanwhile is dropped.
+ */
+export async function undo(app) {
+  const t = app.transient;
+  if (t.undoRunning) return;
+  const step = newestStep(t.history);
+  if (!step) {
+    app.setStatus('Nothing to undo.');
+    return;
+  }
+  if (step.kind === 'barrier') {
+    app.setStatus(step.message);
+    return;
+  }
+  takeNewestStep(t.history);
+  endOffer(app);
+  t.undoRunning = true;
+  try {
+    const outcome = { renamed: [], failures: [] };
+    await INVERSES[step.kind](app, step, outcome);
+    await app.commit(undoneText(step, outcome));
+    if (outcome.failures.length > 0) app.dialogs.alert(undoFailureAlert(outcome.failures));
+  } finally {
+    t.undoRunning = false;
+  }
+}
+
+// ---- The steps, built where the operations change things ----
+
+export const steps = {
+  addGroup: (group, previousActiveId) =>
+    ({ kind: 'add-group', title: `adding group ${group.name}`, groupId: group.id, previousActiveId }),
+  renameGroup: (group, oldName) =>
+    ({ kind: 'rename-group', title: `renaming group ${oldName}`, groupId: group.id, oldName }),
+  deleteGroup: (group, index, previousActiveId, previousSelectedId) => ({
+    kind: 'delete-group', title: `deleting group ${group.name}`, group, index, previousActiveId,
+    previousSelectedId,
+  }),
+  reorderGroup: (group, fromIndex) =>
+    ({ kind: 'reorder-group', title: `moving group ${group.name}`, groupId: group.id, fromIndex }),
+  // items: [{ id, from }] where `from` is the path a file was moved into storage from.
+  addItems: (group, items, previousActiveId, title) =>
+    ({ kind: 'add-items', title, groupId: group.id, items, previousActiveId }),
+  renameItem: (item, oldLabel) =>
+    ({ kind: 'rename-item', title: `renaming ${oldLabel}`, itemId: item.id, oldLabel }),
+  editTarget: (item, old) =>
+    ({ kind: 'edit-target', title: `editing the target of ${item.label}`, itemId: item.id, old }),
+  removeItem: (item, group, index, previousSelectedId) => ({
+    kind: 'remove-item', title: `removing ${item.label}`, item, groupId: group.id, index,
+    previousSelectedId,
+  }),
+  reorderItem: (item, fromIndex) =>
+    ({ kind: 'reorder-item', title: `moving ${item.label}`, itemId: item.id, fromIndex }),
+  moveItem: (item, fromGroup, fromIndex, destination, fileMoved, previousActiveId) => ({
+    kind: 'move-item', title: `moving ${item.label} to ${destination.name}`, itemId: item.id,
+    fromGroupId: fromGroup.id, fromIndex, fileMoved, previousActiveId,
+    old: { target: item.target, type: item.type, stored: item.stored },
+  }),
+  moveOut: (item, group, index, movedTo, storageDir) => ({
+    kind: 'move-out', title: `moving ${item.label} out`, item, groupId: group.id, index, movedTo,
+    wasStored: item.stored === true || isInStorage(item.target, storageDir || ''),
+  }),
+  // moved: [{ itemId, from, stored }]; a migration with failures cannot be reversed safely.
+  storageRoot: (oldRoot, moved, failed) => (failed > 0
+    ? { kind: 'barrier', message: 'Changing the storage folder cannot be undone: some items were not moved.' }
+    : { kind: 'storage-root', title: 'changing the storage folder', oldRoot, moved }),
+  storageText: (oldRoot) =>
+    ({ kind: 'storage-text', title: 'changing the storage folder', oldRoot }),
+};
