@@ -2,6 +2,7 @@
 // Pure: every text from the state, the user or the host goes through escapeHtml.
 import { STORE_URL, SUPPORT_EMAIL, VERSION } from './constants.js';
 import { escapeHtml as esc } from './escape.js';
+import { splitAtLastName } from './middle-cut.js';
 import { iconFor, isInStorage } from './rules.js';
 import { activeGroup } from './state.js';
 
@@ -51,7 +52,7 @@ function groupsPane(config, active) {
   for (const group of config.groups) {
     const items = Array.isArray(group.items) ? group.items : [];
     list +=
-      `<button type="button" class="group${group === active ? ' active' : ''}" data-group-id="${esc(group.id)}">` +
+      `<button type="button" class="group${group === active ? ' active' : ''}" data-group-id="${esc(group.id)}" title="${esc(group.name)}">` +
       `<span class="group-name">${esc(group.name)}</span><small class="drop-hint">drop here</small>` +
       `<span class="count">${items.length}</span></button>`;
   }
@@ -122,17 +123,23 @@ function aboutPanel(logoSrc) {
   );
 }
 
+// The target line in two parts, so that the stylesheet cuts the head and keeps the tail.
+function targetLine(target) {
+  const [head, tail] = splitAtLastName(target);
+  return `<small class="item-target"><span class="target-head">${esc(head)}</span><span class="target-tail">${esc(tail)}</span></small>`;
+}
+
 function itemCard(item, selectedId, storageDir) {
   const id = esc(item.id);
   const target = esc(item.target);
   const stored = item.stored === true || isInStorage(item.target, storageDir);
   return (
     `<article class="item${item.id === selectedId ? ' selected' : ''}" data-item-id="${id}" title="${target}">` +
-    `<button type="button" class="item-main" data-item-open-id="${id}" title="${OPEN_HINT}">` +
+    `<button type="button" class="item-main" data-item-open-id="${id}" title="${target ? `${target}&#10;` : ''}${OPEN_HINT}">` +
     `<span class="item-icon">${iconFor(item.type, item.target)}</span>` +
     `<span class="item-text"><span class="item-title"><strong>${esc(item.label)}</strong>` +
     (stored ? ` <span class="badge">stored</span>` : '') +
-    `</span><small class="item-target">${target}</small></span></button>` +
+    `</span>${targetLine(item.target)}</span></button>` +
     `<div class="item-actions">` +
     `<button type="button" data-rename-id="${id}">Rename</button>` +
     `<button type="button" data-reveal-id="${id}">Show</button>` +
