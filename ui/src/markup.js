@@ -129,14 +129,21 @@ function targetLine(target) {
   return `<small class="item-target"><span class="target-head">${esc(head)}</span><span class="target-tail">${esc(tail)}</span></small>`;
 }
 
-function itemCard(item, selectedId, storageDir) {
+// The system's icon once it is known for the target, else the emoji of the item rules.
+function iconMarkup(item, icons) {
+  const image = icons?.get(item.target);
+  if (typeof image === 'string') return `<img class="item-icon-image" src="${esc(image)}" alt="" draggable="false">`;
+  return iconFor(item.type, item.target);
+}
+
+function itemCard(item, selectedId, storageDir, icons) {
   const id = esc(item.id);
   const target = esc(item.target);
   const stored = item.stored === true || isInStorage(item.target, storageDir);
   return (
     `<article class="item${item.id === selectedId ? ' selected' : ''}" data-item-id="${id}" title="${target}">` +
     `<button type="button" class="item-main" data-item-open-id="${id}" title="${target ? `${target}&#10;` : ''}${OPEN_HINT}">` +
-    `<span class="item-icon">${iconFor(item.type, item.target)}</span>` +
+    `<span class="item-icon">${iconMarkup(item, icons)}</span>` +
     `<span class="item-text"><span class="item-title"><strong>${esc(item.label)}</strong>` +
     (stored ? ` <span class="badge">stored</span>` : '') +
     `</span>${targetLine(item.target)}</span></button>` +
@@ -163,9 +170,9 @@ export function shownItems(app) {
 /** The cards of these items, in order. */
 export function cardsMarkup(app, items) {
   const storageDir = app.config.settings.storageDir;
-  const selectedId = app.transient.selectedItemId;
+  const { selectedItemId: selectedId, targetIcons: icons } = app.transient;
   let html = '';
-  for (let i = 0; i < items.length; i += 1) html += itemCard(items[i], selectedId, storageDir);
+  for (let i = 0; i < items.length; i += 1) html += itemCard(items[i], selectedId, storageDir, icons);
   return html;
 }
 

@@ -151,5 +151,6 @@ export function createTransient() {
     pointerDrag: null, // the item drag under way
     suppressClickUntil: 0, // clicks on lastDraggedItemId are ignored until then
     lastDraggedItemId: '',
+    targetIcons: new Map(), // target → the system's icon (data URL) or null, for this session
   };
 }

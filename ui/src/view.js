@@ -115,6 +115,7 @@ export function createView(doc, logoSrc) {
         const batch = rest.slice(next, next + CARDS_PER_BATCH);
         next += batch.length;
         list.insertAdjacentHTML('beforeend', cardsMarkup(app, batch));
+        app.onCardsAdded?.(root);
       }
       if (list && next < rest.length) setTimeout(step, 0);
       else pending(false);
