@@ -56,13 +56,13 @@ void write_fixture_theme() {
   written = true;
   const fs::path theme = test_home() / ".local/share/icons/Adwaita";
   write_file(theme / "index.theme",
-             "[Icon Theme]\nName=Adwaita\nDirectories=48x48/mimetypes,48x48/places,48x48/apps\n"
+             "[Icon Theme]\nName=Adwaita\nDirectories=48x48/mimetypes,48x48/apps\n"
              "[48x48/mimetypes]\nSize=48\nContext=MimeTypes\nType=Fixed\n"
-             "[48x48/places]\nSize=48\nContext=Places\nType=Fixed\n"
-             "[48x48/apps]\nSize=48\nContext=Applications\nType=Fixed\n");
+                          "[48x48/apps]\nSize=48\nContext=Applications\nType=Fixed\n");
   write_png(theme / "48x48/mimetypes/text-plain.png", kTextIcon, 48);
   write_png(theme / "48x48/mimetypes/image-png.png", kPictureIcon, 48);
-  write_png(theme / "48x48/places/folder.png", kFolderIcon, 48);
+  // GIO names a folder "inode-directory" first, then "folder".
+  write_png(theme / "48x48/mimetypes/inode-directory.png", kFolderIcon, 48);
   write_png(theme / "48x48/apps/tuckbox-fixture-app.png", kAppIcon, 48);
 }
 
