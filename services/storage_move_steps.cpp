@@ -1,10 +1,7 @@
-// The building blocks of the transfers: the free-name search and the move and tree copy that
-// never replace or merge into an existing entry.
+#include "services/storage_move_steps.h"
 
-#include "services/platform/file_ops.h"
 #include "services/platform/platform.h"
 #include "services/storage_names.h"
-#include "services/storage_transfers.h"
 
 namespace tuckbox {
 
@@ -13,13 +10,6 @@ using platform::FileOpOutcome;
 using platform::FileOpResult;
 
 namespace {
-
-FileOpResult failed(std::string error) { return {FileOpOutcome::Failed, std::move(error)}; }
-
-FileOpResult from_status(const Status& status) {
-  if (status.ok()) return {};
-  return failed(status.error());
-}
 
 // Inside a folder this copy has just created, a taken name is a plain failure.
 FileOpResult as_failure(FileOpResult result) {
@@ -30,10 +20,8 @@ FileOpResult as_failure(FileOpResult result) {
 // Copies the content of `source` into the new, empty folder `target`.
 FileOpResult copy_tree_into(const fs::path& source, const fs::path& target) {
   const platform::TransferSteps& steps = platform::transfer_steps();
-  auto listing = platform::list_folder(source);
-  if (!listing) return failed(listing.error());
-  for (const platform::FolderEntry& entry : listing.value()) {
-    if (!entry.error.empty()) return failed(entry.error);
+  for (const platform::FolderEntry& entry : TRY(platform::list_folder(source))) {
+    if (!entry.error.empty()) return fail(entry.error);
     const fs::path from = source / entry.name;
     const fs::path to = target / entry.name;
     if (entry.type == platform::EntryType::Folder) {
@@ -59,9 +47,7 @@ Result<fs::path> unique_destination(const fs::path& wanted) {
 
 FileOpResult copy_dir_recursive(const fs::path& source, const fs::path& target) {
   if (target.has_parent_path()) {
-    if (auto made = platform::create_folders(target.parent_path()); !made) {
-      return failed(made.error());
-    }
+    TRY(platform::create_folders(target.parent_path()));
   }
   // Created exclusively: a folder that took the name meanwhile is never merged into.
   FileOpResult made = platform::transfer_steps().create_folder_exclusive(target);
@@ -77,11 +63,13 @@ FileOpResult move_path(const fs::path& source, const fs::path& target) {
   if (platform::path_kind(source) == platform::PathKind::Folder) {
     FileOpResult copied = copy_dir_recursive(source, target);
     if (!copied.ok()) return copied;
-    return from_status(steps.remove_tree(source));
+    TRY(steps.remove_tree(source));
+    return {};
   }
   FileOpResult copied = steps.copy_file_exclusive(source, target);
   if (!copied.ok()) return copied;
-  return from_status(steps.remove_file(source));
+  TRY(steps.remove_file(source));
+  return {};
 }
 
 }  // namespace tuckbox

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "services/base/result.h"
@@ -21,6 +22,11 @@ enum class FileOpOutcome {
 };
 
 struct FileOpResult {
+  FileOpResult() = default;
+  FileOpResult(FileOpOutcome what, std::string text) : outcome(what), error(std::move(text)) {}
+  FileOpResult(Failure failure)  // NOLINT: a plain failure passed on (see TRY)
+      : outcome(FileOpOutcome::Failed), error(std::move(failure.message)) {}
+
   FileOpOutcome outcome = FileOpOutcome::Done;
   std::string error;
 
