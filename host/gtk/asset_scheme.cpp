@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/assets/asset_table.h"
-#include "host/gtk/app_description.h"
+#include "host/shared/app_description.h"
 
 namespace tuckbox::gtk {
 namespace {

@@ -1,8 +1,6 @@
 #include "host/gtk/builtin_operations.h"
 
-#include "host/gtk/app_description.h"
-#include "host/gtk/page_events.h"
-#include "host/gtk/permissions.h"
+#include "host/shared/permissions.h"
 #include "host/gtk/window_operations.h"
 
 namespace tuckbox::gtk {
@@ -29,6 +27,8 @@ nlohmann::ordered_json window_position(Shell& shell) {
   const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(shell.window));
   return {{"x", x * scale}, {"y", y * scale}};
 }
+
+}  // namespace
 
 CommandAnswer run_window_operation(Shell& shell, std::string_view operation, const nlohmann::json& args) {
   if (!shell.window) return refuse("window not found");
@@ -85,49 +85,6 @@ CommandAnswer run_window_operation(Shell& shell, std::string_view operation, con
   if (operation == "is_resizable") return answer(static_cast<bool>(gtk_window_get_resizable(shell.window)));
   if (operation == "is_always_on_top") return answer(shell.always_on_top);
   return refuse(not_found_message("plugin:window|" + std::string(operation)));
-}
-
-CommandAnswer run_event_operation(Shell& shell, std::string_view operation, const nlohmann::json& args) {
-  // Listeners live in the page; the shell only vouches that listening is granted.
-  if (operation == "listen") {
-    const auto handler = args.find("handler");
-    if (handler == args.end() || !handler->is_number_integer()) {
-      return refuse("invalid args `handler` for command `listen`: expected a listener id");
-    }
-    return answer(handler->get<long long>());
-  }
-  if (operation == "unlisten") return answer(nullptr);
-  if (operation == "emit" || operation == "emit_to") {
-    const auto* event = args.contains("event") ? args.at("event").get_ptr<const std::string*>() : nullptr;
-    if (!event) {
-      return refuse("invalid args `event` for command `" + std::string(operation) + "`: expected a string");
-    }
-    emit_event(shell, *event, args.value("payload", nlohmann::json(nullptr)));
-    return answer(nullptr);
-  }
-  return refuse(not_found_message("plugin:event|" + std::string(operation)));
-}
-
-CommandAnswer run_app_operation(std::string_view operation) {
-  const auto& identity = app_identity();
-  if (operation == "version") return answer(identity.version);
-  if (operation == "name") return answer(identity.product_name);
-  if (operation == "identifier") return answer(identity.identifier);
-  return refuse(not_found_message("plugin:app|" + std::string(operation)));
-}
-
-}  // namespace
-
-CommandAnswer run_builtin_operation(Shell& shell, std::string_view name, const nlohmann::json& args) {
-  const auto bar = name.find('|');
-  const auto area = name.substr(0, bar);
-  const auto operation = bar == std::string_view::npos ? std::string_view{} : name.substr(bar + 1);
-  const nlohmann::json no_args = nlohmann::json::object();
-  const auto& arguments = args.is_object() ? args : no_args;
-  if (area == "plugin:window") return run_window_operation(shell, operation, arguments);
-  if (area == "plugin:event") return run_event_operation(shell, operation, arguments);
-  if (area == "plugin:app") return run_app_operation(operation);
-  return refuse(not_found_message(name));
 }
 
 }  // namespace tuckbox::gtk

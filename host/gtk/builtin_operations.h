@@ -1,5 +1,5 @@
 #pragma once
-// The shell's own operations that the permission set grants to the page.
+// The window's built-in operations ("plugin:window|<operation>") on the GTK window.
 
 #include <string_view>
 
@@ -10,7 +10,7 @@
 
 namespace tuckbox::gtk {
 
-// Runs one granted built-in operation; the caller has checked the permission set.
-CommandAnswer run_builtin_operation(Shell& shell, std::string_view name, const nlohmann::json& args);
+// Runs one granted window operation; the caller has checked the permission set.
+CommandAnswer run_window_operation(Shell& shell, std::string_view operation, const nlohmann::json& args);
 
 }  // namespace tuckbox::gtk

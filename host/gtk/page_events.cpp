@@ -1,6 +1,6 @@
 #include "host/gtk/page_events.h"
 
-#include "host/gtk/page_script.h"
+#include "host/shared/page_script.h"
 
 namespace tuckbox::gtk {
 namespace {

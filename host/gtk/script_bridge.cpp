@@ -3,28 +3,27 @@
 #include <memory>
 #include <string>
 
-#include "host/bridge/command_bridge.h"
-#include "host/gtk/app_description.h"
+#include "host/gtk/asset_scheme.h"
 #include "host/gtk/builtin_operations.h"
 #include "host/gtk/file_dialogs.h"
-#include "host/gtk/page_script.h"
-#include "host/gtk/permissions.h"
+#include "host/gtk/page_events.h"
 #include "host/gtk/window_operations.h"
+#include "host/shared/page_requests.h"
+#include "host/shared/page_script.h"
 
 namespace tuckbox::gtk {
 namespace {
 
 CommandAnswer answer_request(Shell& shell, const PageRequest& request) {
-  if (is_host_command(request.command)) return run_command(request.command, request.args, shell.commands);
-  switch (builtin_access(request.command)) {
-    case BuiltinAccess::Granted:
-      return run_builtin_operation(shell, request.command, request.args);
-    case BuiltinAccess::Refused:
-      return CommandAnswer{false, not_allowed_message(request.command)};
-    case BuiltinAccess::Unknown:
-      break;
-  }
-  return CommandAnswer{false, not_found_message(request.command)};
+  Shell* target = &shell;
+  ShellBackend backend;
+  backend.window_operation = [target](std::string_view operation, const nlohmann::json& args) {
+    return run_window_operation(*target, operation, args);
+  };
+  backend.emit_event = [target](const std::string& event, const nlohmann::json& payload) {
+    emit_event(*target, event, payload);
+  };
+  return answer_page_request(request.command, request.args, shell.commands, backend);
 }
 
 void send_answer(JSCContext* context, WebKitScriptMessageReply* reply, const CommandAnswer& answer) {
@@ -38,9 +37,7 @@ void send_answer(JSCContext* context, WebKitScriptMessageReply* reply, const Com
     webkit_script_message_reply_return_error_message(reply, "the answer could not be handed to the page");
     return;
   }
-  const std::string message = answer.value.is_string()
-                                  ? answer.value.get<std::string>()
-                                  : answer.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string message = failure_text(answer);
   webkit_script_message_reply_return_error_message(reply, message.c_str());
 }
 
@@ -74,15 +71,15 @@ gboolean on_page_message(WebKitUserContentManager*, JSCValue* message, WebKitScr
     return TRUE;
   }
   gchar* json_text = jsc_value_to_json(message, 0);
-  const auto parsed = nlohmann::json::parse(json_text ? json_text : "", nullptr, false);
+  const auto parsed = read_page_message(nlohmann::json::parse(json_text ? json_text : "", nullptr, false));
   g_free(json_text);
-  if (!parsed.is_object() || !parsed.contains("command") || !parsed["command"].is_string()) {
+  if (!parsed) {
     webkit_script_message_reply_return_error_message(reply, "malformed request");
     return TRUE;
   }
   PageRequest request;
-  request.command = parsed["command"].get<std::string>();
-  request.args = parsed.contains("args") ? parsed["args"] : nlohmann::json::object();
+  request.command = parsed->command;
+  request.args = parsed->args;
   request.reply = webkit_script_message_reply_ref(reply);
   request.context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
   shell.requests.push_back(std::move(request));
@@ -98,7 +95,7 @@ void attach_script_bridge(Shell& shell, WebKitUserContentManager* content_manage
   g_signal_connect(content_manager, signal.c_str(), G_CALLBACK(on_page_message), &shell);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_manager, kMessageChannel,
                                                                          nullptr);
-  const std::string source = shell_interface_script();
+  const std::string source = shell_interface_script(ShellPlatform::Linux);
   WebKitUserScript* script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "host/gtk/app_description.h"
+#include "host/shared/app_description.h"
 #include "host/gtk/asset_scheme.h"
 #include "host/gtk/native_drops.h"
 #include "host/gtk/script_bridge.h"

@@ -21,7 +21,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/gtk/app_description.h"
+#include "host/shared/app_description.h"
 #include "host/gtk/shell_startup.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/assets/embedded_assets.h"
-#include "host/gtk/app_description.h"
+#include "host/shared/app_description.h"
 #include "host/gtk/window_operations.h"
 
 namespace tuckbox::gtk {

@@ -1,14 +1,16 @@
-// The script interface injected into the page, run in JavaScriptCore against a stand-in for
-// WebKit's message channel; the JSON handed to the page; the permission set.
+// The script interface injected into the page, run in JavaScriptCore against stand-ins for
+// WebKit's message channel and WebView2's message stream; the JSON handed to the page; the
+// permission set.
 #include <gtest/gtest.h>
 #include <jsc/jsc.h>
 
 #include <string>
 
-#include "host/gtk/page_script.h"
-#include "host/gtk/permissions.h"
+#include "host/shared/page_requests.h"
+#include "host/shared/page_script.h"
+#include "host/shared/permissions.h"
 
-namespace tuckbox::gtk {
+namespace tuckbox {
 namespace {
 
 // WebKit's channel as the page sees it: replies with a value, or rejects with an Error.
@@ -29,7 +31,7 @@ class PageScript : public ::testing::Test {
   void SetUp() override {
     context_ = jsc_context_new();
     run(kFakeChannel);
-    run(shell_interface_script());
+    run(shell_interface_script(ShellPlatform::Linux));
   }
   void TearDown() override { g_object_unref(context_); }
 
@@ -109,6 +111,50 @@ TEST_F(PageScript, DragDropStreamHandsTheEventItself) {
   EXPECT_EQ(run("out.seen"), R"([{"kind":"drop","paths":["/x"],"position":{"x":20,"y":40}},{"kind":"leave"}])");
 }
 
+// WebView2's stream as the page sees it: posted requests are kept; the test delivers the host's
+// replies, in any order, through the message listener.
+constexpr const char* kFakeWebView = R"JS(
+var window = globalThis;
+var posted = [];
+var out = {};
+var messageListeners = [];
+window.chrome = { webview: {
+  postMessage(message) { posted.push(message); },
+  addEventListener(type, listener) { if (type === 'message') messageListeners.push(listener); },
+} };
+function hostReplies(text) { for (const listener of messageListeners) listener({ data: JSON.parse(text) }); }
+)JS";
+
+class WindowsPageScript : public PageScript {
+ protected:
+  void SetUp() override {
+    context_ = jsc_context_new();
+    run(kFakeWebView);
+    run(shell_interface_script(ShellPlatform::Windows));
+  }
+  void reply(long long id, const CommandAnswer& answer) {
+    run("hostReplies(" + nlohmann::json(reply_message(id, answer)).dump() + ")");
+  }
+};
+
+TEST_F(WindowsPageScript, RepliesFindTheirRequestsByIdInAnyOrder) {
+  EXPECT_EQ(run("tuckboxShell.platform"), "\"windows\"");
+  run("tuckboxShell.invoke('load_config').then(v => out.first = v);"
+      "tuckboxShell.invoke('fails', { a: 1 }).catch(e => { out.error = e; out.type = typeof e; })");
+  EXPECT_EQ(run("posted"),
+            R"([{"id":1,"command":"load_config","args":{}},{"id":2,"command":"fails","args":{"a":1}}])");
+  reply(2, CommandAnswer{false, "Could not start window drag: the primary button is not pressed"});
+  reply(7, CommandAnswer{true, "nobody asked"});  // unknown ids and foreign messages are ignored
+  run("hostReplies('{\"other\":1}')");
+  EXPECT_EQ(run("out.first"), "undefined");
+  reply(1, CommandAnswer{true, {{"path", "C:\\Dock"}}});
+  EXPECT_EQ(run("out.first"), R"({"path":"C:\\Dock"})");
+  EXPECT_EQ(run("[out.error, out.type]"),
+            R"(["Could not start window drag: the primary button is not pressed","string"])");
+  reply(1, CommandAnswer{true, "again"});  // a request is answered once
+  EXPECT_EQ(run("out.first"), R"({"path":"C:\\Dock"})");
+}
+
 TEST_F(PageScript, JsonForThePageCannotBreakOutAndReadsBackUnchanged) {
   const nlohmann::json value = {{"path", "/tmp/</script><b>\u2028\u2029 \xF0\x9F\x98\x80 \"q\" \\"}};
   const std::string text = json_for_page(value);
@@ -149,4 +195,4 @@ TEST(Permissions, GrantsTheDocumentsOperationsAndRefusesOtherBuiltins) {
 }
 
 }  // namespace
-}  // namespace tuckbox::gtk
+}  // namespace tuckbox

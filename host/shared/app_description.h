@@ -1,11 +1,11 @@
 #pragma once
-// The program's fixed description: identity, the main window's record and the permission set
+// The program's fixed description, the same for every shell backend: identity, the main window's record and the permission set
 // for the shell's built-in operations. Plain data, decided when the program is built.
 
 #include <span>
 #include <string_view>
 
-namespace tuckbox::gtk {
+namespace tuckbox {
 
 struct AppIdentity {
   std::string_view product_name;
@@ -43,9 +43,4 @@ const AppIdentity& app_identity();
 const WindowRecord& main_window_record();
 std::span<const BuiltinOperation> builtin_operations();
 
-// The custom scheme the document is served from, and the document's address.
-inline constexpr const char* kAssetScheme = "tuckbox";
-inline constexpr const char* kDocumentOrigin = "tuckbox://localhost/";
-inline constexpr const char* kDocumentUri = "tuckbox://localhost/index.html";
-
-}  // namespace tuckbox::gtk
+}  // namespace tuckbox

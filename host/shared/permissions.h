@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tuckbox::gtk {
+namespace tuckbox {
 
 enum class BuiltinAccess { Granted, Refused, Unknown };
 
@@ -14,4 +14,4 @@ BuiltinAccess builtin_access(std::string_view name);
 std::string not_allowed_message(std::string_view name);  // "Command NAME not allowed by ACL"
 std::string not_found_message(std::string_view name);    // "Command NAME not found"
 
-}  // namespace tuckbox::gtk
+}  // namespace tuckbox

@@ -1,8 +1,8 @@
-#include "host/gtk/permissions.h"
+#include "host/shared/permissions.h"
 
-#include "host/gtk/app_description.h"
+#include "host/shared/app_description.h"
 
-namespace tuckbox::gtk {
+namespace tuckbox {
 
 BuiltinAccess builtin_access(std::string_view name) {
   for (const auto& operation : builtin_operations()) {
@@ -19,4 +19,4 @@ std::string not_found_message(std::string_view name) {
   return "Command " + std::string(name) + " not found";
 }
 
-}  // namespace tuckbox::gtk
+}  // namespace tuckbox

@@ -1,24 +1,68 @@
-#include "host/gtk/page_script.h"
+#include "host/shared/page_script.h"
 
-namespace tuckbox::gtk {
+namespace tuckbox {
 
-std::string shell_interface_script() {
-  // Replies come from WebKit's script message channel: a value, or an Error whose message is the
-  // host's text. The page is promised the plain text, so errors are unwrapped here.
-  return R"JS((() => {
-  'use strict';
-  if (window.tuckboxShell) return;
+namespace {
+
+// Replies come from WebKit's script message channel: a value, or an Error whose message is the
+// host's text. The page is promised the plain text, so errors are unwrapped here.
+std::string webkit_transport() {
+  return R"JS(
   const handlers = window.webkit && window.webkit.messageHandlers;
   const channel = handlers ? handlers.)JS" +
          std::string(kMessageChannel) + R"JS( : undefined;
+  const post = (message) => channel.postMessage(message);
+  const transportReady = () => Boolean(channel);
+)JS";
+}
+
+// WebView2 has one message stream each way: requests carry an id, the host's reply names it.
+std::string webview2_transport() {
+  return R"JS(
+  const webview = window.chrome && window.chrome.webview;
+  const replyKey = ')JS" + std::string(kReplyKey) + R"JS(';
+  const waiting = new Map();
+  let nextRequestId = 1;
+  if (webview) {
+    webview.addEventListener('message', (event) => {
+      const reply = event.data;
+      if (reply === null || typeof reply !== 'object' || !waiting.has(reply[replyKey])) return;
+      const request = waiting.get(reply[replyKey]);
+      waiting.delete(reply[replyKey]);
+      if (reply.ok) request.resolve(reply.value);
+      else request.reject(reply.value);
+    });
+  }
+  const post = (message) => new Promise((resolve, reject) => {
+    const id = nextRequestId++;
+    waiting.set(id, { resolve, reject });
+    try {
+      webview.postMessage({ id, command: message.command, args: message.args });
+    } catch (error) {
+      waiting.delete(id);
+      reject(error);
+    }
+  });
+  const transportReady = () => Boolean(webview);
+)JS";
+}
+
+}  // namespace
+
+std::string shell_interface_script(ShellPlatform platform) {
+  const bool windows = platform == ShellPlatform::Windows;
+  return R"JS((() => {
+  'use strict';
+  if (window.tuckboxShell) return;)JS" +
+         (windows ? webview2_transport() : webkit_transport()) + R"JS(
   const dragDropEvent = ')JS" + std::string(kDragDropEvent) + R"JS(';
   const messageOf = (error) =>
     error !== null && typeof error === 'object' && 'message' in error ? String(error.message) : String(error);
 
   function invoke(command, args = {}) {
-    if (!channel) return Promise.reject('The shell message channel is not available');
+    if (!transportReady()) return Promise.reject('The shell message channel is not available');
     try {
-      return channel.postMessage({ command: String(command), args: args === undefined ? {} : args })
+      return post({ command: String(command), args: args === undefined ? {} : args })
         .catch((error) => { throw messageOf(error); });
     } catch (error) {
       return Promise.reject(messageOf(error));
@@ -62,7 +106,7 @@ std::string shell_interface_script() {
 
   Object.defineProperty(window, 'tuckboxShell', {
     value: Object.freeze({
-      platform: 'linux',
+      platform: ')JS" + std::string(windows ? "windows" : "linux") + R"JS(',
       invoke,
       listen: (event, handler) => addListener(event, handler),
       window: shellWindow,
@@ -98,4 +142,4 @@ std::string call_shell_function(std::string_view function, const nlohmann::json&
          json_for_page(first) + "," + json_for_page(second) + ");";
 }
 
-}  // namespace tuckbox::gtk
+}  // namespace tuckbox

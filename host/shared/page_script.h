@@ -1,5 +1,5 @@
 #pragma once
-// What the shell puts into the page: the script interface injected before the document's own
+// What a shell puts into the page: the script interface injected before the document's own
 // script, and the JSON text of values handed to the page inside evaluated scripts.
 
 #include <string>
@@ -7,16 +7,23 @@
 
 #include <nlohmann/json.hpp>
 
-namespace tuckbox::gtk {
+namespace tuckbox {
 
-// Name of the script message channel: window.webkit.messageHandlers.<name>.
+// The platform the page is told, which also fixes how its requests travel:
+// Linux: WebKit's script message channel window.webkit.messageHandlers.<kMessageChannel>, whose
+//        postMessage promise carries the answer;
+// Windows: window.chrome.webview.postMessage({ id, command, args }), answered by a web message
+//        { [kReplyKey]: id, ok, value } (value is the answer, or the message text on failure).
+enum class ShellPlatform { Linux, Windows };
+
 inline constexpr const char* kMessageChannel = "tuckbox";
+inline constexpr const char* kReplyKey = "tuckboxReply";
 
 // Internal event name under which the window's drag-and-drop stream is listened to.
 inline constexpr const char* kDragDropEvent = "tuckbox://drag-drop";
 
 // The script that defines window.tuckboxShell.
-std::string shell_interface_script();
+std::string shell_interface_script(ShellPlatform platform);
 
 // JSON text that is safe inside any script or markup: all non-ASCII (U+2028, U+2029 among it)
 // as \u escapes, "</" as "<\/", invalid UTF-8 replaced by U+FFFD.
@@ -27,4 +34,4 @@ std::string call_shell_function(std::string_view function, const nlohmann::json&
 std::string call_shell_function(std::string_view function, const nlohmann::json& first,
                                 const nlohmann::json& second);
 
-}  // namespace tuckbox::gtk
+}  // namespace tuckbox

@@ -1,6 +1,6 @@
-#include "host/gtk/app_description.h"
+#include "host/shared/app_description.h"
 
-namespace tuckbox::gtk {
+namespace tuckbox {
 
 const AppIdentity& app_identity() {
   static constexpr AppIdentity identity{
@@ -94,4 +94,4 @@ std::span<const BuiltinOperation> builtin_operations() {
   return operations;
 }
 
-}  // namespace tuckbox::gtk
+}  // namespace tuckbox

@@ -1,0 +1,31 @@
+#pragma once
+// The Windows program: one STA main thread, the main window, the document host inside it and
+// the page's requests, answered one at a time from a message posted to the main window (never
+// inside a document event, where a dialog or a long command must not run).
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "host/shared/page_requests.h"
+#include "host/win32/document_host.h"
+
+namespace tuckbox::win32 {
+
+struct AppOptions {
+  // Called before any window exists (so a missing web engine shows no empty window); answers
+  // what makes the document host once the main window exists. Either failure is fatal.
+  std::function<Result<DocumentHostFactory>()> document_host;
+  // Test build only: called after the main window and the document host exist.
+  std::function<void(HWND window)> after_start;
+};
+
+// Runs the program; answers the process exit status.
+int run_app(const AppOptions& options);
+
+// Ends the event loop; run_app then removes what it made and answers 0.
+void exit_app();
+
+}  // namespace tuckbox::win32

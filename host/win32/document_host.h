@@ -1,0 +1,47 @@
+#pragma once
+// The document inside the main window, seen from the program: a plain record of callbacks. The
+// WebView2 control (webview2_host_win32.cpp) is one such host; the test build has a stand-in
+// that needs no web engine. Every callback runs on the main thread.
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "services/base/result.h"
+
+namespace tuckbox::win32 {
+
+// The fixed secure origin the embedded document is served from.
+inline constexpr const wchar_t* kDocumentOrigin = L"https://tuckbox.localhost/";
+inline constexpr const wchar_t* kDocumentUri = L"https://tuckbox.localhost/index.html";
+
+// What the program asks of the document.
+struct DocumentHost {
+  std::function<void(const RECT& bounds)> resize;                 // the main window's client area
+  std::function<Status(const std::string& json)> post_message;    // a web message to the page
+  std::function<Status(const std::string& script)> run_script;    // fire and forget
+  std::function<void()> close;
+};
+
+// What the document tells the program.
+struct DocumentEvents {
+  // A message the page posted (JSON text) and the address of the page that posted it.
+  std::function<void(const std::string& json, const std::wstring& source)> page_message;
+  // The document's own windows exist (drop targets can be put on them).
+  std::function<void()> content_created;
+  // Creating the document failed; the text says what failed and why.
+  std::function<void(const std::string& message)> failed;
+};
+
+struct DocumentHostRequest {
+  HWND window = nullptr;
+  std::wstring user_data_folder;
+  DocumentEvents events;
+};
+
+// Starts creating a document host in the window; creation may finish later (events.failed
+// reports a failure that comes after the call returned).
+using DocumentHostFactory = std::function<Result<DocumentHost>(const DocumentHostRequest&)>;
+
+}  // namespace tuckbox::win32

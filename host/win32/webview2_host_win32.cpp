@@ -1,0 +1,303 @@
+#include "host/win32/webview2_host_win32.h"
+
+#include <shlwapi.h>
+
+#include <WebView2.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/assets/asset_table.h"
+#include "host/shared/page_script.h"
+#include "host/win32/hresult_text_win32.h"
+#include "services/platform/wide_text_win32.h"
+
+namespace tuckbox::win32 {
+namespace {
+
+using platform::utf8_from_wide;
+using platform::wide_from_utf8;
+
+// mingw has no WRL: a handler object around a std::function, for the SDK's one-method
+// callback interfaces. COM interfaces have no virtual destructor; Release deletes the object
+// through its own type.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+template <typename Interface, typename... Args>
+class Handler final : public Interface {
+ public:
+  Handler(const IID& iid, std::function<HRESULT(Args...)> body) : iid_(iid), body_(std::move(body)) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, iid_)) {
+      *object = static_cast<Interface*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return body_(args...); }
+
+ private:
+  ~Handler() = default;
+  IID iid_;
+  std::function<HRESULT(Args...)> body_;
+  std::atomic<ULONG> references_{1};
+};
+#pragma GCC diagnostic pop
+
+// Owns one COM reference.
+template <typename T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(const Ref& other) : pointer_(other.pointer_) { if (pointer_) pointer_->AddRef(); }
+  Ref& operator=(const Ref& other) {
+    if (other.pointer_) other.pointer_->AddRef();
+    reset();
+    pointer_ = other.pointer_;
+    return *this;
+  }
+  ~Ref() { reset(); }
+  void reset() {
+    if (pointer_) pointer_->Release();
+    pointer_ = nullptr;
+  }
+  T** out() {
+    reset();
+    return &pointer_;
+  }
+  T* get() const { return pointer_; }
+  T* operator->() const { return pointer_; }
+  explicit operator bool() const { return pointer_ != nullptr; }
+
+ private:
+  T* pointer_ = nullptr;
+};
+
+std::wstring take_text(LPWSTR text) {
+  std::wstring copy = text ? text : L"";
+  if (text) CoTaskMemFree(text);
+  return copy;
+}
+
+bool from_document_origin(const std::wstring& uri) { return uri.starts_with(kDocumentOrigin); }
+
+// The path of a request for the document origin, without query or fragment.
+std::string asset_path(const std::wstring& uri) {
+  std::wstring path = uri.substr(wcslen(kDocumentOrigin) - 1);
+  path = path.substr(0, path.find_first_of(L"?#"));
+  return utf8_from_wide(path);
+}
+
+// Everything one control needs; kept alive by the document host's callbacks.
+struct WebView2State {
+  DocumentEvents events;
+  HWND window = nullptr;
+  Ref<ICoreWebView2Environment> environment;
+  Ref<ICoreWebView2Controller> controller;
+  Ref<ICoreWebView2> webview;
+
+  void fail(std::string_view what, HRESULT result) {
+    if (events.failed) events.failed(hresult_text(what, result));
+  }
+};
+
+HRESULT serve_asset(WebView2State& state, ICoreWebView2WebResourceRequestedEventArgs* args) {
+  Ref<ICoreWebView2WebResourceRequest> request;
+  HRESULT result = args->get_Request(request.out());
+  if (FAILED(result)) return result;
+  LPWSTR raw_uri = nullptr;
+  result = request->get_Uri(&raw_uri);
+  if (FAILED(result)) return result;
+  const std::wstring uri = take_text(raw_uri);
+  if (!from_document_origin(uri)) return S_OK;  // not ours: the engine answers it
+
+  const EmbeddedAsset* asset = find_asset(embedded_assets(), asset_path(uri));
+  const auto bytes = asset ? decompress_asset(*asset) : std::nullopt;
+  Ref<ICoreWebView2WebResourceResponse> response;
+  if (!bytes) {
+    result = state.environment->CreateWebResourceResponse(nullptr, 500, L"The embedded document is damaged",
+                                                          L"", response.out());
+  } else {
+    IStream* stream =
+        SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes->data()), static_cast<UINT>(bytes->size()));
+    if (!stream) return E_OUTOFMEMORY;
+    const std::wstring headers = L"Content-Type: " + wide_from_utf8(content_type_for(asset->key));
+    result = state.environment->CreateWebResourceResponse(stream, 200, L"OK", headers.c_str(), response.out());
+    stream->Release();
+  }
+  if (FAILED(result)) return result;
+  return args->put_Response(response.get());
+}
+
+HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
+  ICoreWebView2* webview = state->webview.get();
+  EventRegistrationToken token{};
+
+  Ref<ICoreWebView2Settings> settings;
+  HRESULT result = webview->get_Settings(settings.out());
+  if (SUCCEEDED(result)) result = settings->put_IsZoomControlEnabled(FALSE);
+  if (SUCCEEDED(result)) result = settings->put_AreDevToolsEnabled(FALSE);
+  if (SUCCEEDED(result)) result = settings->put_IsStatusBarEnabled(FALSE);
+  if (FAILED(result)) return result;
+
+  const std::wstring filter = std::wstring(kDocumentOrigin) + L"*";
+  result = webview->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+  if (FAILED(result)) return result;
+  result = webview->add_WebResourceRequested(
+      new Handler<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
+                  ICoreWebView2WebResourceRequestedEventArgs*>(
+          IID_ICoreWebView2WebResourceRequestedEventHandler,
+          [state](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+            return serve_asset(*state, args);
+          }),
+      &token);
+  if (FAILED(result)) return result;
+
+  // Requests are only queued by the program here; it answers them later from its own message.
+  result = webview->add_WebMessageReceived(
+      new Handler<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
+                  ICoreWebView2WebMessageReceivedEventArgs*>(
+          IID_ICoreWebView2WebMessageReceivedEventHandler,
+          [state](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+            LPWSTR source = nullptr;
+            HRESULT read = args->get_Source(&source);
+            const std::wstring source_uri = take_text(source);
+            if (FAILED(read)) return read;
+            LPWSTR json = nullptr;
+            read = args->get_WebMessageAsJson(&json);
+            const std::wstring json_text = take_text(json);
+            if (FAILED(read)) return read;
+            if (state->events.page_message) state->events.page_message(utf8_from_wide(json_text), source_uri);
+            return S_OK;
+          }),
+      &token);
+  if (FAILED(result)) return result;
+
+  // No second window: a request for one is handled by opening nothing.
+  result = webview->add_NewWindowRequested(
+      new Handler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
+                  ICoreWebView2NewWindowRequestedEventArgs*>(
+          IID_ICoreWebView2NewWindowRequestedEventHandler,
+          [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) { return args->put_Handled(TRUE); }),
+      &token);
+  if (FAILED(result)) return result;
+
+  result = webview->add_NavigationStarting(
+      new Handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
+                  ICoreWebView2NavigationStartingEventArgs*>(
+          IID_ICoreWebView2NavigationStartingEventHandler,
+          [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+            LPWSTR uri = nullptr;
+            const HRESULT read = args->get_Uri(&uri);
+            const std::wstring target = take_text(uri);
+            if (FAILED(read)) return read;
+            return from_document_origin(target) ? S_OK : args->put_Cancel(TRUE);
+          }),
+      &token);
+  return result;
+}
+
+HRESULT on_controller(const std::shared_ptr<WebView2State>& state, HRESULT created, ICoreWebView2Controller* controller) {
+  if (FAILED(created)) return state->fail("Could not create the WebView2 control", created), S_OK;
+  if (!controller) return state->fail("Could not create the WebView2 control", E_POINTER), S_OK;
+  controller->AddRef();
+  *state->controller.out() = controller;
+  HRESULT result = controller->get_CoreWebView2(state->webview.out());
+  if (FAILED(result)) return state->fail("Could not reach the WebView2 control", result), S_OK;
+  RECT bounds{};
+  GetClientRect(state->window, &bounds);
+  result = controller->put_Bounds(bounds);
+  if (FAILED(result)) return state->fail("Could not size the WebView2 control", result), S_OK;
+  result = attach_handlers(state);
+  if (FAILED(result)) return state->fail("Could not set up the WebView2 control", result), S_OK;
+  if (state->events.content_created) state->events.content_created();
+
+  // The interface must exist before the page's own script runs: navigate once it is in place.
+  const std::wstring script = wide_from_utf8(shell_interface_script(ShellPlatform::Windows));
+  result = state->webview->AddScriptToExecuteOnDocumentCreated(
+      script.c_str(),
+      new Handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT, LPCWSTR>(
+          IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+          [state](HRESULT added, LPCWSTR) {
+            if (FAILED(added)) return state->fail("Could not add the shell script to the page", added), S_OK;
+            const HRESULT navigated = state->webview->Navigate(kDocumentUri);
+            if (FAILED(navigated)) state->fail("Could not open the document", navigated);
+            return S_OK;
+          }));
+  if (FAILED(result)) state->fail("Could not add the shell script to the page", result);
+  return S_OK;
+}
+
+HRESULT on_environment(const std::shared_ptr<WebView2State>& state, HRESULT created,
+                       ICoreWebView2Environment* environment) {
+  if (FAILED(created)) return state->fail("Could not start the webview runtime", created), S_OK;
+  if (!environment) return state->fail("Could not start the webview runtime", E_POINTER), S_OK;
+  environment->AddRef();
+  *state->environment.out() = environment;
+  const HRESULT result = environment->CreateCoreWebView2Controller(
+      state->window,
+      new Handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT, ICoreWebView2Controller*>(
+          IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+          [state](HRESULT done, ICoreWebView2Controller* controller) { return on_controller(state, done, controller); }));
+  if (FAILED(result)) state->fail("Could not create the WebView2 control", result);
+  return S_OK;
+}
+
+}  // namespace
+
+Result<DocumentHost> create_webview2_host(const WebViewRuntime& runtime, const DocumentHostRequest& request) {
+  auto state = std::make_shared<WebView2State>();
+  state->events = request.events;
+  state->window = request.window;
+
+  auto* handler =
+      new Handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT, ICoreWebView2Environment*>(
+          IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+          [state](HRESULT created, ICoreWebView2Environment* environment) {
+            return on_environment(state, created, environment);
+          });
+  const HRESULT started = start_webview_environment(runtime, request.user_data_folder, handler);
+  handler->Release();
+  if (FAILED(started)) {
+    if (started == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) return fail(kNoRuntimeMessage);
+    return fail(hresult_text("Could not start the webview runtime", started));
+  }
+
+  DocumentHost host;
+  host.resize = [state](const RECT& bounds) {
+    if (state->controller) state->controller->put_Bounds(bounds);  // a failed resize keeps the old size
+  };
+  host.post_message = [state](const std::string& json) -> Status {
+    if (!state->webview) return fail("the document is not loaded yet");
+    const HRESULT posted = state->webview->PostWebMessageAsJson(wide_from_utf8(json).c_str());
+    if (FAILED(posted)) return fail(hresult_text("Could not answer the page", posted));
+    return success();
+  };
+  host.run_script = [state](const std::string& script) -> Status {
+    if (!state->webview) return fail("the document is not loaded yet");
+    const HRESULT ran = state->webview->ExecuteScript(wide_from_utf8(script).c_str(), nullptr);
+    if (FAILED(ran)) return fail(hresult_text("Could not run a script in the page", ran));
+    return success();
+  };
+  host.close = [state] {
+    if (state->controller) state->controller->Close();
+    state->webview.reset();
+    state->controller.reset();
+    state->environment.reset();
+  };
+  return host;
+}
+
+}  // namespace tuckbox::win32
