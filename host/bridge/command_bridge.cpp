@@ -18,6 +18,7 @@
 #include "services/storage_locations.h"
 #include "services/storage_scan.h"
 #include "services/storage_transfers.h"
+#include "services/target_icon.h"
 #include "services/window_commands.h"
 
 namespace tuckbox {
@@ -208,7 +209,7 @@ struct Command {
 // The command table: every command the document may call, with its argument keys in the order
 // they are taken. Argument types come from the body's parameters: std::string_view is a JSON
 // string, bool a JSON boolean; a facility parameter comes from the context.
-constexpr std::array<Command, 19> kCommands{{
+constexpr std::array<Command, 20> kCommands{{
     {"load_config", run<load_config>},
     {"save_config", run<save_config, "configJson">},
     {"open_config_folder", run<open_config_folder>},
@@ -228,6 +229,7 @@ constexpr std::array<Command, 19> kCommands{{
     {"hide_window", run<hide_window>},
     {"set_always_on_top", run<set_always_on_top, "enabled">},
     {"start_window_drag", run<start_window_drag>},
+    {"get_target_icon", run<get_target_icon, "target">},
 }};
 
 const Command* find_command(std::string_view name) {

@@ -63,9 +63,10 @@ test('every text from the state and the user is escaped', () => {
   assert.equal(html.includes('<img src=x'), false);
   assert.equal(html.includes(HOSTILE), false);
   const count = html.split(HOSTILE_ESCAPED).length - 1;
-  // group id, group name, heading, card id, open id, six action ids, tooltip, label, target,
-  // quick-add value, storage field, status text, storage line
-  assert.equal(count, 18);
+  // group id, group name and its tooltip, heading, card id, open id, six action ids, the card's
+  // and the main button's tooltips, label, target, quick-add value, storage field, status text,
+  // storage line
+  assert.equal(count, 20);
   // The search text goes into the value attribute escaped too.
   const searching = renderMarkup({ ...state, transient: { ...state.transient, searchText: `"><b>` } });
   assert.ok(searching.includes('id="searchBox" type="text" placeholder="Search Tuckbox..." value="&quot;&gt;&lt;b&gt;"'));
@@ -83,8 +84,8 @@ test('the default screen carries every control and its texts', () => {
     '<button type="button" id="minimizeBtn" title="Hide to tray" aria-label="Hide to tray">\u2014</button>',
     '<button type="button" id="closeBtn" title="Hide to tray" aria-label="Hide to tray">\u00D7</button>',
     '<h2 class="groups-title">Categories</h2>',
-    '<button type="button" class="group active" data-group-id="system" aria-current="true"><span class="group-name">System</span><small class="drop-hint">drop here</small><span class="count">8</span></button>',
-    '<button type="button" class="group" data-group-id="web"><span class="group-name">Web</span><small class="drop-hint">drop here</small><span class="count">1</span></button>',
+    '<button type="button" class="group active" data-group-id="system" title="System" aria-current="true"><span class="group-name">System</span><small class="drop-hint">drop here</small><span class="count">8</span></button>',
+    '<button type="button" class="group" data-group-id="web" title="Web"><span class="group-name">Web</span><small class="drop-hint">drop here</small><span class="count">1</span></button>',
     '<button type="button" id="addGroupBtn">+ Group</button>',
     '<button type="button" id="renameGroupBtn">Rename</button>',
     '<button type="button" id="deleteGroupBtn" class="danger-soft">Delete</button>',
@@ -124,10 +125,10 @@ test('an item card', () => {
   const html = renderMarkup(state);
   const card =
     '<article class="item selected" data-item-id="i1" title="C:\\S\\G\\r.pdf" aria-current="true">' +
-    '<button type="button" class="item-main" data-item-open-id="i1" title="Single-click selects. Double-click opens/runs.">' +
+    '<button type="button" class="item-main" data-item-open-id="i1" title="C:\\S\\G\\r.pdf&#10;Single-click selects. Double-click opens/runs.">' +
     '<span class="item-icon">\u{1F4D5}</span>' +
     '<span class="item-text"><span class="item-title"><strong>Report</strong> <span class="badge">stored</span></span>' +
-    '<small class="item-target">C:\\S\\G\\r.pdf</small></span></button>' +
+    '<small class="item-target"><span class="target-head">C:\\S\\G\\</span><span class="target-tail">r.pdf</span></small></span></button>' +
     '<div class="item-actions">' +
     '<button type="button" data-rename-id="i1">Rename</button>' +
     '<button type="button" data-reveal-id="i1">Show</button>' +

@@ -10,6 +10,7 @@ import {
   isShortcutFile,
   isWebAddress,
   labelFromTarget,
+  wantsSystemIcon,
   startsWithDrivePath,
   storageKey,
 } from '../../ui/src/rules.js';
@@ -229,4 +230,22 @@ test('storage keys', () => {
   assert.equal(storageKey({}), '');
   assert.equal(storageKey(undefined), '');
   assert.equal(storageKey('   '), '');
+});
+
+test('which items ask the system for an icon', () => {
+  const cases = [
+    [{ type: 'file', target: 'C:\\S\\report.pdf' }, true],
+    [{ type: 'file', target: '/home/ada/Pictures/1920x1080 wallpaper.png' }, true],
+    [{ type: 'folder', target: 'D:\\Projects\\' }, true],
+    [{ type: 'app', target: 'C:\\Tools\\setup.exe' }, true],
+    [{ type: 'url', target: 'https://example.com' }, false],
+    [{ type: 'url', target: 'C:\\S\\Site.url' }, false],
+    [{ type: 'file', target: 'HTTPS://example.com/a.pdf' }, false],
+    [{ type: 'folder', target: 'mailto:help@example.com' }, false],
+    [{ type: 'shell', target: 'shell:Downloads' }, false],
+    [{ type: 'settings', target: 'ms-settings:display' }, false],
+    [{ type: 'folder', target: '  ' }, false],
+    [undefined, false],
+  ];
+  for (const [item, expected] of cases) assert.equal(wantsSystemIcon(item), expected, JSON.stringify(item));
 });

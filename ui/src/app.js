@@ -34,6 +34,7 @@ export function createApp({
     now,
     newId,
     onRendered: null,
+    onCardsAdded: null, // cards appended to the list after the render (long lists)
 
     /** A fresh copy of the normalised built-in default state, with this run's item ids. */
     defaultConfig() {

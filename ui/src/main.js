@@ -4,6 +4,7 @@ import { createApp } from './app.js';
 import { LOGO_DATA_URL } from './logo.js';
 import { connectHostInterface } from './host-interface.js';
 import { runStartup } from './startup.js';
+import { createIconLoader } from './target-icons.js';
 import { createView } from './view.js';
 import { installPageListeners, itemMenu, wireElements } from './wiring.js';
 import { installKeyboard } from './keyboard.js';
@@ -35,5 +36,10 @@ const app = createApp({
 
 installPageListeners(app);
 installKeyboard(app, { openItemMenu: itemMenu });
-app.onRendered = (root) => wireElements(app, root);
+const icons = createIconLoader(app, window);
+app.onRendered = (root) => {
+  wireElements(app, root);
+  icons.watch(root);
+};
+app.onCardsAdded = (root) => icons.watch(root);
 runStartup(app);

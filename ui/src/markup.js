@@ -2,6 +2,7 @@
 // Pure: every text from the state, the user or the host goes through escapeHtml.
 import { STORE_URL, SUPPORT_EMAIL, VERSION } from './constants.js';
 import { escapeHtml as esc } from './escape.js';
+import { splitAtLastName } from './middle-cut.js';
 import { iconFor, isInStorage } from './rules.js';
 import { activeGroup } from './state.js';
 import { ACROSS_LIMIT, otherMatches } from './search-across.js';
@@ -52,7 +53,7 @@ function groupsPane(config, active) {
   for (const group of config.groups) {
     const items = Array.isArray(group.items) ? group.items : [];
     list +=
-      `<button type="button" class="group${group === active ? ' active' : ''}" data-group-id="${esc(group.id)}"${group === active ? ' aria-current="true"' : ''}>` +
+      `<button type="button" class="group${group === active ? ' active' : ''}" data-group-id="${esc(group.id)}" title="${esc(group.name)}"${group === active ? ' aria-current="true"' : ''}>` +
       `<span class="group-name">${esc(group.name)}</span><small class="drop-hint">drop here</small>` +
       `<span class="count">${items.length}</span></button>`;
   }
@@ -123,17 +124,30 @@ function aboutPanel(logoSrc) {
   );
 }
 
-function itemCard(item, selectedId, storageDir, group = null) {
+// The target line in two parts, so that the stylesheet cuts the head and keeps the tail.
+function targetLine(target) {
+  const [head, tail] = splitAtLastName(target);
+  return `<small class="item-target"><span class="target-head">${esc(head)}</span><span class="target-tail">${esc(tail)}</span></small>`;
+}
+
+// The system's icon once it is known for the target, else the emoji of the item rules.
+function iconMarkup(item, icons) {
+  const image = icons?.get(item.target);
+  if (typeof image === 'string') return `<img class="item-icon-image" src="${esc(image)}" alt="" draggable="false">`;
+  return iconFor(item.type, item.target);
+}
+
+function itemCard(item, selectedId, storageDir, icons, group = null) {
   const id = esc(item.id);
   const target = esc(item.target);
   const stored = item.stored === true || isInStorage(item.target, storageDir);
   return (
     `<article class="item${item.id === selectedId ? ' selected' : ''}" data-item-id="${id}" title="${target}"${item.id === selectedId ? ' aria-current="true"' : ''}>` +
-    `<button type="button" class="item-main" data-item-open-id="${id}" title="${OPEN_HINT}">` +
-    `<span class="item-icon">${iconFor(item.type, item.target)}</span>` +
+    `<button type="button" class="item-main" data-item-open-id="${id}" title="${target ? `${target}&#10;` : ''}${OPEN_HINT}">` +
+    `<span class="item-icon">${iconMarkup(item, icons)}</span>` +
     `<span class="item-text"><span class="item-title"><strong>${esc(item.label)}</strong>` +
     (stored ? ` <span class="badge">stored</span>` : '') +
-    `</span><small class="item-target">${target}</small></span></button>` +
+    `</span>${targetLine(item.target)}</span></button>` +
     (group ? `<button type="button" class="item-group" data-show-group-id="${esc(group.id)}" data-show-item-id="${id}" title="Show in its category">${esc(group.name)}</button>` : '') +
     `<div class="item-actions">` +
     `<button type="button" data-rename-id="${id}">Rename</button>` +
@@ -161,9 +175,9 @@ export function shownItems(app) {
 /** The cards of these items, in order. */
 export function cardsMarkup(app, items) {
   const storageDir = app.config.settings.storageDir;
-  const selectedId = app.transient.selectedItemId;
+  const { selectedItemId: selectedId, targetIcons: icons } = app.transient;
   let html = '';
-  for (let i = 0; i < items.length; i += 1) html += itemCard(items[i], selectedId, storageDir);
+  for (let i = 0; i < items.length; i += 1) html += itemCard(items[i], selectedId, storageDir, icons);
   return html;
 }
 
@@ -178,10 +192,10 @@ function acrossSection(app) {
   const matches = otherMatches(app.config, app.transient.searchText);
   if (matches.length === 0) return '';
   const { storageDir } = app.config.settings;
-  const selectedId = app.transient.selectedItemId;
+  const { selectedItemId: selectedId, targetIcons: icons } = app.transient;
   let cards = '';
   for (const { item, group } of matches.slice(0, ACROSS_LIMIT)) {
-    cards += itemCard(item, selectedId, storageDir, group);
+    cards += itemCard(item, selectedId, storageDir, icons, group);
   }
   const more = matches.length > ACROSS_LIMIT
     ? `<p class="across-more">Showing ${ACROSS_LIMIT} of ${matches.length} matches.</p>` : '';

@@ -157,3 +157,13 @@ export function storageKey(textOrItem) {
   const value = textOrItem !== null && typeof textOrItem === 'object' ? textOrItem.target : textOrItem;
   return text(value).trim().toLowerCase();
 }
+
+/**
+ * Whether the system may have an icon for the item's target: files, folders and programs.
+ * Links, mail, shell locations and settings pages keep their emoji.
+ */
+export function wantsSystemIcon(item) {
+  const target = item?.target == null ? '' : String(item.target).trim();
+  if (target === '' || isWebAddress(target) || /^mailto:/i.test(target)) return false;
+  return item.type === 'file' || item.type === 'folder' || item.type === 'app';
+}

@@ -157,5 +157,6 @@ export function createTransient() {
     undoRunning: false,
     undoOfferMark: 0, // which offer the hiding timer belongs to
     keyMenuOpen: false, // the item menu was opened from the keyboard
+    targetIcons: new Map(), // target → the system's icon (data URL) or null, for this session
   };
 }

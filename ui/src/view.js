@@ -1,6 +1,6 @@
 // Writes the screen into #app. Every render replaces the whole markup; the text fields that
-// have the keyboard focus keep it, with their caret, and the two scrolling lists keep their
-// place while the same category stays on screen.
+// have the keyboard focus keep it, with their caret; the category list keeps its place, and
+// the item list too while the same category stays on screen.
 //
 // Long item lists: the first cards (enough to fill the visible list, or to reach the place the
 // list was scrolled to) are written with the screen; the rest are appended in batches on later
@@ -96,9 +96,26 @@ function restoreScroll(root, scroll) {
   if (items && scroll.items) items.scrollTop = scroll.items;
 }
 
+// Scrolls the category list just enough to show the active category (long lists).
+function showActiveGroup(root) {
+  const list = root.querySelector('.group-list');
+  const active = list?.querySelector('.group.active');
+  if (!active) return;
+  const listBox = list.getBoundingClientRect();
+  const box = active.getBoundingClientRect();
+  if (box.top < listBox.top) list.scrollTop -= listBox.top - box.top;
+  else if (box.bottom > listBox.bottom) list.scrollTop += box.bottom - listBox.bottom;
+}
+
 export function createView(doc, logoSrc) {
   let firstRenderDone = false;
   let lastScreenKey = '';
+  let lastActiveGroupId = null;
+  // A smaller window can hide the active category at the foot of the list.
+  doc.defaultView.addEventListener('resize', () => {
+    const root = doc.getElementById('app');
+    if (root) showActiveGroup(root);
+  });
   let generation = 0;
 
   // While cards are still to come, the page carries data-tuckbox-cards-pending (for tests).
@@ -118,6 +135,7 @@ export function createView(doc, logoSrc) {
         const across = list.querySelector(':scope > .across');
         if (across) across.insertAdjacentHTML('beforebegin', cardsMarkup(app, batch));
         else list.insertAdjacentHTML('beforeend', cardsMarkup(app, batch));
+        app.onCardsAdded?.(root);
       }
       if (list && next < rest.length) setTimeout(step, 0);
       else pending(false);
@@ -134,6 +152,7 @@ export function createView(doc, logoSrc) {
       const focus = rememberFocus(doc);
       const sameScreen = screenKey(app) === lastScreenKey;
       const scroll = sameScreen ? rememberScroll(root) : null;
+      const groupsScrollTop = root.querySelector('.group-list')?.scrollTop ?? 0;
 
       const shown = shownItems(app);
       // The selected card is always written with the screen, so the keyboard can reach it.
@@ -144,6 +163,11 @@ export function createView(doc, logoSrc) {
       lastScreenKey = screenKey(app);
 
       if (scroll) restoreScroll(root, scroll);
+      else if (groupsScrollTop) root.querySelector('.group-list').scrollTop = groupsScrollTop;
+      // Only when the active category changes: a render must not take the list away from
+      // where the user scrolled it (for a drop onto another category, say).
+      if (app.config.activeGroupId !== lastActiveGroupId) showActiveGroup(root);
+      lastActiveGroupId = app.config.activeGroupId;
       restoreFocus(doc, focus);
       app.onRendered?.(root);
       if (shown.length > cardLimit) appendBatches(app, root, shown.slice(cardLimit), generation);
