@@ -33,11 +33,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cmake -S "$root" -B "$build" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-toolchain.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTUCKBOX_BUILD_GTK=OFF -DTUCKBOX_BUILD_UI=OFF -DTUCKBOX_BUILD_BENCHMARKS=OFF \
-  -DTUCKBOX_WERROR="$werror" "$@"
+"$root/scripts/node-modules.sh"  # the cross build bundles the document too
+cmake -S "$root" --preset windows-cross -B "$build" -DTUCKBOX_WERROR="$werror" "$@"
 cmake --build "$build" --parallel "$(nproc)"
 built=$(date +%s)
 
