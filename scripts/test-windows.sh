@@ -20,7 +20,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winebrowser.exe=d
 export HOME="$work/home"
 export LANG=C.UTF-8
 # The Wine prefix is thrown away afterwards, so the tests may use its user folders; each test
-# program still points them into its own test home (tests/services/support).
+# program still points them into its own test home (tests/support).
 export TUCKBOX_THROWAWAY_PROFILE=1
 # No desktop for Wine: nothing here opens a window, and none should appear on a developer's
 # screen.
