@@ -20,7 +20,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winebrowser.exe=d
 export HOME="$work/home"
 export LANG=C.UTF-8
 # The Wine prefix is thrown away afterwards, so the tests may use its user folders; each test
-# program still points them into its own test home (tests/services/support).
+# program still points them into its own test home (tests/support).
 export TUCKBOX_THROWAWAY_PROFILE=1
 # No desktop for Wine: nothing here opens a window, and none should appear on a developer's
 # screen.
@@ -33,11 +33,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cmake -S "$root" -B "$build" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-toolchain.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTUCKBOX_BUILD_GTK=OFF -DTUCKBOX_BUILD_UI=OFF -DTUCKBOX_BUILD_BENCHMARKS=OFF \
-  -DTUCKBOX_WERROR="$werror" "$@"
+"$root/scripts/node-modules.sh"  # the cross build bundles the document too
+cmake -S "$root" --preset windows-cross -B "$build" -DTUCKBOX_WERROR="$werror" "$@"
 cmake --build "$build" --parallel "$(nproc)"
 built=$(date +%s)
 

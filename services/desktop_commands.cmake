@@ -1,0 +1,7 @@
+# The commands that reach the desktop: launching, revealing, the dialogs and the window.
+target_sources(tuckbox_services PRIVATE
+  launcher.cpp
+  reveal.cpp
+  dialog_commands.cpp
+  window_commands.cpp
+)
