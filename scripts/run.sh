@@ -7,8 +7,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TUCKBOX_BUILD_DIR:-$root/build}"
 program="$build/host/gtk/tuckbox"
 if [ ! -x "$program" ]; then
-  echo "run: first run: installing the packages, the front-end packages and building the program" \
-       "take about FIRST_RUN_MINUTES minutes on a fresh machine; later runs start at once."
+  # Measured roughly: the Debian packages are a few hundred MB on a fresh Debian 12; compiling
+  # takes about 5 minutes on 2 cores (10 on 2 busy ones).
+  echo "run: the first run installs packages, builds the program and takes roughly 10 minutes;" \
+       "later runs start at once."
 fi
 "$root/scripts/install-deps.sh" program
 TUCKBOX_PRESET=linux-program TUCKBOX_BUILD_TARGET=tuckbox "$root/scripts/build.sh"

@@ -5,7 +5,7 @@
 # config file appear, and removes the package again with every package the install brought in.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-for tool in dpkg-shlibdeps desktop-file-validate appstreamcli lintian xvfb-run xdotool node; do
+for tool in dpkg-shlibdeps desktop-file-validate appstreamcli lintian xvfb-run xdotool xprop node; do
   command -v "$tool" >/dev/null ||
     { echo "test-package: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
@@ -72,8 +72,13 @@ for _ in $(seq 1 120); do  # a deadline, not a measurement: up to 60 s
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.5
 done
+wm_class="$([ -z "$window" ] || xprop -id "$window" WM_CLASS)"
 kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
 [ -n "$window" ] || { echo "no window titled Tuckbox"; cat "$HOME/stderr.log"; exit 1; }
+# The desktop matches the window to its menu entry by this class.
+entry_class="$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/com.velmora.tuckbox.desktop)"
+grep -qF "\"$entry_class\"" <<<"$wm_class" ||
+  { echo "window's $wm_class does not match StartupWMClass=$entry_class"; exit 1; }
 [ -s "$config" ] || { echo "no config at $config"; cat "$HOME/stderr.log"; exit 1; }
 node -e 'const c = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
   if (!Array.isArray(c.groups) || c.groups.length === 0) throw new Error("no categories");' "$config"
