@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the services, the command bridge, tuckbox-invoke.exe and the C++ tests for
-# Windows with mingw-w64, then runs the tests through CTest under Wine. Wine gets a private
-# prefix and HOME in a temporary folder, so nothing is written into the real home.
+# Cross-builds the services, the command bridge, tuckbox-invoke.exe, the Windows shell pieces
+# and the C++ tests for Windows with mingw-w64, then runs the tests through CTest under Wine.
+# Wine gets a private prefix, HOME in a temporary folder and its own X server, so nothing is
+# written into the real home and nothing appears on the real screen.
 # Usage: scripts/test-windows.sh [extra cmake -D options]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -22,20 +23,48 @@ export LANG=C.UTF-8
 # The Wine prefix is thrown away afterwards, so the tests may use its user folders; each test
 # program still points them into its own test home (tests/support).
 export TUCKBOX_THROWAWAY_PROFILE=1
-# No desktop for Wine: nothing here opens a window, and none should appear on a developer's
-# screen.
+# Wine gets a private X server: the shell tests open windows, tray icons and dialogs, and
+# none may appear on a developer's screen. Without Xvfb those tests skip.
 unset DISPLAY WAYLAND_DISPLAY
+export NO_AT_BRIDGE=1
 mkdir -p "$HOME"
 
+xvfb_pid=""
+openbox_pid=""
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$openbox_pid" ]; then kill "$openbox_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
+if command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  if [ -s "$work/display" ]; then export DISPLAY=":$(cat "$work/display")"; fi
+  # A window manager, as on a desktop: without one Wine waits ~2 s on every window shown or
+  # destroyed.
+  if [ -n "${DISPLAY:-}" ] && command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    openbox_pid=$!
+  fi
+fi
+
 "$root/scripts/node-modules.sh"  # the cross build bundles the document too
 cmake -S "$root" --preset windows-cross -B "$build" -DTUCKBOX_WERROR="$werror" "$@"
 cmake --build "$build" --parallel "$(nproc)"
+# The drop test drags from a small Linux GTK program, the stand-in for a file manager.
+drag_source="$build/tuckbox-test-drag-source"
+drag_source_code="$root/tests/host/gtk/drag_source.cpp"
+if pkg-config --exists gtk+-3.0 2>/dev/null; then
+  if [ ! "$drag_source" -nt "$drag_source_code" ]; then
+    # shellcheck disable=SC2046
+    c++ -std=c++20 -O1 -o "$drag_source" "$drag_source_code" $(pkg-config --cflags --libs gtk+-3.0)
+  fi
+  export TUCKBOX_DRAG_SOURCE="$drag_source"
+fi
 built=$(date +%s)
 
 # The first Wine process makes the prefix and starts Wine's helpers. Started inside CTest,

@@ -1,0 +1,43 @@
+#pragma once
+// The notification-area icon and its menu "Open Tuckbox" / "Hide Tuckbox" / "Exit". A left
+// button release shows the window and opens the menu; a right button release only opens it.
+// The icon comes back when the taskbar restarts (TaskbarCreated).
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+
+#include "services/base/result.h"
+
+namespace tuckbox::win32 {
+
+struct TrayActions {
+  std::function<void()> show_window;  // "open", and a left button release on the icon
+  std::function<void()> hide_window;  // "hide"
+  std::function<void()> quit;         // "quit": the caller ends its loop with status 0
+};
+
+struct TrayOptions {
+  HINSTANCE instance = nullptr;  // nullptr: the program's own module
+  HICON icon = nullptr;          // nullptr: the program's icon at the notification area's size
+  TrayActions actions;
+};
+
+// Posted by the shell to the tray's window with the icon's pointer events.
+inline constexpr UINT kTrayCallbackMessage = WM_APP + 2;
+inline constexpr UINT kTrayIconId = 1;
+
+struct Tray;
+struct TrayDeleter {
+  void operator()(Tray* tray) const;  // removes the icon and its window
+};
+using TrayHandle = std::unique_ptr<Tray, TrayDeleter>;
+
+Result<TrayHandle> create_tray(const TrayOptions& options);
+
+// The hidden top-level window that owns the icon and the menu (it receives the icon's events
+// and the TaskbarCreated broadcast).
+HWND tray_window(const Tray& tray);
+
+}  // namespace tuckbox::win32
