@@ -5,7 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TUCKBOX_BUILD_DIR:-$root/build}"
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
+  cmake -S "$root" --preset linux -B "$build" -DCMAKE_BUILD_TYPE=Release
 fi
 cmake --build "$build" --target bench_storage
 "$build/tests/services/bench_storage"

@@ -3,5 +3,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-[ -f ui/assets/index-GVm8a0OC.js ] || node ui/build.mjs
+build="$(realpath -m "${TUCKBOX_BUILD_DIR:-$root/build}")"
+[ -f "$build/CMakeCache.txt" ] || { echo "bench-ui: configure $build first (scripts/build.sh)" >&2; exit 1; }
+cmake --build "$build" --target tuckbox_ui
+export TUCKBOX_BUILD_DIR="$build"
 node scripts/bench-ui.mjs

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Configures and builds the Linux program, tuckbox-invoke, the tests and the benchmarks.
 # Usage: scripts/build.sh [extra cmake -D options]
+# TUCKBOX_BUILD_DIR: the build folder (default build/); TUCKBOX_PRESET: the configure preset
+# (default linux, linux-ci when CI=true).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TUCKBOX_BUILD_DIR:-$root/build}"
-werror=OFF
-if [ "${CI:-}" = "true" ]; then werror=ON; fi
-# Front-end packages from the committed lock file, when they are missing or out of date.
-if [ ! -f "$root/node_modules/.package-lock.json" ] || [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; then
-  (cd "$root" && npm ci --no-audit --no-fund)
-fi
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUCKBOX_WERROR="$werror" "$@"
+preset=linux
+if [ "${CI:-}" = "true" ]; then preset=linux-ci; fi  # warnings are errors
+preset="${TUCKBOX_PRESET:-$preset}"
+"$root/scripts/node-modules.sh"
+cmake -S "$root" --preset "$preset" -B "$build" "$@"
 # TUCKBOX_BUILD_TARGET builds one target (and what it needs) instead of everything.
 cmake --build "$build" --parallel "$(nproc)" ${TUCKBOX_BUILD_TARGET:+--target "$TUCKBOX_BUILD_TARGET"}

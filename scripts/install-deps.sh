@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build and the tests need: the union of the lists in
-# scripts/packages/*.txt. Safe to run again; asks apt for its lists once.
+# Installs Debian packages from the lists in scripts/packages/*.txt. Safe to run again; asks apt
+# for its lists once.
+# Usage: scripts/install-deps.sh [LIST...]   e.g. `program` (building and running the program
+# only); without a list, the union of all of them (the build and every test).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+lists=()
+for name in "$@"; do
+  [ -f "$here/packages/$name.txt" ] ||
+    { echo "install-deps: no list $name (scripts/packages/$name.txt)" >&2; exit 1; }
+  lists+=("$here/packages/$name.txt")
+done
+if [ "${#lists[@]}" -eq 0 ]; then lists=("$here"/packages/*.txt); fi
 # A line is "package" or "package command": the latter only when the command is missing.
-mapfile -t wanted < <(grep -hv '^\s*#' "$here"/packages/*.txt |
+mapfile -t wanted < <(grep -hv '^\s*#' "${lists[@]}" |
   while read -r pkg cmd _; do
     [ -n "$pkg" ] || continue
     if [ -n "${cmd:-}" ] && command -v "$cmd" >/dev/null 2>&1; then continue; fi

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the program and starts it. Without a display it runs inside
-# xvfb-run (an invisible X server) and says so.
+# Installs what building and running the program needs (scripts/packages/program.txt, nothing the
+# tests need), builds the program and starts it. Without a display it runs inside xvfb-run (an
+# invisible X server) and says so.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/install-deps.sh"
-TUCKBOX_BUILD_TARGET=tuckbox "$root/scripts/build.sh"
 build="${TUCKBOX_BUILD_DIR:-$root/build}"
 program="$build/host/gtk/tuckbox"
+if [ ! -x "$program" ]; then
+  # Measured roughly: the Debian packages are a few hundred MB on a fresh Debian 12; compiling
+  # takes about 5 minutes on 2 cores (10 on 2 busy ones).
+  echo "run: the first run installs packages, builds the program and takes roughly 10 minutes;" \
+       "later runs start at once."
+fi
+"$root/scripts/install-deps.sh" program
+TUCKBOX_PRESET=linux-program TUCKBOX_BUILD_TARGET=tuckbox "$root/scripts/build.sh"
 if [ ! -x "$program" ]; then
   echo "run: $program was not built" >&2
   exit 1

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The document's tests: node's test runner over the pure and operation modules, then the built
-# page in headless Chromium. Expects the build (ui/assets) and node_modules to be in place.
+# page in headless Chromium, bundled in the build folder (TUCKBOX_BUILD_DIR, default build/).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-if [ ! -f ui/assets/index-GVm8a0OC.js ] || [ ! -f ui/assets/index-Ai_IVA4-.css ]; then
-  echo "test-ui: ui/assets is missing; building the document" >&2
-  node ui/build.mjs
+build="$(realpath -m "${TUCKBOX_BUILD_DIR:-$root/build}")"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "test-ui: $build is not configured; run scripts/build.sh first" >&2
+  exit 1
 fi
+cmake --build "$build" --target tuckbox_ui  # nothing to do when the bundle is up to date
+export TUCKBOX_BUILD_DIR="$build"
 status=0
 node --test tests/ui/ || status=1
 mapfile -t browser_tests < <(find tests/ui/browser -name '*.chromium.mjs' | sort)

@@ -24,7 +24,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winebrowser.exe=d
 export HOME="$work/home"
 export LANG=C.UTF-8
 # The Wine prefix is thrown away afterwards, so the tests may use its user folders; each test
-# program still points them into its own test home (tests/services/support).
+# program still points them into its own test home (tests/support).
 export TUCKBOX_THROWAWAY_PROFILE=1
 # Wine gets a private X server: the shell and program tests open windows, tray icons, dialogs
 # and message boxes, and none may appear on a developer's screen. Without Xvfb those tests skip.
@@ -55,16 +55,8 @@ if command -v Xvfb >/dev/null; then
   fi
 fi
 
-# The embedded document is bundled with esbuild from the committed lock file.
-if [ ! -f "$root/node_modules/.package-lock.json" ] || [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; then
-  (cd "$root" && npm ci --no-audit --no-fund)
-fi
-
-cmake -S "$root" -B "$build" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-toolchain.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTUCKBOX_BUILD_GTK=OFF -DTUCKBOX_BUILD_UI=ON -DTUCKBOX_BUILD_BENCHMARKS=OFF \
-  -DTUCKBOX_WERROR="$werror" "$@"
+"$root/scripts/node-modules.sh"  # the cross build bundles the document too
+cmake -S "$root" --preset windows-cross -B "$build" -DTUCKBOX_WERROR="$werror" "$@"
 cmake --build "$build" --parallel "${TUCKBOX_JOBS:-$(nproc)}"
 # The drop test drags from a small Linux GTK program, the stand-in for a file manager.
 drag_source="$build/tuckbox-test-drag-source"

@@ -23,6 +23,7 @@
 
 #include "host/shared/app_description.h"
 #include "host/gtk/shell_startup.h"
+#include "tuckbox_version.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer) { return a
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, "Tuckbox");
-  webkit_application_info_set_version(info, 0, 1, 18);
+  webkit_application_info_set_version(info, TUCKBOX_VERSION_MAJOR, TUCKBOX_VERSION_MINOR,
+                                      TUCKBOX_VERSION_PATCH);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), nullptr);

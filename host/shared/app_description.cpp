@@ -1,14 +1,14 @@
 #include "host/shared/app_description.h"
 
+#include "tuckbox_version.h"
+
 namespace tuckbox {
 
 const AppIdentity& app_identity() {
   static constexpr AppIdentity identity{
       .product_name = "Tuckbox",
-      .version = "0.1.18",
+      .version = TUCKBOX_VERSION,
       .identifier = "com.velmora.tuckbox",
-      .publisher = "Velmora",
-      .description = "Tuckbox floating desktop launcher",
   };
   return identity;
 }
@@ -17,7 +17,6 @@ const WindowRecord& main_window_record() {
   static constexpr WindowRecord record{
       .label = "main",
       .title = "Tuckbox",
-      .content = "/index.html",
       .width = 990,
       .height = 598,
       .min_width = 700,

@@ -11,14 +11,11 @@ struct AppIdentity {
   std::string_view product_name;
   std::string_view version;
   std::string_view identifier;
-  std::string_view publisher;
-  std::string_view description;
 };
 
 struct WindowRecord {
   std::string_view label;
-  std::string_view title;
-  std::string_view content;  // a path key of the embedded assets
+  std::string_view title;  // the content is the page at kDocumentUri
   int width = 0;             // logical pixels
   int height = 0;
   int min_width = 0;

@@ -1,7 +1,7 @@
 // Search (the box keeps the focus while typing), the three view modes with a screenshot of each,
 // the settings and about panels, and the Top button.
 
-import { assert, journey } from './lib/journey.mjs';
+import { assert, configuredVersion, journey } from './lib/journey.mjs';
 
 const cardLayout = () => {
   const card = document.querySelector('.item');
@@ -110,7 +110,7 @@ journey('search, view modes, settings and about panels', async (j) => {
     const screen = await j.snapshot();
     assert.equal(screen.settingsOpen, false);
     const text = await j.exec(() => document.querySelector('.about-panel').textContent);
-    assert.match(text, /Desktop cleanup dock \u2022 Version 0\.1\.18/);
+    assert.ok(text.includes(`Desktop cleanup dock \u2022 Version ${configuredVersion()}`), text);
     assert.match(text, /Organize desktop files, folders, apps, and web shortcuts into storage-backed categories\./);
     const settings = j.config().settings;
     assert.deepEqual([settings.showAbout, settings.showSettings], [true, false]);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/services/support/isolated_home.h"
+#include "tests/support/isolated_home.h"
 
 namespace tuckbox {
 namespace {

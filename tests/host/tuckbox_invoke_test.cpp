@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/services/support/isolated_home.h"
-#include "tests/services/support/recorded_programs.h"
+#include "tests/support/isolated_home.h"
+#include "tests/support/recorded_programs.h"
 
 namespace tuckbox {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <cerrno>
 
-#include "tests/services/support/isolated_home.h"
-#include "tests/services/support/system_errors.h"
+#include "tests/support/isolated_home.h"
+#include "tests/support/system_errors.h"
 
 namespace tuckbox {
 namespace {

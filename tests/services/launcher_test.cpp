@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "services/platform/windows_start.h"
-#include "tests/services/support/isolated_home.h"
+#include "tests/support/isolated_home.h"
 
 namespace tuckbox {
 namespace {

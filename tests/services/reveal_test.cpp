@@ -18,7 +18,7 @@
 #include "services/platform/wide_text_win32.h"
 #include "tests/windows/windows_test_support.h"
 #else
-#include "tests/services/support/recorded_programs.h"
+#include "tests/support/recorded_programs.h"
 #endif
 
 namespace tuckbox {

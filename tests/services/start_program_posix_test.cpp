@@ -13,8 +13,8 @@
 #include "services/config_store.h"
 #include "services/launcher.h"
 #include "services/platform/process.h"
-#include "tests/services/support/isolated_home.h"
-#include "tests/services/support/recorded_programs.h"
+#include "tests/support/isolated_home.h"
+#include "tests/support/recorded_programs.h"
 
 namespace tuckbox {
 namespace {

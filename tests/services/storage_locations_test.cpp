@@ -7,8 +7,8 @@
 #include <string>
 
 #include "services/platform/platform.h"
-#include "tests/services/support/isolated_home.h"
-#include "tests/services/support/system_errors.h"
+#include "tests/support/isolated_home.h"
+#include "tests/support/system_errors.h"
 
 namespace tuckbox {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Fixtures of the storage tests, on every platform: a fresh folder per test inside the test
-// process's isolated home area (tests/services/support), file identities to tell a rename
+// process's isolated home area (tests/support), file identities to tell a rename
 // from a copy, environment changes that are undone, and the check for symbolic links, which
 // Wine (and Windows without the privilege) does not create.
 
@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "services/platform/file_ops.h"
-#include "tests/services/support/isolated_home.h"
-#include "tests/services/support/system_errors.h"
+#include "tests/support/isolated_home.h"
+#include "tests/support/system_errors.h"
 
 namespace tuckbox::testing {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "services/target_icon.h"
-#include "tests/services/support/isolated_home.h"
+#include "tests/support/isolated_home.h"
 
 namespace tuckbox {
 namespace {

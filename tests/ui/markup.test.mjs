@@ -1,5 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
+import { VERSION } from '../../ui/src/constants.js';
 import { escapeHtml } from '../../ui/src/escape.js';
 import { filterItems, renderMarkup, viewModeName } from '../../ui/src/markup.js';
 import { createTransient, defaultConfig, drawDefaultItemIds, normalizeConfig } from '../../ui/src/state.js';
@@ -195,7 +196,7 @@ test('view modes, Top and the panels', () => {
   html = renderMarkup(state, 'LOGO');
   for (const fragment of [
     '<button type="button" id="aboutBtn" class="active">\u24D8 About</button>',
-    '<div class="about-brand"><img src="LOGO" alt="Tuckbox" draggable="false"><div><b>Tuckbox</b><div class="about-version">Desktop cleanup dock \u2022 Version 0.1.18</div></div></div>',
+    `<div class="about-brand"><img src="LOGO" alt="Tuckbox" draggable="false"><div><b>Tuckbox</b><div class="about-version">Desktop cleanup dock \u2022 Version ${VERSION}</div></div></div>`,
     '<p class="about-copy">Organize desktop files, folders, apps, and web shortcuts into storage-backed categories.</p>',
     '<button type="button" id="aboutStoreBtn">Velmora Store</button>',
     '<button type="button" id="aboutSupportBtn">Email Support</button>',

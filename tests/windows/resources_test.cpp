@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/windows/windows_test_support.h"
+#include "tuckbox_version.h"
 
 namespace {
 
@@ -52,16 +53,19 @@ TEST(Resources, VersionBlockNamesTheProductAndItsVersion) {
   VS_FIXEDFILEINFO fixed;
   std::memcpy(&fixed, value, sizeof fixed);
   EXPECT_EQ(fixed.dwSignature, 0xFEEF04BDu);
-  EXPECT_EQ(fixed.dwFileVersionMS, (0u << 16) | 1u);
-  EXPECT_EQ(fixed.dwFileVersionLS, (18u << 16) | 0u);
-  EXPECT_EQ(fixed.dwProductVersionMS, (0u << 16) | 1u);
-  EXPECT_EQ(fixed.dwProductVersionLS, (18u << 16) | 0u);
+  // The configured version, as the four numbers MAJOR.MINOR.PATCH.0.
+  const DWORD high = (DWORD{TUCKBOX_VERSION_MAJOR} << 16) | DWORD{TUCKBOX_VERSION_MINOR};
+  const DWORD low = DWORD{TUCKBOX_VERSION_PATCH} << 16;
+  EXPECT_EQ(fixed.dwFileVersionMS, high);
+  EXPECT_EQ(fixed.dwFileVersionLS, low);
+  EXPECT_EQ(fixed.dwProductVersionMS, high);
+  EXPECT_EQ(fixed.dwProductVersionLS, low);
 
   EXPECT_EQ(version_string(block, L"CompanyName"), L"Velmora");
   EXPECT_EQ(version_string(block, L"FileDescription"), L"Tuckbox");
   EXPECT_EQ(version_string(block, L"ProductName"), L"Tuckbox");
-  EXPECT_EQ(version_string(block, L"FileVersion"), L"0.1.18");
-  EXPECT_EQ(version_string(block, L"ProductVersion"), L"0.1.18");
+  EXPECT_EQ(version_string(block, L"FileVersion"), L"" TUCKBOX_VERSION);
+  EXPECT_EQ(version_string(block, L"ProductVersion"), L"" TUCKBOX_VERSION);
 }
 
 struct Module {

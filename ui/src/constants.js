@@ -1,7 +1,9 @@
-// Fixed facts of the document: its version, the maker's addresses, the special items offered
-// by "+ Special" and the paths under which the host serves the document's files.
+// Fixed facts of the document: its version, the maker's addresses and the special items offered
+// by "+ Special".
 
-export const VERSION = '0.1.18';
+// The bundler fills in the build's configured version; unbundled (node's tests) it is 'dev'.
+/* global TUCKBOX_VERSION */
+export const VERSION = typeof TUCKBOX_VERSION === 'string' ? TUCKBOX_VERSION : 'dev';
 export const STORE_URL = 'https://velmora.example/tuckbox';
 export const SUPPORT_EMAIL = 'support@velmora.example';
 

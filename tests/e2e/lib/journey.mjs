@@ -20,6 +20,14 @@ const buildDir = path.resolve(repoRoot, process.env.TUCKBOX_BUILD_DIR || 'build'
 export const programPath = process.env.TUCKBOX_TEST_PROGRAM || path.join(buildDir, 'host/gtk/tuckbox-test');
 export const screensDir = process.env.TUCKBOX_E2E_SCREENS || path.join(buildDir, 'e2e-screens');
 
+// The version the build was configured with (project(VERSION)): what the program must show.
+export function configuredVersion() {
+  const cache = fs.readFileSync(path.join(buildDir, 'CMakeCache.txt'), 'utf8');
+  const version = /^CMAKE_PROJECT_VERSION:STATIC=(.+)$/m.exec(cache)?.[1];
+  assert.ok(version, `no project version in ${buildDir}/CMakeCache.txt`);
+  return version;
+}
+
 export const ENTER = '\uE007';
 // WebDriver's codes of the keys the journeys press.
 export const KEY = Object.freeze({

@@ -1,6 +1,7 @@
 // The lookup rule of the embedded document and the embedded data itself.
 #include <gtest/gtest.h>
 #include <glib.h>
+#include <glib/gstdio.h>
 
 #include <algorithm>
 #include <iterator>
@@ -103,20 +104,40 @@ TEST(EmbeddedDocument, DamagedDataIsRefusedInsteadOfServed) {
   EXPECT_FALSE(decompress_asset(wrong_size).has_value());
 }
 
-TEST(EmbeddedDocument, ScriptDigestIsTheSha256OfTheScriptInPolicyForm) {
-  const std::string digest(embedded_script_digest());
-  EXPECT_TRUE(std::regex_match(digest, std::regex("'sha256-[A-Za-z0-9+/]{43}='"))) << digest;
+// The generator records the digest of the file given as the script, never of another asset,
+// in the form a content security policy uses. Known SHA-256 values, Base64.
+TEST(EmbeddedDocument, GeneratorRecordsTheScriptsSha256InPolicyForm) {
+  const struct {
+    const char* script;
+    const char* digest;
+  } cases[] = {
+      {"abc", "'sha256-ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0='"},
+      {"", "'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='"},
+  };
+  gchar* folder = g_dir_make_tmp("tuckbox-embed-XXXXXX", nullptr);
+  ASSERT_NE(folder, nullptr);
+  const std::string dir = folder;
+  g_free(folder);
+  const std::string page = dir + "/index.html", script = dir + "/app.js", out = dir + "/out.cpp";
+  ASSERT_TRUE(g_file_set_contents(page.c_str(), "<!doctype html>", -1, nullptr));
+  for (const auto& c : cases) {
+    ASSERT_TRUE(g_file_set_contents(script.c_str(), c.script, -1, nullptr));
+    const std::string command_line = std::string("'") + TUCKBOX_EMBED_ASSETS + "' '" + out +
+                                     "' --asset '/index.html=" + page + "' --script '/app.js=" +
+                                     script + "' --tray-icon '" + page + "'";
+    gint status = -1;
+    ASSERT_TRUE(g_spawn_command_line_sync(command_line.c_str(), nullptr, nullptr, &status, nullptr));
+    ASSERT_TRUE(g_spawn_check_wait_status(status, nullptr)) << command_line;
+    const std::string generated = read_file(out);
+    EXPECT_NE(generated.find(std::string("embedded_script_digest() { return \"") + c.digest + "\"; }"),
+              std::string::npos)
+        << "script \"" << c.script << "\"";
+  }
+  for (const auto& file : {page, script, out}) g_remove(file.c_str());
+  g_rmdir(dir.c_str());
 
-  const std::string script = read_file(std::string(TUCKBOX_UI_DIR) + "/assets/index-GVm8a0OC.js");
-  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(checksum, reinterpret_cast<const guchar*>(script.data()), static_cast<gssize>(script.size()));
-  guint8 raw[32];
-  gsize raw_size = sizeof raw;
-  g_checksum_get_digest(checksum, raw, &raw_size);
-  g_checksum_free(checksum);
-  gchar* base64 = g_base64_encode(raw, raw_size);
-  EXPECT_EQ(digest, "'sha256-" + std::string(base64) + "'");
-  g_free(base64);
+  EXPECT_TRUE(std::regex_match(std::string(embedded_script_digest()),
+                               std::regex("'sha256-[A-Za-z0-9+/]{43}='")));
 }
 
 TEST(EmbeddedDocument, TrayImageIsA512SquarePng) {

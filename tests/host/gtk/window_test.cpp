@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell_session.h"
+#include "tuckbox_version.h"
 
 namespace tuckbox::gtk::testing {
 namespace {
@@ -22,6 +23,8 @@ TEST(ShellWindow, StartsRendersTheDocumentAndSavesTheDefaultConfig) {
   EXPECT_EQ(session.value("return document.title"), "\"Tuckbox\"");
   EXPECT_EQ(session.value("return location.href"), "\"tuckbox://localhost/index.html\"");
   EXPECT_EQ(session.value("return tuckboxShell.platform"), "\"linux\"");
+  EXPECT_EQ(session.value("return await tuckboxShell.invoke('plugin:app|version')"),
+            "\"" TUCKBOX_VERSION "\"");
   // The stylesheet and the module script were served: the page is styled and rendered.
   EXPECT_EQ(session.value("return getComputedStyle(document.body).margin === '0px' || document.styleSheets.length > 0"), "true");
 

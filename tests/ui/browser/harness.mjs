@@ -1,5 +1,5 @@
-// Serves the built document from ui/ on a local port and opens it in headless Chromium with a
-// scripted stand-in for window.tuckboxShell.
+// Serves the built document from the build folder on a local port and opens it in headless
+// Chromium with a scripted stand-in for window.tuckboxShell.
 import http from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { mkdtemp, rm } from 'node:fs/promises';
@@ -8,22 +8,32 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
-export const uiDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../../ui');
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
+// The folder CMake bundles the document into (index.html beside the bundle).
+export const uiDir =
+  process.env.TUCKBOX_UI_DIR ?? path.join(process.env.TUCKBOX_BUILD_DIR ?? path.join(root, 'build'), 'ui/document');
 
-const FILES = {
-  '/index.html': ['index.html', 'text/html; charset=utf-8'],
-  '/assets/index-GVm8a0OC.js': ['assets/index-GVm8a0OC.js', 'text/javascript'],
-  '/assets/index-Ai_IVA4-.css': ['assets/index-Ai_IVA4-.css', 'text/css'],
-};
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css' };
 
-/** Answers like the host's asset lookup: known files, else the page. */
-export async function startServer(root = uiDir) {
+/** Answers like the host's asset lookup: the path, the path + ".html", + "/index.html", else the page. */
+export async function startServer(folder = uiDir) {
   const server = http.createServer(async (request, response) => {
-    const urlPath = new URL(request.url, 'http://localhost').pathname;
-    const [file, type] = FILES[urlPath] ?? FILES['/index.html'];
+    const urlPath = path.posix.normalize(new URL(request.url, 'http://localhost').pathname);
+    let body = null;
+    let file = '/index.html';
+    for (const candidate of [urlPath, `${urlPath}.html`, `${urlPath}/index.html`]) {
+      body = await readFile(path.join(folder, candidate)).catch(() => null);
+      if (body) {
+        file = candidate;
+        break;
+      }
+    }
     try {
-      const body = await readFile(path.join(root, file));
-      response.writeHead(200, { 'content-type': type, 'cache-control': 'no-store' });
+      body ??= await readFile(path.join(folder, file));
+      response.writeHead(200, {
+        'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream',
+        'cache-control': 'no-store',
+      });
       response.end(body);
     } catch (error) {
       response.writeHead(500, { 'content-type': 'text/plain' });

@@ -1,4 +1,4 @@
-#include "tests/services/support/isolated_home.h"
+#include "tests/support/isolated_home.h"
 
 #include "services/platform/platform.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/services/support/isolated_home.h"
+#include "tests/support/isolated_home.h"
 
 int main(int argc, char** argv) {
   tuckbox::testing::isolate_home();

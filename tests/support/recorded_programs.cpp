@@ -1,4 +1,4 @@
-#include "tests/services/support/recorded_programs.h"
+#include "tests/support/recorded_programs.h"
 
 #include <stdlib.h>
 
@@ -6,7 +6,7 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/services/support/isolated_home.h"
+#include "tests/support/isolated_home.h"
 
 namespace tuckbox::testing {
 namespace {
