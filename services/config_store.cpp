@@ -59,18 +59,15 @@ Result<fs::path> resolve_config_dir() {
 }
 
 Result<fs::path> config_file_path() {
-  Result<fs::path> folder = resolve_config_dir();
-  if (!folder) return fail(folder.error());
-  return folder.value() / std::string(kConfigFileName);
+  return TRY(resolve_config_dir()) / std::string(kConfigFileName);
 }
 
 Result<std::string> load_config() {
-  Result<fs::path> file = config_file_path();
-  if (!file) return fail(file.error());
+  const fs::path file = TRY(config_file_path());
   // Start-up: temporary files of saves that were killed go.
-  platform::remove_abandoned_replacements(file.value());
-  if (!platform::path_exists(file.value())) return std::string();
-  Result<std::string> text = platform::read_whole_file(file.value(), kMaxConfigBytes);
+  platform::remove_abandoned_replacements(file);
+  if (!platform::path_exists(file)) return std::string();
+  Result<std::string> text = platform::read_whole_file(file, kMaxConfigBytes);
   if (!text) return text.failure_with_prefix(kReadFailure);
   if (!is_valid_utf8(text.value())) {
     return fail(std::string(kReadFailure) + "stream did not contain valid UTF-8");
@@ -79,19 +76,16 @@ Result<std::string> load_config() {
 }
 
 Status save_config(std::string_view config_json) {
-  Result<fs::path> file = config_file_path();
-  if (!file) return fail(file.error());
-  Status kept = keep_unreadable_config(file.value());
+  const fs::path file = TRY(config_file_path());
+  Status kept = keep_unreadable_config(file);
   if (!kept) return kept.failure_with_prefix(kSaveFailure);
-  Status written = platform::replace_file_atomically(file.value(), config_json);
+  Status written = platform::replace_file_atomically(file, config_json);
   if (!written) return written.failure_with_prefix(kSaveFailure);
   return success();
 }
 
 Status open_config_folder() {
-  Result<fs::path> folder = resolve_config_dir();
-  if (!folder) return fail(folder.error());
-  return launch_target(platform::path_text(folder.value()));
+  return launch_target(platform::path_text(TRY(resolve_config_dir())));
 }
 
 fs::path unreadable_config_backup_path(const fs::path& config_file,

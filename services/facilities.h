@@ -1,10 +1,13 @@
 #pragma once
 // What a shell backend (GTK window, Windows window, the command-line tool) lends the commands:
-// plain records of callbacks. An empty callback means the facility is absent.
+// plain records of callbacks, built once when the backend starts and kept for the program's
+// life. An empty callback means the facility is absent.
 
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "services/base/result.h"
 
 namespace tuckbox {
 
@@ -20,20 +23,17 @@ struct DialogFacility {
   std::function<std::optional<std::string>(const DialogRequest&)> show;
 };
 
+// The main window of the running backend. Failures carry the facility's own text, without a
+// prefix ("the primary button is not pressed"); the commands put theirs in front.
 struct WindowFacility {
-  // Each answers nothing on success or the facility's error text.
-  std::function<std::optional<std::string>(bool enabled)> set_always_on_top;
-  std::function<std::optional<std::string>()> start_drag;
+  std::function<void()> hide_main_window;  // errors are ignored
+  std::function<Status(bool enabled)> set_always_on_top;
+  std::function<Status()> start_drag;
 };
 
-struct AppHandle {
-  // Finds the window labelled "main" and hides it; errors are ignored.
-  std::function<void()> hide_main_window;
-};
-
+// Passed by const reference to every command; the command-line tool passes an empty one.
 struct CommandContext {
-  AppHandle app;
-  WindowFacility window;  // the calling window
+  WindowFacility window;
   DialogFacility dialogs;
 };
 

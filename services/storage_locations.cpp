@@ -57,15 +57,11 @@ std::string category_folder_name(std::string_view category_name) {
 }
 
 Result<std::string> get_default_storage_dir() {
-  Result<fs::path> folder = resolve_default_storage_dir();
-  if (!folder) return fail(folder.error());
-  return platform::path_text(folder.value());
+  return platform::path_text(TRY(resolve_default_storage_dir()));
 }
 
 Result<std::string> get_desktop_dir() {
-  Result<fs::path> folder = resolve_desktop_dir();
-  if (!folder) return fail(folder.error());
-  return platform::path_text(folder.value());
+  return platform::path_text(TRY(resolve_desktop_dir()));
 }
 
 }  // namespace tuckbox

@@ -1,10 +1,7 @@
-// The building blocks of the transfers: the free-name search and the move and tree copy that
-// never replace or merge into an existing entry.
+#include "services/storage_move_steps.h"
 
-#include "services/platform/file_ops.h"
 #include "services/platform/platform.h"
 #include "services/storage_names.h"
-#include "services/storage_transfers.h"
 
 namespace tuckbox {
 
@@ -13,13 +10,6 @@ using platform::FileOpOutcome;
 using platform::FileOpResult;
 
 namespace {
-
-FileOpResult failed(std::string error) { return {FileOpOutcome::Failed, std::move(error)}; }
-
-FileOpResult from_status(const Status& status) {
-  if (status.ok()) return {};
-  return failed(status.error());
-}
 
 // Inside a folder this copy has just created, a taken name is a plain failure.
 FileOpResult as_failure(FileOpResult result) {
@@ -31,10 +21,8 @@ FileOpResult as_failure(FileOpResult result) {
 // their originals' permissions and times once complete, `target` itself is left to the caller.
 FileOpResult copy_tree_into(const fs::path& source, const fs::path& target) {
   const platform::TransferSteps& steps = platform::transfer_steps();
-  auto listing = platform::list_folder(source);
-  if (!listing) return failed(listing.error());
-  for (const platform::FolderEntry& entry : listing.value()) {
-    if (!entry.error.empty()) return failed(entry.error);
+  for (const platform::FolderEntry& entry : TRY(platform::list_folder(source))) {
+    if (!entry.error.empty()) return fail(entry.error);
     const fs::path from = source / entry.name;
     const fs::path to = target / entry.name;
     if (entry.type == platform::EntryType::Folder) {
@@ -63,7 +51,7 @@ FileOpResult copy_into_place(const fs::path& source, const fs::path& target, boo
   const fs::path destination = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   platform::remove_abandoned_stages(destination);
   auto stage = platform::TransferStage::create(destination);
-  if (!stage) return failed(stage.error());
+  if (!stage) return fail(stage.error());
   const fs::path staged = stage.value().path() / target.filename();
   FileOpResult copied;
   if (folder) {
@@ -84,9 +72,7 @@ FileOpResult copy_into_place(const fs::path& source, const fs::path& target, boo
 
 FileOpResult copy_dir_recursive(const fs::path& source, const fs::path& target) {
   if (target.has_parent_path()) {
-    if (auto made = platform::create_folders(target.parent_path()); !made) {
-      return failed(made.error());
-    }
+    TRY(platform::create_folders(target.parent_path()));
   }
   // A name already taken costs no copy; one taken during the copy is found by the rename.
   if (platform::path_exists(target)) return {FileOpOutcome::TargetExists, {}};
@@ -102,7 +88,8 @@ FileOpResult move_path(const fs::path& source, const fs::path& target) {
   const bool folder = platform::path_kind(source) == platform::PathKind::Folder;
   FileOpResult copied = copy_into_place(source, target, folder);
   if (!copied.ok()) return copied;
-  return from_status(folder ? steps.remove_tree(source) : steps.remove_file(source));
+  TRY(folder ? steps.remove_tree(source) : steps.remove_file(source));
+  return {};
 }
 
 }  // namespace tuckbox

@@ -39,12 +39,11 @@ Status scan_category(const fs::path& folder, const std::string& group,
 }  // namespace
 
 Result<std::vector<StorageEntry>> scan_storage(std::string_view storage_dir) {
-  auto root = resolve_storage_root(storage_dir);
-  if (!root) return fail(root.error());
-  if (auto made = platform::create_folders(root.value()); !made) {
+  const fs::path root = TRY(resolve_storage_root(storage_dir));
+  if (auto made = platform::create_folders(root); !made) {
     return made.failure_with_prefix("Could not create/read storage root: ");
   }
-  auto groups = platform::list_folder(root.value());
+  auto groups = platform::list_folder(root);
   if (!groups) return groups.failure_with_prefix("Could not read storage root: ");
 
   std::vector<StorageEntry> entries;
@@ -53,12 +52,10 @@ Result<std::vector<StorageEntry>> scan_storage(std::string_view storage_dir) {
     // Links are followed here: a link to a folder elsewhere is a category too. Files lying
     // in the root are no category.
     if (platform::is_transfer_stage(group.name)) continue;
-    const fs::path folder = root.value() / group.name;
+    const fs::path folder = root / group.name;
     if (platform::path_kind(folder) != platform::PathKind::Folder) continue;
     const std::string name = platform::unicode_text(group.name).value_or("General");
-    if (auto scanned = scan_category(folder, name, entries); !scanned) {
-      return fail(scanned.error());
-    }
+    TRY(scan_category(folder, name, entries));
   }
   return entries;
 }

@@ -7,6 +7,7 @@
 #include "services/platform/file_ops.h"
 #include "services/platform/platform.h"
 #include "services/storage_locations.h"
+#include "services/storage_move_steps.h"
 #include "services/storage_names.h"
 #include "services/base/text.h"
 
@@ -141,16 +142,15 @@ Result<std::string> move_to_storage(std::string_view source_text, std::string_vi
   if (!platform::path_exists(source)) {
     return prefixed("Dropped path no longer exists: ", platform::path_text(source));
   }
-  auto root = resolve_storage_root(storage_dir);
-  if (!root) return fail(root.error());
-  const fs::path category = root.value() / platform::path_from_text(category_folder_name(group_name));
+  const fs::path root = TRY(resolve_storage_root(storage_dir));
+  const fs::path category = root / platform::path_from_text(category_folder_name(group_name));
   const auto name = source_name(source);
   // Refused before the storage folders are made: nothing is created for a request that
   // cannot be carried out.
   if (name && destination_inside_source(category, source)) {
     return prefixed(kMoveInPrefix, kInsideSource);
   }
-  if (auto made = platform::create_folders(root.value()); !made) {
+  if (auto made = platform::create_folders(root); !made) {
     return made.failure_with_prefix("Could not create storage root: ");
   }
   if (auto made = platform::create_folders(category); !made) {

@@ -1,36 +1,34 @@
-// The window commands: thin layers over the shell's window facility.
+// The window commands: one request to the window facility each; the messages are formed here.
 
 #include "services/window_commands.h"
 
-#include <string>
+#include <string_view>
 
 namespace tuckbox {
-
 namespace {
 
-constexpr const char* kNoWindow = "no window is available";
-
-Status answer(const char* prefix, const std::optional<std::string>& error) {
-  if (!error) return success();
-  return fail(prefix + *error);
+// The facility's answer, a failure with the command's prefix in front.
+Status with_prefix(std::string_view prefix, Status answer) {
+  if (answer) return answer;
+  return answer.failure_with_prefix(prefix);
 }
+
+Status no_window() { return fail("no window is available"); }
 
 }  // namespace
 
-void hide_window(const AppHandle& app) {
-  if (app.hide_main_window) app.hide_main_window();
+void hide_window(const WindowFacility& window) {
+  if (window.hide_main_window) window.hide_main_window();
 }
 
 Status set_always_on_top(const WindowFacility& window, bool enabled) {
-  constexpr const char* prefix = "Could not change always-on-top: ";
-  if (!window.set_always_on_top) return answer(prefix, kNoWindow);
-  return answer(prefix, window.set_always_on_top(enabled));
+  return with_prefix("Could not change always-on-top: ",
+                     window.set_always_on_top ? window.set_always_on_top(enabled) : no_window());
 }
 
 Status start_window_drag(const WindowFacility& window) {
-  constexpr const char* prefix = "Could not start window drag: ";
-  if (!window.start_drag) return answer(prefix, kNoWindow);
-  return answer(prefix, window.start_drag());
+  return with_prefix("Could not start window drag: ",
+                     window.start_drag ? window.start_drag() : no_window());
 }
 
 }  // namespace tuckbox

@@ -1,8 +1,14 @@
 #include "host/bridge/command_bridge.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "services/config_store.h"
@@ -19,7 +25,7 @@ namespace {
 
 using Answer = nlohmann::ordered_json;
 
-// One request's arguments, read in the order the command lists them.
+// One request's arguments: each is taken by its key and must already have the wanted type.
 class Arguments {
  public:
   Arguments(std::string_view command, const nlohmann::json& args)
@@ -64,27 +70,58 @@ class Arguments {
   const nlohmann::json& args_;
 };
 
-CommandAnswer failed(const std::string& message) { return {false, Answer(message)}; }
+// How each parameter type of a command body is supplied: a text or a boolean from the
+// arguments under the next key of the row, a facility from the context.
+template <typename Parameter>
+struct Supply;
 
-CommandAnswer answer(const Status& status) {
-  if (!status) return failed(status.error());
-  return {true, Answer(nullptr)};
+template <>
+struct Supply<std::string_view> {
+  using Value = std::string;
+  static constexpr bool keyed = true;
+  static Result<Value> take(const Arguments& args, std::string_view key, const CommandContext&) {
+    return args.text(key);
+  }
+};
+
+template <>
+struct Supply<bool> {
+  using Value = bool;
+  static constexpr bool keyed = true;
+  static Result<Value> take(const Arguments& args, std::string_view key, const CommandContext&) {
+    return args.boolean(key);
+  }
+};
+
+template <>
+struct Supply<const WindowFacility&> {
+  using Value = std::reference_wrapper<const WindowFacility>;
+  static constexpr bool keyed = false;
+  static Result<Value> take(const Arguments&, std::string_view, const CommandContext& context) {
+    return std::cref(context.window);
+  }
+};
+
+template <>
+struct Supply<const DialogFacility&> {
+  using Value = std::reference_wrapper<const DialogFacility>;
+  static constexpr bool keyed = false;
+  static Result<Value> take(const Arguments&, std::string_view, const CommandContext& context) {
+    return std::cref(context.dialogs);
+  }
+};
+
+// A command's value as JSON: nothing as null, a path or text as a string, a dialog's choice as
+// a string or null, StorageEntry lists as arrays of records.
+Answer encode(Done) { return nullptr; }
+Answer encode(std::string text) { return text; }
+Answer encode(std::optional<std::string> chosen) {
+  if (!chosen) return nullptr;
+  return std::move(*chosen);
 }
-
-CommandAnswer answer(const Result<std::string>& text) {
-  if (!text) return failed(text.error());
-  return {true, Answer(text.value())};
-}
-
-CommandAnswer answer(const std::optional<std::string>& chosen) {
-  if (!chosen) return {true, Answer(nullptr)};
-  return {true, Answer(*chosen)};
-}
-
-CommandAnswer answer(const Result<std::vector<StorageEntry>>& entries) {
-  if (!entries) return failed(entries.error());
+Answer encode(const std::vector<StorageEntry>& entries) {
   Answer list = Answer::array();
-  for (const StorageEntry& entry : entries.value()) {
+  for (const StorageEntry& entry : entries) {
     Answer record = Answer::object();
     record["group"] = entry.group;
     record["name"] = entry.name;
@@ -92,113 +129,105 @@ CommandAnswer answer(const Result<std::vector<StorageEntry>>& entries) {
     record["kind"] = entry.kind;
     list.push_back(std::move(record));
   }
-  return {true, std::move(list)};
+  return list;
 }
 
+CommandAnswer failed(std::string message) { return {false, Answer(std::move(message))}; }
+
+template <typename Value>
+CommandAnswer answer(Result<Value> result) {
+  if (!result) return failed(result.error());
+  return {true, encode(std::move(result).value())};
+}
+template <typename Value>
+CommandAnswer answer(Value value) {  // a command that cannot fail
+  return {true, encode(std::move(value))};
+}
+
+// Takes the body's parameters in order, each key in the row's order, so the first missing or
+// mistyped one is the one reported and nothing runs; then runs the body and encodes its answer.
+template <typename Returned, typename... Parameters, std::size_t key_count>
+CommandAnswer take_and_run(Returned (*body)(Parameters...),
+                           const std::array<std::string_view, key_count>& keys,
+                           const Arguments& args, const CommandContext& context) {
+  static_assert(key_count == (0 + ... + std::size_t{Supply<Parameters>::keyed}),
+                "a command row names one key for each argument of its body");
+  std::tuple<std::optional<typename Supply<Parameters>::Value>...> taken;
+  std::optional<Failure> refused;
+  std::size_t next_key = 0;
+  const auto take_one = [&]<std::size_t index>() {
+    using Parameter = std::tuple_element_t<index, std::tuple<Parameters...>>;
+    std::string_view key;
+    if constexpr (Supply<Parameter>::keyed) key = keys[next_key++];
+    auto value = Supply<Parameter>::take(args, key, context);
+    if (!value) {
+      refused = std::move(value).failure();
+      return false;
+    }
+    std::get<index>(taken).emplace(std::move(value).value());
+    return true;
+  };
+  const bool complete = [&]<std::size_t... index>(std::index_sequence<index...>) {
+    return (take_one.template operator()<index>() && ...);
+  }(std::index_sequence_for<Parameters...>{});
+  if (!complete) return failed(std::move(refused->message));
+
+  return std::apply(
+      [&](auto&... value) {
+        if constexpr (std::is_void_v<Returned>) {
+          body(*value...);
+          return answer(Done{});
+        } else {
+          return answer(body(*value...));
+        }
+      },
+      taken);
+}
+
+// A key as a template argument, so that a row can name its keys in one place.
+template <std::size_t size>
+struct Key {
+  constexpr Key(const char (&text)[size]) { std::copy_n(text, size, chars); }  // NOLINT
+  constexpr std::string_view view() const { return {chars, size - 1}; }
+  char chars[size]{};
+};
+
 using Handler = CommandAnswer (*)(const Arguments&, const CommandContext&);
+
+template <auto body, Key... keys>
+CommandAnswer run(const Arguments& args, const CommandContext& context) {
+  return take_and_run(body, std::array<std::string_view, sizeof...(keys)>{keys.view()...}, args,
+                      context);
+}
 
 struct Command {
   std::string_view name;
   Handler run;
 };
 
-// The command table: every command the document may call, in the order the host documents
-// them. Arguments are taken in the listed order, so the first bad one is the one reported.
+// The command table: every command the document may call, with its argument keys in the order
+// they are taken. Argument types come from the body's parameters: std::string_view is a JSON
+// string, bool a JSON boolean; a facility parameter comes from the context.
 constexpr std::array<Command, 19> kCommands{{
-    {"load_config", [](const Arguments&, const CommandContext&) { return answer(load_config()); }},
-    {"save_config",
-     [](const Arguments& args, const CommandContext&) {
-       auto config_json = args.text("configJson");
-       if (!config_json) return failed(config_json.error());
-       return answer(save_config(config_json.value()));
-     }},
-    {"open_config_folder",
-     [](const Arguments&, const CommandContext&) { return answer(open_config_folder()); }},
-    {"get_default_storage_dir",
-     [](const Arguments&, const CommandContext&) { return answer(get_default_storage_dir()); }},
-    {"get_desktop_dir",
-     [](const Arguments&, const CommandContext&) { return answer(get_desktop_dir()); }},
-    {"move_to_storage",
-     [](const Arguments& args, const CommandContext&) {
-       auto source = args.text("source");
-       if (!source) return failed(source.error());
-       auto storage_dir = args.text("storageDir");
-       if (!storage_dir) return failed(storage_dir.error());
-       auto group_name = args.text("groupName");
-       if (!group_name) return failed(group_name.error());
-       return answer(move_to_storage(source.value(), storage_dir.value(), group_name.value()));
-     }},
-    {"copy_to_folder",
-     [](const Arguments& args, const CommandContext&) {
-       auto source = args.text("source");
-       if (!source) return failed(source.error());
-       auto destination_dir = args.text("destinationDir");
-       if (!destination_dir) return failed(destination_dir.error());
-       return answer(copy_to_folder(source.value(), destination_dir.value()));
-     }},
-    {"move_out_of_storage",
-     [](const Arguments& args, const CommandContext&) {
-       auto source = args.text("source");
-       if (!source) return failed(source.error());
-       auto destination_dir = args.text("destinationDir");
-       if (!destination_dir) return failed(destination_dir.error());
-       return answer(move_out_of_storage(source.value(), destination_dir.value()));
-     }},
-    {"scan_storage",
-     [](const Arguments& args, const CommandContext&) {
-       auto storage_dir = args.text("storageDir");
-       if (!storage_dir) return failed(storage_dir.error());
-       return answer(scan_storage(storage_dir.value()));
-     }},
-    {"launch_target",
-     [](const Arguments& args, const CommandContext&) {
-       auto target = args.text("target");
-       if (!target) return failed(target.error());
-       return answer(launch_target(target.value()));
-     }},
-    {"reveal_target",
-     [](const Arguments& args, const CommandContext&) {
-       auto target = args.text("target");
-       if (!target) return failed(target.error());
-       return answer(reveal_target(target.value()));
-     }},
-    {"open_storage_folder",
-     [](const Arguments& args, const CommandContext&) {
-       auto storage_dir = args.text("storageDir");
-       if (!storage_dir) return failed(storage_dir.error());
-       return answer(open_storage_folder(storage_dir.value()));
-     }},
-    {"pick_file",
-     [](const Arguments&, const CommandContext& context) {
-       return answer(pick_file(context.dialogs));
-     }},
-    {"pick_folder",
-     [](const Arguments&, const CommandContext& context) {
-       return answer(pick_folder(context.dialogs));
-     }},
-    {"pick_storage_dir",
-     [](const Arguments&, const CommandContext& context) {
-       return answer(pick_storage_dir(context.dialogs));
-     }},
-    {"pick_folder_for_export",
-     [](const Arguments&, const CommandContext& context) {
-       return answer(pick_folder_for_export(context.dialogs));
-     }},
-    {"hide_window",
-     [](const Arguments&, const CommandContext& context) {
-       hide_window(context.app);
-       return answer(success());
-     }},
-    {"set_always_on_top",
-     [](const Arguments& args, const CommandContext& context) {
-       auto enabled = args.boolean("enabled");
-       if (!enabled) return failed(enabled.error());
-       return answer(set_always_on_top(context.window, enabled.value()));
-     }},
-    {"start_window_drag",
-     [](const Arguments&, const CommandContext& context) {
-       return answer(start_window_drag(context.window));
-     }},
+    {"load_config", run<load_config>},
+    {"save_config", run<save_config, "configJson">},
+    {"open_config_folder", run<open_config_folder>},
+    {"get_default_storage_dir", run<get_default_storage_dir>},
+    {"get_desktop_dir", run<get_desktop_dir>},
+    {"move_to_storage", run<move_to_storage, "source", "storageDir", "groupName">},
+    {"copy_to_folder", run<copy_to_folder, "source", "destinationDir">},
+    {"move_out_of_storage", run<move_out_of_storage, "source", "destinationDir">},
+    {"scan_storage", run<scan_storage, "storageDir">},
+    {"launch_target", run<launch_target, "target">},
+    {"reveal_target", run<reveal_target, "target">},
+    {"open_storage_folder", run<open_storage_folder, "storageDir">},
+    {"pick_file", run<pick_file>},
+    {"pick_folder", run<pick_folder>},
+    {"pick_storage_dir", run<pick_storage_dir>},
+    {"pick_folder_for_export", run<pick_folder_for_export>},
+    {"hide_window", run<hide_window>},
+    {"set_always_on_top", run<set_always_on_top, "enabled">},
+    {"start_window_drag", run<start_window_drag>},
 }};
 
 const Command* find_command(std::string_view name) {

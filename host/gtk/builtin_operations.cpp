@@ -34,7 +34,7 @@ CommandAnswer run_window_operation(Shell& shell, std::string_view operation, con
   if (!shell.window) return refuse("window not found");
   GtkWidget* widget = GTK_WIDGET(shell.window);
   if (operation == "start_dragging") {
-    if (auto error = start_move_drag(shell)) return refuse(*error);
+    if (auto started = start_move_drag(shell); !started) return refuse(started.error());
     return answer(nullptr);
   }
   if (operation == "set_always_on_top") {

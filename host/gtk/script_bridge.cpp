@@ -14,21 +14,8 @@
 namespace tuckbox::gtk {
 namespace {
 
-CommandContext command_context(Shell& shell) {
-  Shell* target = &shell;
-  CommandContext context;
-  context.app.hide_main_window = [target] { hide_main_window(*target); };
-  context.window.set_always_on_top = [target](bool enabled) -> std::optional<std::string> {
-    set_keep_above(*target, enabled);
-    return std::nullopt;
-  };
-  context.window.start_drag = [target] { return start_move_drag(*target); };
-  context.dialogs.show = show_file_dialog;
-  return context;
-}
-
 CommandAnswer answer_request(Shell& shell, const PageRequest& request) {
-  if (is_host_command(request.command)) return run_command(request.command, request.args, command_context(shell));
+  if (is_host_command(request.command)) return run_command(request.command, request.args, shell.commands);
   switch (builtin_access(request.command)) {
     case BuiltinAccess::Granted:
       return run_builtin_operation(shell, request.command, request.args);
@@ -106,6 +93,7 @@ gboolean on_page_message(WebKitUserContentManager*, JSCValue* message, WebKitScr
 }  // namespace
 
 void attach_script_bridge(Shell& shell, WebKitUserContentManager* content_manager) {
+  shell.commands = CommandContext{window_facility(shell), DialogFacility{show_file_dialog}};
   const std::string signal = std::string("script-message-with-reply-received::") + kMessageChannel;
   g_signal_connect(content_manager, signal.c_str(), G_CALLBACK(on_page_message), &shell);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_manager, kMessageChannel,

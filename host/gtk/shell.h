@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/facilities.h"
+
 namespace tuckbox::gtk {
 
 // The last button press on the web view, kept so a move drag can start from the real press.
@@ -49,6 +51,7 @@ struct Shell {
   WebKitWebView* view = nullptr;
   PointerPress last_press;
   bool always_on_top = false;
+  CommandContext commands;  // what every host command gets, built once with the script bridge
   std::deque<PageRequest> requests;
   bool answering = false;
   FileDrag drag;

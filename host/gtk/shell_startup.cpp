@@ -104,10 +104,10 @@ int run_shell(const ShellOptions& options) {
   }
   if (options.after_window_created) options.after_window_created(shell);
 
-  auto tray_error = create_tray(shell, logo);
+  const Status tray = create_tray(shell, logo);
   if (logo) g_object_unref(logo);
-  if (tray_error) {
-    return fatal("Failed to setup app: error encountered during setup hook: " + *tray_error);
+  if (!tray) {
+    return fatal("Failed to setup app: error encountered during setup hook: " + tray.error());
   }
 
   // A session ending (SIGTERM, SIGHUP) or Ctrl+C ends the loop like "Exit", so the tray icon and

@@ -93,7 +93,7 @@ bool status_notifier_host_present() {
   return present;
 }
 
-std::optional<std::string> create_indicator(Shell& shell, GdkPixbuf* logo) {
+Status create_indicator(Shell& shell, GdkPixbuf* logo) {
   gchar* file = g_strdup_printf("%s/tuckbox-tray-%d.png", g_get_user_runtime_dir(), static_cast<int>(getpid()));
   shell.tray->indicator_icon_file = file;
   g_free(file);
@@ -101,7 +101,7 @@ std::optional<std::string> create_indicator(Shell& shell, GdkPixbuf* logo) {
   if (!gdk_pixbuf_save(logo, shell.tray->indicator_icon_file.c_str(), "png", &error, nullptr)) {
     std::string message = error ? error->message : "the tray image could not be written";
     g_clear_error(&error);
-    return message;
+    return fail(std::move(message));
   }
   AppIndicator* indicator = app_indicator_new(std::string(app_identity().identifier).c_str(),
                                               shell.tray->indicator_icon_file.c_str(),
@@ -112,7 +112,7 @@ std::optional<std::string> create_indicator(Shell& shell, GdkPixbuf* logo) {
       indicator, GTK_WIDGET(g_object_get_data(G_OBJECT(shell.tray->menu), "tuckbox-open-item")));
   app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
   shell.tray->indicator = indicator;
-  return std::nullopt;
+  return success();
 }
 
 }  // namespace
@@ -132,17 +132,13 @@ GdkPixbuf* load_logo_pixbuf() {
   return pixbuf;
 }
 
-std::optional<std::string> create_tray(Shell& shell, GdkPixbuf* logo) {
-  if (!logo) return std::string("the tray image could not be decoded");
+Status create_tray(Shell& shell, GdkPixbuf* logo) {
+  if (!logo) return fail("the tray image could not be decoded");
   shell.tray = new Tray{};
   shell.tray->menu = build_menu(shell);
-  std::optional<std::string> error;
-  if (status_notifier_host_present()) {
-    error = create_indicator(shell, logo);
-  } else {
-    create_status_icon(shell, logo);
-  }
-  return error;
+  if (status_notifier_host_present()) return create_indicator(shell, logo);
+  create_status_icon(shell, logo);
+  return success();
 }
 
 void remove_tray(Shell& shell) {

@@ -9,16 +9,14 @@
 // the menu itself and reports no left click: there the menu's "Open Tuckbox" and a middle click
 // show the window. The StatusNotifier host is looked up once at start.
 
-#include <optional>
-#include <string>
-
 #include "host/gtk/shell.h"
+#include "services/base/result.h"
 
 namespace tuckbox::gtk {
 
 // Creates the icon (from the logo) and its menu; the error text of the tray facility when that
 // fails.
-std::optional<std::string> create_tray(Shell& shell, GdkPixbuf* logo);
+Status create_tray(Shell& shell, GdkPixbuf* logo);
 void remove_tray(Shell& shell);
 
 // The logo for the tray and the window icon; null when the embedded image does not decode.

@@ -41,17 +41,31 @@ void set_keep_above(Shell& shell, bool enabled) {
   shell.always_on_top = enabled;
 }
 
-std::optional<std::string> start_move_drag(Shell& shell) {
-  if (!shell.window || !gtk_widget_get_visible(GTK_WIDGET(shell.window))) return "the window is not visible";
+Status start_move_drag(Shell& shell) {
+  if (!shell.window || !gtk_widget_get_visible(GTK_WIDGET(shell.window))) {
+    return fail("the window is not visible");
+  }
   // The page asks after the press has happened; a quick click is already over by then, and a
   // move started now would follow the pointer until the next click.
   const auto& press = shell.last_press;
   if (!press.seen || press.button != GDK_BUTTON_PRIMARY || !primary_button_is_down(GTK_WIDGET(shell.window))) {
-    return "the primary button is not pressed";
+    return fail("the primary button is not pressed");
   }
   gtk_window_begin_move_drag(shell.window, static_cast<gint>(press.button), static_cast<gint>(press.x_root),
                              static_cast<gint>(press.y_root), press.time);
-  return std::nullopt;
+  return success();
+}
+
+WindowFacility window_facility(Shell& shell) {
+  Shell* target = &shell;
+  WindowFacility window;
+  window.hide_main_window = [target] { hide_main_window(*target); };
+  window.set_always_on_top = [target](bool enabled) {
+    set_keep_above(*target, enabled);
+    return success();
+  };
+  window.start_drag = [target] { return start_move_drag(*target); };
+  return window;
 }
 
 void track_pointer_presses(Shell& shell) {

@@ -2,6 +2,7 @@
 // The one error convention of the host: an operation gives its value or one message text.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -18,6 +19,9 @@ class [[nodiscard]] Result {
  public:
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
   Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}  // NOLINT
+  // A failure passed on from an operation of another type; `failed` must hold a failure.
+  template <typename U>
+  Result(Result<U> failed) : Result(std::move(failed).failure()) {}  // NOLINT
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -26,6 +30,7 @@ class [[nodiscard]] Result {
   T& value() & { return std::get<0>(state_); }
   T&& value() && { return std::get<0>(std::move(state_)); }
   const std::string& error() const { return std::get<1>(state_).message; }
+  Failure failure() && { return std::get<1>(std::move(state_)); }
 
   // The same failure with a prefix in front of its text ("Could not ...: " + text).
   Failure failure_with_prefix(std::string_view prefix) const {
@@ -41,3 +46,13 @@ using Status = Result<Done>;
 inline Status success() { return Done{}; }
 
 }  // namespace tuckbox
+
+// TRY(operation): the value of a Result, or else its failure is returned from the enclosing
+// function, whose answer builds from a Failure (a Result of any type). A GNU statement
+// expression, which GCC, Clang and mingw g++ all accept; __extension__ keeps -Wpedantic quiet.
+#define TRY(operation)                                                          \
+  __extension__({                                                               \
+    auto tuckbox_try_result = (operation);                                      \
+    if (!tuckbox_try_result.ok()) return std::move(tuckbox_try_result).failure(); \
+    std::move(tuckbox_try_result).value();                                      \
+  })

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "services/base/result.h"
@@ -23,6 +24,11 @@ enum class FileOpOutcome {
 };
 
 struct FileOpResult {
+  FileOpResult() = default;
+  FileOpResult(FileOpOutcome what, std::string text) : outcome(what), error(std::move(text)) {}
+  FileOpResult(Failure failure)  // NOLINT: a plain failure passed on (see TRY)
+      : outcome(FileOpOutcome::Failed), error(std::move(failure.message)) {}
+
   FileOpOutcome outcome = FileOpOutcome::Done;
   std::string error;
 

@@ -1,17 +1,31 @@
 #pragma once
-#include <string_view>
-#include <vector>
+// Starting what a launch asks for, detached and never waited for. The request is said in the
+// launcher's own terms; each platform carries it out its own way: Windows through the program
+// and command line of windows_start.h, a POSIX desktop through its opener, file manager and
+// settings program (desktop_start_posix.h).
+
 #include <string>
 
 #include "services/base/result.h"
 
 namespace tuckbox::platform {
 
-// Starts one of the Windows programs the launcher plans ("explorer.exe", "rundll32.exe",
-// "control.exe") with its arguments, detached and never waited for. Windows: the program
-// search order and CreateProcessW. POSIX: the desktop's equivalent (opener, file manager,
-// settings program). Error: the system error text, "program not found" or
-// "nul byte found in provided data".
-Status start_program(std::string_view program, const std::vector<std::string>& arguments);
+enum class LaunchKind {
+  OpenFolder,      // `target`: an existing folder, shown in the file manager
+  OpenFileOrLink,  // `target`: an existing file, or a web, mail or file address
+  SettingsPage,    // `target`: an "ms-settings:" address
+  ShellLocation,   // `target`: the whole "shell:NAME" text
+  ControlPanel,    // no target
+  Reveal,          // `target`: an existing file or folder, shown selected in its folder
+};
+
+struct LaunchAction {
+  LaunchKind kind = LaunchKind::OpenFileOrLink;
+  std::string target;
+  bool operator==(const LaunchAction&) const = default;
+};
+
+// Error: the system error text, "program not found" or "nul byte found in provided data".
+Status start_detached(const LaunchAction& action);
 
 }  // namespace tuckbox::platform

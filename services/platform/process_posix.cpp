@@ -1,7 +1,7 @@
-// Starting programs on a POSIX desktop. The launcher plans Windows programs; here each plan is
-// carried out the desktop's way (see desktop_start.h): the opener (xdg-open, else gio open),
-// the file manager's ShowItems call over D-Bus, or the settings program. Programs are started
-// directly with an argument vector, detached by a double fork, and never waited for.
+// Starting what a launch asks for on a POSIX desktop (see desktop_start_posix.h): the opener
+// (xdg-open, else gio open), the file manager's ShowItems call over D-Bus, or the settings
+// program. Programs are started directly with an argument vector, detached by a double fork,
+// and never waited for.
 #include "services/platform/process.h"
 
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "services/platform/desktop_start.h"
+#include "services/platform/desktop_start_posix.h"
 #include "services/platform/platform.h"
 
 extern char** environ;
@@ -228,13 +228,10 @@ Status open_settings() {
 
 }  // namespace
 
-Status start_program(std::string_view program, const std::vector<std::string>& arguments) {
-  if (has_nul(program)) return fail(std::string(kNulByte));
-  for (const std::string& argument : arguments) {
-    if (has_nul(argument)) return fail(std::string(kNulByte));
-  }
+Status start_detached(const LaunchAction& launch) {
+  if (has_nul(launch.target)) return fail(std::string(kNulByte));
 
-  const DesktopStart start = plan_desktop_start(program, arguments);
+  const DesktopStart start = plan_desktop_start(launch);
   switch (start.action) {
     case DesktopAction::OpenTarget:
       return open_with_default_application(start.target);
@@ -244,8 +241,6 @@ Status start_program(std::string_view program, const std::vector<std::string>& a
       return show_item_selected(start.target);
     case DesktopAction::OpenSettings:
       return open_settings();
-    case DesktopAction::Unsupported:
-      break;
   }
   return fail(std::string(kProgramNotFound));
 }

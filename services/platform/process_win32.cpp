@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "services/launcher.h"
 #include "services/platform/platform.h"
 #include "services/platform/process.h"
+#include "services/platform/process_win32.h"
 #include "services/platform/wide_text_win32.h"
+#include "services/platform/windows_start.h"
 
 namespace tuckbox::platform {
 namespace {
@@ -191,6 +192,11 @@ Status start_program(std::string_view program, const std::vector<std::string>& a
   CloseHandle(started.hThread);
   CloseHandle(started.hProcess);
   return success();
+}
+
+Status start_detached(const LaunchAction& action) {
+  const WindowsStart start = windows_start(action);
+  return start_program(start.program, start.arguments);
 }
 
 }  // namespace tuckbox::platform

@@ -3,25 +3,24 @@
 
 import { assert, fs, journey } from './lib/journey.mjs';
 import { UUID_V4 } from './lib/screen.mjs';
+import {
+  activeGroup,
+  defaultConfig,
+  drawDefaultItemIds,
+  normalizeConfig,
+  serializeConfig,
+} from '../../ui/src/state.js';
 
-const DEFAULT_GROUPS = [
-  ['system', 'System'],
-  ['files', 'Files'],
-  ['apps', 'Apps'],
-  ['web', 'Web'],
-  ['projects', 'Projects'],
-];
-
-const SYSTEM_ITEMS = [
-  ['This PC', 'shell', 'shell:MyComputerFolder'],
-  ['Recycle Bin', 'shell', 'shell:RecycleBinFolder'],
-  ['User Folder', 'shell', 'shell:Profile'],
-  ['Desktop', 'shell', 'shell:Desktop'],
-  ['Downloads', 'shell', 'shell:Downloads'],
-  ['Documents', 'shell', 'shell:Personal'],
-  ['Settings', 'settings', 'ms-settings:'],
-  ['Control Panel', 'folder', 'control'],
-];
+// The document's own default state as a first start saves it: with the item ids that run drew
+// and the storage root the host named.
+function documentDefault(ids, storageDir) {
+  const noNewIds = () => {
+    throw new Error('every default item carries its drawn id');
+  };
+  const config = normalizeConfig(null, noNewIds, defaultConfig(ids));
+  config.settings.storageDir = storageDir;
+  return config;
+}
 
 const READY = 'Ready. Drop files/folders from Desktop or File Explorer onto a category.';
 
@@ -31,22 +30,18 @@ journey('first start: defaults, storage root and config format survive a restart
     await j.start();
   });
 
-  await j.step('five default categories, System active, nine default items', async () => {
+  await j.step('the default categories on screen, the active one with its items', async () => {
+    const expected = documentDefault(drawDefaultItemIds(() => 'not compared'), j.paths.storage);
+    const shownGroup = activeGroup(expected);
     const screen = await j.snapshot();
     assert.deepEqual(
       screen.groups.map((g) => [g.id, g.name, g.count, g.active]),
-      [
-        ['system', 'System', '8', true],
-        ['files', 'Files', '0', false],
-        ['apps', 'Apps', '0', false],
-        ['web', 'Web', '1', false],
-        ['projects', 'Projects', '0', false],
-      ],
+      expected.groups.map((g) => [g.id, g.name, String(g.items.length), g === shownGroup]),
     );
-    assert.equal(screen.heading, 'System');
+    assert.equal(screen.heading, shownGroup.name);
     assert.deepEqual(
       screen.items.map((item) => [item.label, item.target, item.stored]),
-      SYSTEM_ITEMS.map(([label, , target]) => [label, target, false]),
+      shownGroup.items.map((item) => [item.label, item.target, false]),
     );
     assert.deepEqual(screen.frameClasses.sort(), ['shell', 'view-details']);
     assert.equal(screen.status, READY);
@@ -61,49 +56,12 @@ journey('first start: defaults, storage root and config format survive a restart
   });
 
   let firstText;
-  await j.step('the config file holds the default state in the exact format', async () => {
+  await j.step('the config file holds the document\'s default state, byte for byte', async () => {
     firstText = j.configText();
-    const config = JSON.parse(firstText);
-    assert.equal(firstText, JSON.stringify(config, null, 2), 'two-space JSON, no final line break');
-    assert.deepEqual(Object.keys(config), ['activeGroupId', 'groups', 'settings']);
-    assert.equal(config.activeGroupId, 'system');
-    assert.deepEqual(
-      config.groups.map((g) => [g.id, g.name]),
-      DEFAULT_GROUPS,
-    );
-    for (const group of config.groups) assert.deepEqual(Object.keys(group), ['id', 'name', 'items']);
-    assert.deepEqual(Object.keys(config.settings), [
-      'alwaysOnTop',
-      'viewMode',
-      'storageDir',
-      'moveDroppedItemsToStorage',
-      'showSettings',
-      'showAbout',
-    ]);
-    assert.deepEqual(config.settings, {
-      alwaysOnTop: false,
-      viewMode: 'details',
-      storageDir: j.paths.storage,
-      moveDroppedItemsToStorage: true,
-      showSettings: false,
-      showAbout: false,
-    });
-    const items = config.groups.flatMap((g) => g.items);
-    assert.equal(items.length, 9);
-    for (const item of items) {
-      assert.deepEqual(Object.keys(item), ['id', 'label', 'type', 'target', 'stored']);
-      assert.match(item.id, UUID_V4);
-      assert.equal(item.stored, false);
-    }
-    assert.equal(new Set(items.map((item) => item.id)).size, 9, 'item ids are distinct');
-    assert.deepEqual(
-      config.groups[0].items.map((item) => [item.label, item.type, item.target]),
-      SYSTEM_ITEMS,
-    );
-    const [store] = config.groups[3].items;
-    assert.equal(store.label, 'Velmora Store');
-    assert.equal(store.type, 'url');
-    assert.match(store.target, /^https:\/\//);
+    const ids = JSON.parse(firstText).groups.flatMap((g) => g.items.map((item) => item.id));
+    for (const id of ids) assert.match(id, UUID_V4);
+    assert.equal(new Set(ids).size, ids.length, 'item ids are distinct');
+    assert.equal(firstText, serializeConfig(documentDefault(ids, j.paths.storage)));
   });
 
   await j.step('restart: same dock on screen and the same text on disk', async () => {

@@ -122,11 +122,12 @@ journey('search, view modes, settings and about panels', async (j) => {
     await j.waitStatus(/^Opened https:\/\/.+\.$/);
     await j.click('#aboutSupportBtn');
     await j.waitStatus(/^Opened mailto:.+@.+\.$/);
+    // The two openers run side by side and may write their log lines in either order.
     await j.eventually(() => {
-      const opened = j.opened();
-      assert.equal(opened.length, 2);
-      assert.match(opened[0][1], /^https:\/\//);
-      assert.match(opened[1][1], /^mailto:/);
+      const targets = j.opened().map((call) => call[1]).sort();
+      assert.equal(targets.length, 2);
+      assert.match(targets[0], /^https:\/\//);
+      assert.match(targets[1], /^mailto:/);
     });
   });
 

@@ -40,33 +40,36 @@ TEST(CommandBridge, KnowsExactlyTheNineteenCommands) {
   }
 }
 
+struct MissingKeyCase {
+  std::string command;
+  json args;
+  std::string reported_key;  // the first key, in the command's own order, that is missing
+};
+
 TEST(CommandBridge, NamesTheFirstMissingKeyInTableOrder) {
-  const std::vector<std::pair<std::string, json>> cases{
-      {"save_config", json::object()},
-      {"move_to_storage", json::object()},
-      {"copy_to_folder", json::object()},
-      {"move_out_of_storage", json::object()},
-      {"scan_storage", json::object()},
-      {"launch_target", json::object()},
-      {"reveal_target", json::object()},
-      {"open_storage_folder", json::object()},
-      {"set_always_on_top", json::object()},
+  const MissingKeyCase cases[] = {
+      {"save_config", json::object(), "configJson"},
+      {"move_to_storage", json::object(), "source"},
+      {"move_to_storage", {{"source", "/x"}}, "storageDir"},
+      {"move_to_storage", {{"source", "/x"}, {"storageDir", ""}}, "groupName"},
+      {"move_to_storage", {{"groupName", "g"}, {"storageDir", ""}}, "source"},
+      {"copy_to_folder", json::object(), "source"},
+      {"copy_to_folder", {{"source", "/x"}, {"destination_dir", "/y"}}, "destinationDir"},
+      {"move_out_of_storage", {{"destinationDir", "/y"}}, "source"},
+      {"move_out_of_storage", {{"source", "/x"}}, "destinationDir"},
+      {"scan_storage", json::object(), "storageDir"},
+      {"launch_target", json::object(), "target"},
+      {"reveal_target", {{"Target", "/x"}}, "target"},
+      {"open_storage_folder", json::object(), "storageDir"},
+      {"set_always_on_top", json::object(), "enabled"},
+      // Arguments that are not an object have no keys at all.
+      {"launch_target", json::array({"/x"}), "target"},
   };
-  const std::vector<std::string> first_keys{"configJson", "source", "source",  "source", "storageDir",
-                                            "target",     "target", "storageDir", "enabled"};
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const auto& [name, args] = cases[i];
-    const std::string& key = first_keys[i];
-    expect_failure(run(name, args), "invalid args `" + key + "` for command `" + name +
-                                        "`: command " + name + " missing required key " + key);
+  for (const MissingKeyCase& c : cases) {
+    expect_failure(run(c.command, c.args),
+                   "invalid args `" + c.reported_key + "` for command `" + c.command +
+                       "`: command " + c.command + " missing required key " + c.reported_key);
   }
-  // Later keys are reported once the earlier ones are present.
-  expect_failure(run("move_to_storage", {{"source", "/x"}, {"storageDir", ""}}),
-                 "invalid args `groupName` for command `move_to_storage`: command "
-                 "move_to_storage missing required key groupName");
-  expect_failure(run("copy_to_folder", {{"source", "/x"}, {"destination_dir", "/y"}}),
-                 "invalid args `destinationDir` for command `copy_to_folder`: command "
-                 "copy_to_folder missing required key destinationDir");
 }
 
 TEST(CommandBridge, ConvertsNothingBetweenTypes) {
@@ -97,9 +100,9 @@ class CommandBridgeAtHome : public ::testing::Test {
 TEST_F(CommandBridgeAtHome, ARejectedRequestRunsNothing) {
   int calls = 0;
   CommandContext context;
-  context.window.set_always_on_top = [&](bool) -> std::optional<std::string> {
+  context.window.set_always_on_top = [&](bool) {
     ++calls;
-    return std::nullopt;
+    return success();
   };
   EXPECT_FALSE(run("set_always_on_top", {{"enabled", "true"}}, context).ok);
   EXPECT_EQ(calls, 0);
@@ -149,36 +152,64 @@ TEST_F(CommandBridgeAtHome, ListsStorageEntriesWithKeysInRecordOrder) {
             R"([{"group":"Files","name":"a.txt","path":)" + path + R"(,"kind":"file"}])");
 }
 
-TEST(CommandBridge, HandsTheContextToDialogAndWindowCommands) {
+struct DialogCase {
+  std::string command;
+  DialogKind kind;
+  std::string title;
+};
+
+TEST(CommandBridge, EachDialogCommandAsksForItsOwnDialog) {
+  const DialogCase cases[] = {
+      {"pick_file", DialogKind::OpenFile, "Add file to Tuckbox"},
+      {"pick_folder", DialogKind::PickFolder, "Add folder to Tuckbox"},
+      {"pick_storage_dir", DialogKind::PickFolder, "Choose Tuckbox storage folder"},
+      {"pick_folder_for_export", DialogKind::PickFolder, "Choose where to place the Tuckbox item"},
+  };
+  for (const DialogCase& c : cases) {
+    std::vector<DialogRequest> asked;
+    CommandContext context;
+    context.dialogs.show = [&](const DialogRequest& request) -> std::optional<std::string> {
+      asked.push_back(request);
+      return "/home/u/Pictures/\xC3\xBCn\xC3\xAF code.png";
+    };
+    const CommandAnswer chosen = run(c.command, json::object(), context);
+    EXPECT_TRUE(chosen.ok) << c.command;
+    EXPECT_EQ(chosen.value, "/home/u/Pictures/\xC3\xBCn\xC3\xAF code.png") << c.command;
+    ASSERT_EQ(asked.size(), 1u) << c.command;
+    EXPECT_EQ(asked[0].kind, c.kind) << c.command;
+    EXPECT_EQ(asked[0].title, c.title) << c.command;
+
+    // A cancel, or no dialogs at all, answers null: never a rejection.
+    context.dialogs.show = [](const DialogRequest&) { return std::optional<std::string>(); };
+    for (const CommandContext& cancelling : {context, CommandContext{}}) {
+      const CommandAnswer cancelled = run(c.command, json::object(), cancelling);
+      EXPECT_TRUE(cancelled.ok) << c.command;
+      EXPECT_TRUE(cancelled.value.is_null()) << c.command;
+    }
+  }
+}
+
+TEST(CommandBridge, HandsTheWindowToTheWindowCommands) {
   std::vector<std::string> log;
   CommandContext context;
-  context.dialogs.show = [&](const DialogRequest& request) -> std::optional<std::string> {
-    log.push_back("dialog");
-    if (request.kind == DialogKind::OpenFile) return std::string("/chosen/file.txt");
-    return std::nullopt;  // cancelled
-  };
-  context.app.hide_main_window = [&] { log.push_back("hide"); };
-  context.window.set_always_on_top = [&](bool enabled) -> std::optional<std::string> {
+  context.window.hide_main_window = [&] { log.push_back("hide"); };
+  context.window.set_always_on_top = [&](bool enabled) {
     log.push_back(enabled ? "on top" : "not on top");
-    return std::nullopt;
+    return success();
   };
-  context.window.start_drag = [&]() -> std::optional<std::string> { return "refused"; };
+  context.window.start_drag = [&]() -> Status { return fail("refused"); };
 
-  EXPECT_EQ(run("pick_file", json::object(), context).value, "/chosen/file.txt");
-  const CommandAnswer cancelled = run("pick_folder", json::object(), context);
-  EXPECT_TRUE(cancelled.ok);
-  EXPECT_TRUE(cancelled.value.is_null());
   const CommandAnswer hidden = run("hide_window", json::object(), context);
   EXPECT_TRUE(hidden.ok);
   EXPECT_TRUE(hidden.value.is_null());
-  EXPECT_TRUE(run("set_always_on_top", {{"enabled", false}}, context).ok);
-  const CommandAnswer drag = run("start_window_drag", json::object(), context);
-  EXPECT_FALSE(drag.ok);
-  EXPECT_TRUE(drag.value.get<std::string>().ends_with(": refused")) << drag.value.dump();
-  EXPECT_EQ(log, (std::vector<std::string>{"dialog", "dialog", "hide", "not on top"}));
+  const CommandAnswer on_top = run("set_always_on_top", {{"enabled", false}}, context);
+  EXPECT_TRUE(on_top.ok);
+  EXPECT_TRUE(on_top.value.is_null());
+  expect_failure(run("start_window_drag", json::object(), context),
+                 "Could not start window drag: refused");
+  EXPECT_EQ(log, (std::vector<std::string>{"hide", "not on top"}));
 
-  // Without facilities the dialogs answer null and hiding still succeeds.
-  EXPECT_TRUE(run("pick_storage_dir", json::object()).value.is_null());
+  // Without a window hiding still succeeds.
   EXPECT_TRUE(run("hide_window", json::object()).ok);
 }
 

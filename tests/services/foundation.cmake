@@ -18,13 +18,14 @@ endif()
 
 add_executable(tuckbox_foundation_tests
   text_test.cpp
+  result_test.cpp
   launcher_test.cpp
   config_store_test.cpp
   storage_locations_test.cpp
 )
 if(NOT WIN32)
   target_sources(tuckbox_foundation_tests PRIVATE
-    desktop_start_test.cpp
+    desktop_start_posix_test.cpp
     config_store_posix_test.cpp
     start_program_posix_test.cpp
     show_items_dbus_test.cpp

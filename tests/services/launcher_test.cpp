@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "services/platform/windows_start.h"
 #include "tests/services/support/isolated_home.h"
 
 namespace tuckbox {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::windows_command_line;
+using platform::windows_start;
 
 constexpr const char* kHandler = "url.dll,FileProtocolHandler";
 constexpr const char* kNotRecognised = "Target does not exist or is not a recognized URL: ";
@@ -35,12 +38,23 @@ class LaunchPlanTest : public ::testing::Test {
   fs::path folder_;
 };
 
+// A target, and what Windows is asked to start for it.
 struct PlanCase {
   std::string target;
   std::string program;
   std::vector<std::string> arguments;
   std::string label;
 };
+
+void expect_plan(const PlanCase& c, OnDisk on_disk) {
+  SCOPED_TRACE("target: " + c.target);
+  Result<LaunchPlan> plan = plan_launch(c.target, on_disk);
+  ASSERT_TRUE(plan.ok()) << plan.error();
+  const platform::WindowsStart start = windows_start(plan.value().action);
+  EXPECT_EQ(start.program, c.program);
+  EXPECT_EQ(start.arguments, c.arguments);
+  EXPECT_EQ(plan.value().failure_label, c.label);
+}
 
 TEST_F(LaunchPlanTest, ClassifiesTargetsInOrder) {
   const std::string folder = (folder_ / "My Folder").string();
@@ -68,14 +82,26 @@ TEST_F(LaunchPlanTest, ClassifiesTargetsInOrder) {
       // The existence test comes before the scheme test.
       {"ms-settings", "explorer.exe", {"ms-settings"}, "Could not open folder in File Explorer"},
   };
-  for (const PlanCase& c : cases) {
-    SCOPED_TRACE("target: " + c.target);
-    Result<LaunchPlan> plan = plan_launch(c.target);
-    ASSERT_TRUE(plan.ok()) << plan.error();
-    EXPECT_EQ(plan.value().program, c.program);
-    EXPECT_EQ(plan.value().arguments, c.arguments);
-    EXPECT_EQ(plan.value().failure_label, c.label);
-  }
+  for (const PlanCase& c : cases) expect_plan(c, OnDisk::Open);
+}
+
+// Revealing shares the classification: only what is on disk is shown selected instead.
+TEST_F(LaunchPlanTest, RevealShowsWhatIsOnDiskAndOtherwiseLaunches) {
+  const std::string folder = (folder_ / "My Folder").string();
+  const std::string file = (folder_ / "notes.txt").string();
+  const std::string reveal = "Could not reveal item in Explorer";
+  const PlanCase cases[] = {
+      {" " + file + "\t", "explorer.exe", {"/select," + file}, reveal},
+      {folder, "explorer.exe", {"/select," + folder}, reveal},
+      {"ms-settings", "explorer.exe", {"/select,ms-settings"}, reveal},
+      {"shell:Downloads", "explorer.exe", {"shell:Downloads"}, "Could not open Windows shell location"},
+      {"control", "control.exe", {}, "Could not open Control Panel"},
+      {" https://example.com ", "rundll32.exe", {kHandler, "https://example.com"}, "Could not open URL/mail link"},
+  };
+  for (const PlanCase& c : cases) expect_plan(c, OnDisk::Reveal);
+  Result<LaunchPlan> missing = plan_launch("gone.txt", OnDisk::Reveal);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), std::string(kNotRecognised) + "gone.txt");
 }
 
 TEST_F(LaunchPlanTest, RefusesEmptyAndUnrecognisedTargets) {
@@ -108,7 +134,9 @@ TEST_F(LaunchPlanTest, LaunchTargetReportsClassificationFailuresUnchanged) {
 }
 
 TEST(StartProcess, PutsTheLabelInFrontOfTheStartFailure) {
-  Status started = start_process("explorer.exe", {std::string("C:\\a\0b", 6)}, "Could not reveal item in Explorer");
+  const LaunchPlan plan{{platform::LaunchKind::Reveal, std::string("C:\\a\0b", 6)},
+                        "Could not reveal item in Explorer"};
+  Status started = start_process(plan);
   ASSERT_FALSE(started.ok());
   EXPECT_EQ(started.error(), "Could not reveal item in Explorer: nul byte found in provided data");
 }

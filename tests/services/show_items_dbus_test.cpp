@@ -140,7 +140,7 @@ TEST(ShowItems, AsksTheFileManagerToShowTheItemSelected) {
   testing::write_file(item, "i");
   // No opener on PATH: success can only come from the file manager.
   const testing::ScopedPath no_programs({testing::fresh_folder("empty-bin")});
-  Status shown = platform::start_program("explorer.exe", {"/select," + item.string()});
+  Status shown = platform::start_detached({platform::LaunchKind::Reveal, item.string()});
   ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   ASSERT_TRUE(shown.ok()) << shown.error();
 

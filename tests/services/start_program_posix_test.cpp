@@ -120,8 +120,8 @@ TEST_F(StartProgramTest, AStartThatFailsReportsTheSystemError) {
 
 TEST_F(StartProgramTest, ArgumentsWithNulAreRefusedBeforeAnythingStarts) {
   programs_.add("xdg-open");
-  Status started = platform::start_program(
-      "rundll32.exe", {"url.dll,FileProtocolHandler", std::string("https://a\0b", 11)});
+  Status started = platform::start_detached(
+      {platform::LaunchKind::OpenFileOrLink, std::string("https://a\0b", 11)});
   ASSERT_FALSE(started.ok());
   EXPECT_EQ(started.error(), "nul byte found in provided data");
   EXPECT_TRUE(programs_.calls().empty());
@@ -142,7 +142,7 @@ TEST_F(StartProgramTest, RevealWithoutAFileManagerOpensTheParentFolder) {
   programs_.add("xdg-open");
   const fs::path item = folder_ / "Some Folder" / "item.txt";
   testing::write_file(item, "i");
-  ASSERT_TRUE(platform::start_program("explorer.exe", {"/select," + item.string()}).ok());
+  ASSERT_TRUE(platform::start_detached({platform::LaunchKind::Reveal, item.string()}).ok());
   expect_single_call("xdg-open", {(folder_ / "Some Folder").string()});
 }
 

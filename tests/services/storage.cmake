@@ -1,4 +1,4 @@
-# Storage transfers, scan, reveal, dialog and window commands: one test program, built and run
+# Storage transfers, scan, reveal and window commands: one test program, built and run
 # on Linux and, cross-built, under Wine. Cases that need a POSIX facility (a second volume,
 # permission bits, another user, the placeholder rename, raw-byte names of the POSIX file
 # operations) live in the *_posix files; cases about symbolic links skip where none can be made.
@@ -7,7 +7,7 @@ add_executable(storage_tests
   storage_transfers_test.cpp
   storage_scan_test.cpp
   reveal_test.cpp
-  dialog_window_commands_test.cpp
+  window_commands_test.cpp
 )
 if(NOT WIN32)
   target_sources(storage_tests PRIVATE

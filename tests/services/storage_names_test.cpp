@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "services/storage_transfers.h"
+#include "services/storage_move_steps.h"
 #include "tests/services/storage_test_support.h"
 
 namespace tuckbox {

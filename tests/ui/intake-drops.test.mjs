@@ -70,7 +70,7 @@ test('one of two moves fails: singular texts, the item added, the failure alerte
       'C:\\Desk\\locked.txt\nCould not move item: Access is denied. (os error 5)',
   ]);
   const tail = s.log.slice(s.log.indexOf('invoke:save_config'));
-  assert.deepEqual(tail.map((e) => e.split(':')[0]), ['invoke', 'status', 'render', 'alert']);
+  assert.deepEqual(tail.map((e) => e.split(':')[0]), ['invoke', 'render', 'status', 'alert']);
 });
 
 test('several failures use the plural and are separated by a rule; nothing saved when none added', async () => {

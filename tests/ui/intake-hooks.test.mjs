@@ -1,4 +1,4 @@
-// The drop hooks against a stand-in shell script interface, and the candidate points for a
+// The drop hooks against a stand-in script interface, and the candidate points for a
 // native drop position.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -9,11 +9,11 @@ import {
   installDropHooks,
 } from '../../ui/src/drop-hooks.js';
 import { candidatePoints, groupForPosition } from '../../ui/src/locate.js';
-import { connectShell } from '../../ui/src/shell.js';
+import { connectHostInterface } from '../../ui/src/host-interface.js';
 import { scriptedApp, smallDock, settle } from './ops-harness.mjs';
 
-// The shell interface as the Linux shell offers it: the window's drag-drop stream and listen.
-function standInShell({ refuseWindow = false, refuseListen = false } = {}) {
+// The script interface as the Linux host offers it: the window's drag-drop stream and listen.
+function standInInterface({ refuseWindow = false, refuseListen = false } = {}) {
   const listeners = {};
   let dragDrop = null;
   const tuckboxShell = {
@@ -34,7 +34,7 @@ function standInShell({ refuseWindow = false, refuseListen = false } = {}) {
     },
   };
   return {
-    shell: connectShell({ tuckboxShell }),
+    hostInterface: connectHostInterface({ tuckboxShell }),
     emit: (name, payload) => listeners[name]({ event: name, payload }),
     dragDrop: (event) => dragDrop(event),
   };
@@ -46,8 +46,8 @@ test('window stream and host events install; the other two hooks fail with debug
   const error = t.mock.method(console, 'error', () => {});
   const debug = t.mock.method(console, 'debug', () => {});
   const s = scriptedApp({ config: smallDock() });
-  const stand = standInShell();
-  assert.equal(await installDropHooks(s.app, stand.shell, noPage), 2);
+  const stand = standInInterface();
+  assert.equal(await installDropHooks(s.app, stand.hostInterface, noPage), 2);
   assert.equal(s.status(), HOOKS_READY_STATUS);
   assert.equal(error.mock.callCount(), 0);
   assert.equal(debug.mock.callCount(), 2);
@@ -57,8 +57,8 @@ test('nothing installed: error lines for the window and host hooks, and the fail
   const error = t.mock.method(console, 'error', () => {});
   t.mock.method(console, 'debug', () => {});
   const s = scriptedApp({ config: smallDock() });
-  const stand = standInShell({ refuseWindow: true, refuseListen: true });
-  assert.equal(await installDropHooks(s.app, stand.shell, noPage), 0);
+  const stand = standInInterface({ refuseWindow: true, refuseListen: true });
+  assert.equal(await installDropHooks(s.app, stand.hostInterface, noPage), 0);
   assert.equal(s.status(), HOOKS_FAILED_STATUS);
   assert.equal(error.mock.callCount(), 2);
 });
@@ -69,8 +69,8 @@ test('one drop reported by the window stream and the host event is taken in once
     config: smallDock({ activeGroupId: 'apps' }),
     commands: { move_to_storage: (args) => `C:\\Store\\${args.groupName}\\a.txt` },
   });
-  const stand = standInShell();
-  await installDropHooks(s.app, stand.shell, noPage);
+  const stand = standInInterface();
+  await installDropHooks(s.app, stand.hostInterface, noPage);
   stand.dragDrop({ kind: 'drop', paths: ['C:\\Desk\\a.txt'], position: { x: 5, y: 5 } });
   stand.emit('tuckbox-files-dropped', { paths: ['C:\\Desk\\a.txt'] });
   await settle();
@@ -81,8 +81,8 @@ test('one drop reported by the window stream and the host event is taken in once
 test('a drop without paths sets the explaining status; a host payload without paths too', async (t) => {
   t.mock.method(console, 'debug', () => {});
   const s = scriptedApp({ config: smallDock() });
-  const stand = standInShell();
-  await installDropHooks(s.app, stand.shell, noPage);
+  const stand = standInInterface();
+  await installDropHooks(s.app, stand.hostInterface, noPage);
   stand.emit('tuckbox-files-dropped', null);
   await settle();
   assert.equal(s.status(), NO_PATHS_STATUS);

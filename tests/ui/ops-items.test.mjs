@@ -80,8 +80,8 @@ test('open item: status texts around the launch; a failure leaves its text and a
   const s = scriptedApp({ config: dockWithLinks(), commands: { launch_target: null } });
   await openItem(s.app, 'pc');
   assert.deepEqual(s.callsOf('launch_target'), [{ target: 'shell:MyComputerFolder' }]);
-  assert.deepEqual(s.log.filter((e) => !e.startsWith('invoke')), [
-    'status:Opening This PC...', 'render', 'status:Opened This PC.', 'render',
+  assert.deepEqual(s.log, [
+    'render', 'status:Opening This PC...', 'invoke:launch_target', 'render', 'status:Opened This PC.',
   ]);
 
   const failing = scriptedApp({
@@ -90,11 +90,12 @@ test('open item: status texts around the launch; a failure leaves its text and a
   });
   failing.app.config.groups[0].items[2].label = '';
   await openItem(failing.app, 'typed');
-  assert.deepEqual(failing.log.filter((e) => !e.startsWith('invoke')), [
+  assert.deepEqual(failing.log, [
+    'render',
     'status:Opening D:\\Work\\plan.docx...',
+    'invoke:launch_target',
     'render',
     'status:Could not open D:\\Work\\plan.docx.',
-    'render',
     'alert:Could not open:\nD:\\Work\\plan.docx\n\nTarget does not exist or is not a recognized URL: D:\\Work\\plan.docx',
   ]);
   assert.equal(failing.status(), 'Could not open D:\\Work\\plan.docx.');

@@ -2,7 +2,6 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import {
   activeGroup,
-  createTransient,
   defaultConfig,
   drawDefaultItemIds,
   findItem,
@@ -383,39 +382,58 @@ test('active category and item lookup', () => {
   assert.equal(findItem(config, 'nope'), null);
 });
 
-test('the app record saves the whole state and keeps the status text', async () => {
-  const calls = [];
-  const shown = [];
+// An app record whose host and view write into one log.
+function loggedApp(invoke) {
+  const log = [];
   const app = createApp({
-    host: { invoke: async (command, args) => calls.push([command, args]) },
+    host: { invoke: async (command, args) => { log.push(command); return invoke(command, args); } },
     dialogs: {},
-    view: { render: () => shown.push('render'), showStatus: (text) => shown.push(text) },
+    view: { render: () => log.push('render'), showStatus: (text) => log.push(`status:${text}`) },
     newId: idSource('s'),
   });
-  assert.equal(app.transient.statusText, 'Ready.');
-  app.config.settings.storageDir = 'C:\\S';
-  await app.save();
-  assert.deepEqual(calls, [['save_config', { configJson: serializeConfig(app.config) }]]);
-  app.setStatus('Working');
-  app.render();
-  assert.equal(app.transient.statusText, 'Working');
-  assert.deepEqual(shown, ['Working', 'render']);
+  return { app, log };
+}
 
-  const failing = createApp({
-    host: { invoke: async () => Promise.reject('Could not save Tuckbox config: disk full') },
-    dialogs: {},
-    newId: idSource('f'),
-  });
-  await assert.rejects(failing.save(), (error) => error === 'Could not save Tuckbox config: disk full');
+test('commit saves the whole state, then renders, then shows the status text', async () => {
+  const saved = [];
+  const { app, log } = loggedApp((command, args) => saved.push(args.configJson));
+  app.config.settings.storageDir = 'C:\\S';
+  await app.commit('Done.');
+  assert.deepEqual(log, ['save_config', 'render', 'status:Done.']);
+  assert.deepEqual(saved, [serializeConfig(app.config)]);
+  assert.equal(app.transient.statusText, 'Done.');
+
+  log.length = 0;
+  await app.commit();
+  assert.deepEqual(log, ['save_config', 'render'], 'without a text the status line is left alone');
+  app.refresh('Selected.');
+  assert.deepEqual(log.slice(2), ['render', 'status:Selected.'], 'refresh never saves');
 });
 
-test('transient state starts empty', () => {
-  const t = createTransient();
-  assert.equal(t.statusText, 'Ready.');
-  assert.equal(t.selectedItemId, null);
-  assert.equal(t.searchText, '');
-  assert.equal(t.quickAddText, '');
-  assert.equal(t.syncRunning, false);
-  assert.deepEqual(t.lastPointer, { x: 0, y: 0 });
-  assert.notEqual(createTransient().lastPointer, t.lastPointer);
+test('a failed save reaches the caller and nothing is shown; the change stays for the next save', async () => {
+  let fail = true;
+  const { app, log } = loggedApp(() => (fail ? Promise.reject('Could not save Tuckbox config: disk full') : null));
+  app.config.settings.viewMode = 'icon';
+  await assert.rejects(app.commit('Done.'), (error) => error === 'Could not save Tuckbox config: disk full');
+  assert.deepEqual(log, ['save_config']);
+  assert.equal(app.transient.statusText, 'Ready.');
+  fail = false;
+  await app.commit();
+  assert.equal(app.config.settings.viewMode, 'icon');
+});
+
+test('transient values are never saved', async () => {
+  const saved = [];
+  const { app } = loggedApp((command, args) => saved.push(args.configJson));
+  Object.assign(app.transient, {
+    selectedItemId: 'picked-item',
+    searchText: 'typed-search',
+    quickAddText: 'typed-quick-add',
+    lastDropKey: 'C:\\dropped-key',
+  });
+  await app.commit('shown-status');
+  assert.deepEqual(Object.keys(JSON.parse(saved[0])), ['activeGroupId', 'groups', 'settings']);
+  for (const text of ['picked-item', 'typed-search', 'typed-quick-add', 'dropped-key', 'shown-status']) {
+    assert.ok(!saved[0].includes(text), text);
+  }
 });

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "services/launcher.h"
 #include "services/platform/platform.h"
 #include "services/platform/wide_text_win32.h"
+#include "services/platform/windows_start.h"
 #include "tests/windows/windows_test_support.h"
 
 namespace {
@@ -24,7 +24,7 @@ using tuckbox::windows_test::TempFolder;
 int run_invoke(const std::vector<std::string>& arguments) {
   const fs::path program = tuckbox::windows_test::from_build_path(TUCKBOX_RESOURCE_PROGRAM);
   std::wstring line = tuckbox::platform::wide_from_utf8(
-      tuckbox::windows_command_line(tuckbox::platform::path_text(program), arguments));
+      tuckbox::platform::windows_command_line(tuckbox::platform::path_text(program), arguments));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "services/launcher.h"
 #include "services/platform/platform.h"
-#include "services/platform/process.h"
+#include "services/platform/process_win32.h"
 #include "services/platform/wide_text_win32.h"
+#include "services/platform/windows_start.h"
 #include "tests/windows/windows_test_support.h"
 
 namespace tuckbox::platform {

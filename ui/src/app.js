@@ -11,10 +11,18 @@ import {
 const NO_VIEW = { render() {}, showStatus() {} };
 
 /**
- * `shell` (optional) is the connected shell of shell.js, for the listeners that need host
- * events, window dragging or the window's drag-and-drop stream.
+ * `hostInterface` (optional) is the connected script interface of host-interface.js, for the
+ * listeners that need host events, window dragging or the window's drag-and-drop stream.
  */
-export function createApp({ host, dialogs, view = NO_VIEW, now = Date.now, newId, platform = 'windows', shell = null }) {
+export function createApp({
+  host,
+  dialogs,
+  view = NO_VIEW,
+  now = Date.now,
+  newId,
+  platform = 'windows',
+  hostInterface = null,
+}) {
   const defaultIds = drawDefaultItemIds(newId);
   const app = {
     config: null,
@@ -22,7 +30,7 @@ export function createApp({ host, dialogs, view = NO_VIEW, now = Date.now, newId
     host,
     dialogs,
     platform,
-    shell,
+    hostInterface,
     now,
     newId,
     onRendered: null,
@@ -44,6 +52,22 @@ export function createApp({ host, dialogs, view = NO_VIEW, now = Date.now, newId
 
     render() {
       view.render(app);
+    },
+
+    /**
+     * The end of every operation that changed the config: save, render, then the status text
+     * (when given). A failed save reaches the caller before anything is shown; the change stays
+     * in memory for the next save.
+     */
+    async commit(statusText) {
+      await app.save();
+      app.refresh(statusText);
+    },
+
+    /** Render, then the status text (when given): for changes that are never saved. */
+    refresh(statusText) {
+      app.render();
+      if (statusText !== undefined) app.setStatus(statusText);
     },
 
     setStatus(text) {

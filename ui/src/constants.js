@@ -5,10 +5,6 @@ export const VERSION = '0.1.18';
 export const STORE_URL = 'https://velmora.example/tuckbox';
 export const SUPPORT_EMAIL = 'support@velmora.example';
 
-export const PAGE_PATH = '/index.html';
-export const SCRIPT_PATH = '/assets/index-GVm8a0OC.js';
-export const STYLE_PATH = '/assets/index-Ai_IVA4-.css';
-
 export const READY_STATUS = 'Ready.';
 
 // Offered in this order, numbered from 1. Each keeps the type given here until the next load

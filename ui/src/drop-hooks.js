@@ -1,9 +1,9 @@
 // Native drops: the two small actions every native report ends in, and the four hooks that
-// connect the shell's drag-and-drop sources to them. One drop may arrive through several
-// hooks; the duplicate-drop guard of the intake takes it in once.
+// connect the host interface's drag-and-drop sources to them. One drop may arrive through
+// several hooks; the duplicate-drop guard of the intake takes it in once.
 import { intake } from './intake.js';
 import { groupForPosition, groupUnderPosition } from './locate.js';
-import { connectShell } from './shell.js';
+import { connectHostInterface } from './host-interface.js';
 
 export const NO_PATHS_STATUS =
   'Drop detected, but Windows did not provide file paths. Try dropping from File Explorer/Desktop, not from inside another app.';
@@ -60,30 +60,30 @@ function shellDragDropHandler(app, scope) {
 }
 
 function notOffered(what) {
-  return Promise.reject(new Error(`${what} not offered by this shell`));
+  return Promise.reject(new Error(`${what} not offered by this host`));
 }
 
 const HOOKS = [
   {
     name: 'window drag-drop events',
     log: 'error',
-    install: (app, shell, scope) => shell.onWindowDragDrop(shellDragDropHandler(app, scope)),
+    install: (app, hostInterface, scope) => hostInterface.onWindowDragDrop(shellDragDropHandler(app, scope)),
   },
   {
     name: 'webview drag-drop events',
     log: 'debug',
-    install: (app, shell, scope) => (typeof shell.onWebviewDragDrop === 'function'
-      ? shell.onWebviewDragDrop(shellDragDropHandler(app, scope))
+    install: (app, hostInterface, scope) => (typeof hostInterface.onWebviewDragDrop === 'function'
+      ? hostInterface.onWebviewDragDrop(shellDragDropHandler(app, scope))
       : notOffered('The webview drag-drop stream is')),
   },
   {
     name: 'host drop events',
     log: 'error',
-    install: async (app, shell, scope) => {
-      await shell.listen('tuckbox-files-dropped', (event) => {
+    install: async (app, hostInterface, scope) => {
+      await hostInterface.listen('tuckbox-files-dropped', (event) => {
         dropAction(app, (event && event.payload) || {}, scope).catch(report);
       });
-      await shell.listen('tuckbox-files-dragging', (event) => {
+      await hostInterface.listen('tuckbox-files-dragging', (event) => {
         setDragging(event && event.payload === true, scope);
       });
     },
@@ -91,8 +91,8 @@ const HOOKS = [
   {
     name: 'file-drop events',
     log: 'debug',
-    install: (app, shell, scope) => (typeof shell.onFileDrop === 'function'
-      ? shell.onFileDrop({
+    install: (app, hostInterface, scope) => (typeof hostInterface.onFileDrop === 'function'
+      ? hostInterface.onFileDrop({
         drop: (paths) => {
           if (Array.isArray(paths)) dropAction(app, { paths }, scope).catch(report);
         },
@@ -105,11 +105,15 @@ const HOOKS = [
 
 // Installs the hooks in order; each that fails writes a console line and the next is tried.
 // Answers the number of hooks installed.
-export async function installDropHooks(app, shell = app.shell ?? connectShell(), scope = globalThis) {
+export async function installDropHooks(
+  app,
+  hostInterface = app.hostInterface ?? connectHostInterface(),
+  scope = globalThis,
+) {
   let installed = 0;
   for (const hook of HOOKS) {
     try {
-      await hook.install(app, shell, scope);
+      await hook.install(app, hostInterface, scope);
       installed += 1;
     } catch (error) {
       console[hook.log](`Tuckbox: ${hook.name} unavailable.`, error);

@@ -12,7 +12,7 @@ import {
   storageKey,
 } from './rules.js';
 import { activeGroup } from './state.js';
-import { errorText } from './shell.js';
+import { errorText } from './host-interface.js';
 
 export const DROP_REPEAT_WINDOW_MS = 1200;
 const FAILURE_SEPARATOR = '\n\n---\n\n';
@@ -68,7 +68,7 @@ export function dropFailureAlert(failures) {
 }
 
 // Takes a dropped list into a category (the active one when none is given). A failed save
-// stops it before its status text, render and alert, and reaches the caller.
+// stops it before its render, status text and alert, and reaches the caller.
 export async function intake(app, texts, group) {
   const accepted = acceptDrop(app, texts);
   if (!accepted || accepted.length === 0) return;
@@ -94,9 +94,7 @@ export async function intake(app, texts, group) {
   }
   if (added > 0) {
     app.config.activeGroupId = receiving.id;
-    await app.save();
-    app.setStatus(itemsMovedText(added, receiving.name));
-    app.render();
+    await app.commit(itemsMovedText(added, receiving.name));
   }
   if (failures.length > 0) app.dialogs.alert(dropFailureAlert(failures));
 }
@@ -119,9 +117,7 @@ export async function changeStorageRoot(app, newText) {
   const oldRoot = settings.storageDir || '';
   if (sameStorageRoot(oldRoot, root)) {
     settings.storageDir = root;
-    await app.save();
-    app.render();
-    app.setStatus(`Storage already set to ${root}`);
+    await app.commit(`Storage already set to ${root}`);
     return;
   }
   let moved = 0;
@@ -145,14 +141,12 @@ export async function changeStorageRoot(app, newText) {
     }
   }
   settings.storageDir = root;
-  await app.save();
-  app.render();
+  await app.commit(failures.length === 0
+    ? storageChangedText(moved)
+    : `Storage changed. Moved ${moved}; ${failures.length} item(s) need attention.`);
   if (failures.length > 0) {
-    app.setStatus(`Storage changed. Moved ${moved}; ${failures.length} item(s) need attention.`);
     app.dialogs.alert('Storage folder changed, but some managed items could not be moved:\n\n' +
       failures.join(FAILURE_SEPARATOR));
-  } else {
-    app.setStatus(storageChangedText(moved));
   }
 }
 
@@ -231,11 +225,9 @@ async function runSync(app, reported) {
     added += 1;
   }
 
-  if (added > 0 || removed > 0) {
-    await app.save();
-    app.render();
-  }
-  if (reported) app.setStatus(syncSummaryText(added, removed));
+  const statusText = reported ? syncSummaryText(added, removed) : undefined;
+  if (added > 0 || removed > 0) await app.commit(statusText);
+  else if (reported) app.setStatus(statusText);
 }
 
 // Brings the dock in line with the storage root. Only one sync runs at a time; a request

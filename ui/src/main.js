@@ -1,8 +1,8 @@
-// Entry point of the document: connects the shell, builds the app record, installs the
+// Entry point of the document: connects the host interface, builds the app record, installs the
 // page-wide listeners and runs the start-up sequence.
 import { createApp } from './app.js';
 import { LOGO_DATA_URL } from './logo.js';
-import { connectShell } from './shell.js';
+import { connectHostInterface } from './host-interface.js';
 import { runStartup } from './startup.js';
 import { createView } from './view.js';
 import { installPageListeners, wireElements } from './wiring.js';
@@ -17,9 +17,9 @@ function newId() {
   return `${hex.slice(0, 8)}-${hex.slice(8, 12)}-${hex.slice(12, 16)}-${hex.slice(16, 20)}-${hex.slice(20)}`;
 }
 
-const shell = connectShell(window);
+const hostInterface = connectHostInterface(window);
 const app = createApp({
-  host: shell.host,
+  host: hostInterface.host,
   dialogs: {
     prompt: (message, defaultValue) => window.prompt(message, defaultValue),
     confirm: (message) => window.confirm(message),
@@ -28,8 +28,8 @@ const app = createApp({
   view: createView(document, LOGO_DATA_URL),
   now: () => Date.now(),
   newId,
-  platform: shell.platform,
-  shell,
+  platform: hostInterface.platform,
+  hostInterface,
 });
 
 installPageListeners(app);

@@ -5,9 +5,9 @@ import { escapeHtml as esc } from './escape.js';
 import { iconFor, isInStorage } from './rules.js';
 import { activeGroup } from './state.js';
 
-// The shell moves the window when a press lands on an element carrying this attribute.
-export const DRAG_REGION_ATTRIBUTE = 'data-tuckbox-drag-region';
-const DRAG = DRAG_REGION_ATTRIBUTE;
+// The window-drag marker on the top bar's elements, part of the page's fixed markup. No host
+// reads it: the press handler of pointer-drag.js moves the window.
+const DRAG = 'data-tuckbox-drag-region';
 
 const OPEN_HINT = 'Single-click selects. Double-click opens/runs.';
 const PANEL_HINT =

@@ -1,9 +1,9 @@
 // Every user action on categories and items, apart from dragging: each takes the app record,
-// asks through its dialogs, changes the state, saves, renders and reports.
+// asks through its dialogs, changes the state and ends in one commit (save, render, status).
 import { SPECIAL_ITEMS, STORE_URL, SUPPORT_EMAIL } from './constants.js';
 import { classify, isInStorage, isLocalPath, labelFromTarget } from './rules.js';
 import { activeGroup, findItem } from './state.js';
-import { errorText } from './shell.js';
+import { errorText } from './host-interface.js';
 import { moveIntoStorage, newItem } from './intake.js';
 import {
   NUMBERED_DEFAULT,
@@ -24,11 +24,6 @@ async function ask(app, message, defaultValue) {
   return text === '' ? null : text;
 }
 
-async function saveAndRender(app) {
-  await app.save();
-  app.render();
-}
-
 function findGroup(config, groupId) {
   return config.groups.find((group) => group.id === groupId) || null;
 }
@@ -41,7 +36,7 @@ export async function addGroup(app) {
   const group = { id: app.newId(), name, items: [] };
   app.config.groups.push(group);
   app.config.activeGroupId = group.id;
-  await saveAndRender(app);
+  await app.commit();
 }
 
 export async function renameGroup(app, groupId = activeGroup(app.config).id) {
@@ -50,7 +45,7 @@ export async function renameGroup(app, groupId = activeGroup(app.config).id) {
   const name = await ask(app, 'Rename group:', group.name);
   if (name === null) return;
   group.name = name;
-  await saveAndRender(app);
+  await app.commit();
 }
 
 export async function deleteGroup(app, groupId = activeGroup(app.config).id) {
@@ -73,14 +68,14 @@ export async function deleteGroup(app, groupId = activeGroup(app.config).id) {
   config.groups.splice(index, 1);
   config.activeGroupId = config.groups[0].id;
   app.transient.selectedItemId = null;
-  await saveAndRender(app);
+  await app.commit();
 }
 
 export async function activateGroup(app, groupId) {
   if (!findGroup(app.config, groupId)) return;
   app.config.activeGroupId = groupId;
   app.transient.selectedItemId = null;
-  await saveAndRender(app);
+  await app.commit();
 }
 
 // ---- Adding items ----
@@ -105,8 +100,7 @@ async function addPicked(app, command, noun) {
     const { target, stored } = await targetFor(app, picked, group);
     const item = newItem(app, target, stored);
     group.items.push(item);
-    await saveAndRender(app);
-    app.setStatus(addedText(item.label, group));
+    await app.commit(addedText(item.label, group));
   } catch (e) {
     app.dialogs.alert(`Could not add ${noun}:\n${errorText(e)}`);
   }
@@ -126,7 +120,7 @@ export async function addUrl(app) {
   const label = await ask(app, 'Display name:', labelFromTarget(target));
   if (label === null) return;
   activeGroup(app.config).items.push(newItem(app, target, false, label));
-  await saveAndRender(app);
+  await app.commit();
 }
 
 export async function addSpecial(app) {
@@ -141,7 +135,7 @@ export async function addSpecial(app) {
     target: special.target,
     stored: false,
   });
-  await saveAndRender(app);
+  await app.commit();
 }
 
 export async function quickAdd(app) {
@@ -156,8 +150,7 @@ export async function quickAdd(app) {
     const item = newItem(app, target, stored);
     group.items.push(item);
     app.transient.quickAddText = '';
-    await saveAndRender(app);
-    app.setStatus(addedText(item.label, group));
+    await app.commit(addedText(item.label, group));
   } catch (e) {
     app.dialogs.alert(`Could not add target:\n${errorText(e)}`);
   }
@@ -167,8 +160,7 @@ export async function quickAdd(app) {
 
 export function selectItem(app, itemId) {
   app.transient.selectedItemId = itemId;
-  app.setStatus('Selected. Double-click to open/run, or right-click for actions.');
-  app.render();
+  app.refresh('Selected. Double-click to open/run, or right-click for actions.');
 }
 
 export async function renameItem(app, itemId) {
@@ -177,7 +169,7 @@ export async function renameItem(app, itemId) {
   const label = await ask(app, 'Rename item:', found.item.label);
   if (label === null) return;
   found.item.label = label;
-  await saveAndRender(app);
+  await app.commit();
 }
 
 export async function editTarget(app, itemId) {
@@ -189,7 +181,7 @@ export async function editTarget(app, itemId) {
   item.target = target;
   item.type = classify(target);
   item.stored = item.stored === true || isInStorage(target, app.config.settings.storageDir || '');
-  await saveAndRender(app);
+  await app.commit();
 }
 
 export async function revealItem(app, itemId) {
@@ -216,7 +208,7 @@ export async function removeItem(app, itemId) {
   if (!confirmed) return;
   if (!takeOut(app.config, itemId)) return;
   app.transient.selectedItemId = null;
-  await saveAndRender(app);
+  await app.commit();
 }
 
 export async function moveItemNumbered(app, itemId) {
@@ -251,25 +243,21 @@ export async function moveItemToGroup(app, itemId, groupId) {
   destination.items.push({ ...item, target, stored, type: classify(target) });
   app.config.activeGroupId = destination.id;
   app.transient.selectedItemId = itemId;
-  await saveAndRender(app);
-  app.setStatus(`Moved ${item.label} to ${destination.name}.`);
+  await app.commit(`Moved ${item.label} to ${destination.name}.`);
 }
 
 // Opens anything with a target: an item, or the about panel's store and support links.
 export async function openTarget(app, { label, target }) {
   const name = label || target;
-  app.setStatus(`Opening ${name}...`);
-  app.render();
+  app.refresh(`Opening ${name}...`);
   try {
     await app.host.invoke('launch_target', { target });
   } catch (e) {
-    app.setStatus(`Could not open ${name}.`);
-    app.render();
+    app.refresh(`Could not open ${name}.`);
     app.dialogs.alert(`Could not open:\n${target}\n\n${errorText(e)}`);
     return;
   }
-  app.setStatus(`Opened ${name}.`);
-  app.render();
+  app.refresh(`Opened ${name}.`);
 }
 
 export async function openItem(app, itemId) {
@@ -278,9 +266,10 @@ export async function openItem(app, itemId) {
   await openTarget(app, found.item);
 }
 
-// The destination folder for export and move out: the desktop or a chosen folder; null when
-// the user gives none. Failures reach the caller.
-async function findDestination(app, title) {
+// The destination folder for export and move out: the desktop, or what the user picks when
+// asked; null when the user gives none. Failures reach the caller.
+async function findDestination(app, title, toDesktop) {
+  if (toDesktop) return app.host.invoke('get_desktop_dir');
   const answer = await app.dialogs.prompt(destinationMessage(title), NUMBERED_DEFAULT);
   const choice = parseDestinationAnswer(answer);
   if (choice === 'desktop') return app.host.invoke('get_desktop_dir');
@@ -292,19 +281,23 @@ function hasValue(path) {
   return path !== null && path !== undefined && path !== '';
 }
 
+// Sends the item's target to a destination folder with a host command: answers { path } with
+// the command's answer, or null when no destination was given.
+async function sendItemOut(app, item, { title, command, toDesktop }) {
+  const destination = await findDestination(app, title, toDesktop);
+  if (!hasValue(destination)) return null;
+  const path = await app.host.invoke(command, { source: item.target, destinationDir: destination });
+  return { path };
+}
+
 export async function exportCopy(app, itemId, { toDesktop = false } = {}) {
   const found = findItem(app.config, itemId);
   if (!found) return;
   try {
-    const destination = toDesktop
-      ? await app.host.invoke('get_desktop_dir')
-      : await findDestination(app, 'Export copy');
-    if (!hasValue(destination)) return;
-    const copied = await app.host.invoke('copy_to_folder', {
-      source: found.item.target,
-      destinationDir: destination,
-    });
-    app.setStatus(`Exported ${found.item.label} to ${copied}`);
+    const copied = await sendItemOut(app, found.item,
+      { title: 'Export copy', command: 'copy_to_folder', toDesktop });
+    if (copied === null) return;
+    app.setStatus(`Exported ${found.item.label} to ${copied.path}`);
   } catch (e) {
     app.dialogs.alert(`Could not export item:\n${errorText(e)}`);
   }
@@ -314,18 +307,12 @@ export async function moveOut(app, itemId, { toDesktop = false } = {}) {
   const found = findItem(app.config, itemId);
   if (!found) return;
   try {
-    const destination = toDesktop
-      ? await app.host.invoke('get_desktop_dir')
-      : await findDestination(app, 'Move out');
-    if (!hasValue(destination)) return;
-    const movedTo = await app.host.invoke('move_out_of_storage', {
-      source: found.item.target,
-      destinationDir: destination,
-    });
+    const movedTo = await sendItemOut(app, found.item,
+      { title: 'Move out', command: 'move_out_of_storage', toDesktop });
+    if (movedTo === null) return;
     takeOut(app.config, itemId);
     app.transient.selectedItemId = null;
-    await saveAndRender(app);
-    app.setStatus(`Moved ${found.item.label} out to ${movedTo}`);
+    await app.commit(`Moved ${found.item.label} out to ${movedTo.path}`);
   } catch (e) {
     app.dialogs.alert(`Could not move item out:\n${errorText(e)}`);
   }
@@ -339,7 +326,7 @@ export async function toggleAlwaysOnTop(app) {
   const settings = app.config.settings;
   settings.alwaysOnTop = !settings.alwaysOnTop;
   await app.host.invoke('set_always_on_top', { enabled: settings.alwaysOnTop });
-  await saveAndRender(app);
+  await app.commit();
 }
 
 export function nextViewMode(mode) {
@@ -348,26 +335,26 @@ export function nextViewMode(mode) {
 
 export async function cycleViewMode(app) {
   app.config.settings.viewMode = nextViewMode(app.config.settings.viewMode);
-  await saveAndRender(app);
+  await app.commit();
 }
 
 export async function toggleSettings(app) {
   const settings = app.config.settings;
   settings.showSettings = !settings.showSettings;
   if (settings.showSettings) settings.showAbout = false;
-  await saveAndRender(app);
+  await app.commit();
 }
 
 export async function toggleAbout(app) {
   const settings = app.config.settings;
   settings.showAbout = !settings.showAbout;
   if (settings.showAbout) settings.showSettings = false;
-  await saveAndRender(app);
+  await app.commit();
 }
 
 export async function closeAbout(app) {
   app.config.settings.showAbout = false;
-  await saveAndRender(app);
+  await app.commit();
 }
 
 export function openStorePage(app) {

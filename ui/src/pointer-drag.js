@@ -2,7 +2,7 @@
 // such a drag, and moving the window by its top bar.
 import { findGroup, groupElementAt, groupElementOf } from './locate.js';
 import { moveItemToGroup } from './operations.js';
-import { connectShell, errorText } from './shell.js';
+import { connectHostInterface, errorText } from './host-interface.js';
 import { findItem } from './state.js';
 
 export const DRAG_THRESHOLD_PX = 7;
@@ -167,15 +167,19 @@ export function pointerCancel(app, doc = globalThis.document) {
 
 const NO_WINDOW_DRAG_SELECTOR = 'button, input, select, textarea';
 
-// A primary press on the top bar (not on a control) moves the window: through the shell, else
-// through the host command.
-export async function windowDrag(app, event, shell = app.shell ?? connectShell()) {
+// A primary press on the top bar (not on a control) moves the window: through the script
+// interface, else through the host command.
+export async function windowDrag(
+  app,
+  event,
+  hostInterface = app.hostInterface ?? connectHostInterface(),
+) {
   if (event.button !== 0) return;
   const target = event.target;
   if (target && typeof target.closest === 'function' && target.closest(NO_WINDOW_DRAG_SELECTOR)) return;
   event.preventDefault();
   try {
-    await shell.startWindowDrag();
+    await hostInterface.startWindowDrag();
   } catch {
     try {
       await app.host.invoke('start_window_drag');

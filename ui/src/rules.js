@@ -1,8 +1,8 @@
 // The small text rules behind every item: type, icon, label, path tests, file address
 // conversion, storage membership, managed items and storage keys. Pure functions only.
 //
-// `platform` is what the shell reports ('windows' or 'linux'). On Windows only drive and UNC
-// paths are local; on Linux a POSIX absolute path is local too.
+// `platform` is what the host interface reports ('windows' or 'linux'). On Windows only drive
+// and UNC paths are local; on Linux a POSIX absolute path is local too.
 
 const text = (value) => (value == null ? '' : String(value));
 

@@ -1,5 +1,7 @@
 // Drops that the web engine itself delivers to the page: an item id carried in the drop data,
-// dropped files with usable paths, or dropped text lines.
+// dropped files with usable paths, or dropped text lines. The document never starts a drag
+// that carries an item id (card drags are cancelled), but a drop that carries one still moves
+// that item.
 import { intake } from './intake.js';
 import { findGroup, groupElementOf } from './locate.js';
 import { moveItemToGroup } from './operations.js';
@@ -7,7 +9,7 @@ import { startsWithDrivePath } from './rules.js';
 import { activeGroup } from './state.js';
 import { setDragging } from './drop-hooks.js';
 
-export const ITEM_ID_TYPE = 'application/x-tuckbox-item-id';
+const ITEM_ID_TYPE = 'application/x-tuckbox-item-id';
 export const BROWSER_LAYER_STATUS =
   'Drop reached the browser layer but Windows paths were not exposed. ' +
   "Drops from File Explorer are taken in through the shell's native file-drop path.";

@@ -272,10 +272,9 @@ const wiredRoots = new WeakSet();
 
 /**
  * Wiring of the rendered screen inside `root` (#app). Called after every render; the delegated
- * listeners go on `root` the first time, the per-render touches are made every time.
+ * listeners go on `root` the first time and serve every later screen.
  */
 export function wireElements(app, root) {
-  for (const card of root.querySelectorAll('.item[draggable]')) card.removeAttribute('draggable');
   if (wiredRoots.has(root)) return;
   wiredRoots.add(root);
   const doc = root.ownerDocument;

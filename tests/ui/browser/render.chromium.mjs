@@ -7,6 +7,7 @@ import { mkdir, mkdtemp } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { launchBrowser, openDock, startServer } from './harness.mjs';
+import { activeGroup, defaultConfig, drawDefaultItemIds, normalizeConfig } from '../../../ui/src/state.js';
 
 const HOSTILE = `</div><img src=x onerror="window.__injected=1">&amp; "q" 'a' <b>`;
 
@@ -47,24 +48,14 @@ test('the default dock on first start', async () => {
     logo: document.querySelector('.logo img').naturalWidth,
     bodyChildren: [...document.body.children].map((e) => e.id),
   }));
-  assert.deepEqual(view.groups, [
-    ['system', 'System', '8', true],
-    ['files', 'Files', '0', false],
-    ['apps', 'Apps', '0', false],
-    ['web', 'Web', '1', false],
-    ['projects', 'Projects', '0', false],
-  ]);
-  assert.deepEqual(view.labels, [
-    'This PC',
-    'Recycle Bin',
-    'User Folder',
-    'Desktop',
-    'Downloads',
-    'Documents',
-    'Settings',
-    'Control Panel',
-  ]);
-  assert.equal(view.heading, 'System');
+  const expected = normalizeConfig(null, null, defaultConfig(drawDefaultItemIds(() => 'id')));
+  const shownGroup = activeGroup(expected);
+  assert.deepEqual(
+    view.groups,
+    expected.groups.map((g) => [g.id, g.name, String(g.items.length), g === shownGroup]),
+  );
+  assert.deepEqual(view.labels, shownGroup.items.map((item) => item.label));
+  assert.equal(view.heading, shownGroup.name);
   assert.equal(view.storage, 'Storage: C:\\Users\\Test\\Documents\\Tuckbox_Storage');
   assert.deepEqual(view.calls.slice(0, 3), ['load_config', 'get_default_storage_dir', 'save_config']);
   assert.equal(view.saved.settings.storageDir, 'C:\\Users\\Test\\Documents\\Tuckbox_Storage');

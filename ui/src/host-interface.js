@@ -1,0 +1,43 @@
+// The only module that talks to window.tuckboxShell, the script interface that the native host
+// injects into the page. In a plain browser (no host) a stand-in refuses every call with a clear
+// text, so the page still starts and renders.
+
+const MISSING = 'The Tuckbox host is not available in this page';
+
+function missingInterface() {
+  const refuse = (what) => Promise.reject(`${MISSING} (${what})`);
+  return {
+    platform: 'windows',
+    invoke: (command) => refuse(command),
+    listen: (eventName) => refuse(`listen ${eventName}`),
+    window: {
+      startDragging: () => refuse('start dragging'),
+      onDragDropEvent: () => refuse('drag and drop events'),
+    },
+  };
+}
+
+/** The message text of a rejected host call: a string, or an Error's message. */
+export function errorText(error) {
+  if (typeof error === 'string') return error;
+  if (error instanceof Error) return error.message;
+  if (error && typeof error.message === 'string') return error.message;
+  return String(error);
+}
+
+// A call that throws at once becomes a rejected promise, like a refused one.
+const settle = (call) => new Promise((resolve) => resolve(call()));
+
+/** The doors to the host: commands, host events, window dragging and drag-drop events. */
+export function connectHostInterface(scope = globalThis) {
+  const injected = scope.tuckboxShell ?? missingInterface();
+  const injectedWindow = injected.window ?? missingInterface().window;
+  return {
+    available: Boolean(scope.tuckboxShell),
+    platform: injected.platform === 'linux' ? 'linux' : 'windows',
+    host: { invoke: (command, args = {}) => settle(() => injected.invoke(command, args)) },
+    listen: (eventName, handler) => settle(() => injected.listen(eventName, handler)),
+    startWindowDrag: () => settle(() => injectedWindow.startDragging()),
+    onWindowDragDrop: (handler) => settle(() => injectedWindow.onDragDropEvent(handler)),
+  };
+}
