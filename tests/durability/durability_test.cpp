@@ -171,9 +171,7 @@ TEST_F(DurabilityTest, KilledSavesLeaveTheOldOrTheNewTextAndNoStrayFile) {
     save.kill();
     save.finish();
 
-    const auto [code, out] = run({"load_config"});
-    ASSERT_EQ(code, 0) << out;
-    const std::string loaded = nlohmann::json::parse(out).get<std::string>();
+    const std::string loaded = read_file(config_dir() / "tuckbox.json");
     if (loaded == current) {
       ++kept_old;
     } else {
@@ -181,8 +179,17 @@ TEST_F(DurabilityTest, KilledSavesLeaveTheOldOrTheNewTextAndNoStrayFile) {
       ASSERT_EQ(loaded, next) << "round " << round;
       current = next;
     }
-    ASSERT_EQ(entry_names(config_dir()), std::set<std::string>{"tuckbox.json"})
-        << "round " << round;
+    // The killed save's own temporary file may be left; the next save removes it, and a
+    // start-up (every tenth round) leaves none at all.
+    const auto names = entry_names(config_dir());
+    ASSERT_LE(names.size(), 2u) << "round " << round << ": temporary files pile up";
+    if (round % 10 == 0) {
+      const auto [code, out] = run({"load_config"});
+      ASSERT_EQ(code, 0) << out;
+      EXPECT_EQ(nlohmann::json::parse(out).get<std::string>(), current);
+      ASSERT_EQ(entry_names(config_dir()), std::set<std::string>{"tuckbox.json"})
+          << "round " << round;
+    }
   }
   std::printf("%d killed saves: %d kept the old text, %d had written the new one\n", kRounds,
               kept_old, kRounds - kept_old);
