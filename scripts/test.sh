@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test suite: the C++ tests, the
-# document's tests, the Windows build under Wine and the end-to-end journeys in the real window.
+# document's tests, the Windows build under Wine, the end-to-end journeys in the real window and
+# the fuzz smoke runs.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 "$root/scripts/install-deps.sh" || exit 1
 "$root/scripts/build.sh" || exit 1
 
-suites=(test-native test-ui test-windows test-e2e)
+suites=(test-native test-ui test-windows test-e2e test-fuzz)
 passed=0
 failed=0
 failed_names=()
