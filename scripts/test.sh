@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test suite: the C++ tests, the same
 # again under the sanitizers, the document's tests, the Windows build under Wine, the
-# end-to-end journeys in the real window and the Debian package's install round trip.
+# end-to-end journeys in the real window, the Debian package's install round trip and the fuzz
+# smoke runs.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 "$root/scripts/install-deps.sh" || exit 1
 "$root/scripts/build.sh" || exit 1
 
-suites=(test-native test-sanitizers test-ui test-windows test-e2e test-package)
+suites=(test-native test-sanitizers test-ui test-windows test-e2e test-package test-fuzz)
 passed=0
 failed=0
 failed_names=()

@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kReadFailure = "Could not read Tuckbox config: ";
 constexpr std::string_view kSaveFailure = "Could not save Tuckbox config: ";
+// Far above any real dock; a larger file is refused rather than read into memory.
+constexpr std::uintmax_t kMaxConfigBytes = std::uintmax_t{64} << 20;
 
 std::string utc_stamp(std::chrono::system_clock::time_point now) {
   using namespace std::chrono;
@@ -39,7 +41,7 @@ bool is_unreadable_config(std::string_view text) {
 // it is not JSON. A file that cannot be read here is left to the replacement's own errors.
 Status keep_unreadable_config(const fs::path& file) {
   if (platform::path_kind(file) != platform::PathKind::File) return success();
-  Result<std::string> current = platform::read_whole_file(file);
+  Result<std::string> current = platform::read_whole_file(file, kMaxConfigBytes);
   if (!current || !is_unreadable_config(current.value())) return success();
   const fs::path backup = unreadable_config_backup_path(file, std::chrono::system_clock::now());
   return platform::replace_file_atomically(backup, current.value());
@@ -62,8 +64,10 @@ Result<fs::path> config_file_path() {
 
 Result<std::string> load_config() {
   const fs::path file = TRY(config_file_path());
+  // Start-up: temporary files of saves that were killed go.
+  platform::remove_abandoned_replacements(file);
   if (!platform::path_exists(file)) return std::string();
-  Result<std::string> text = platform::read_whole_file(file);
+  Result<std::string> text = platform::read_whole_file(file, kMaxConfigBytes);
   if (!text) return text.failure_with_prefix(kReadFailure);
   if (!is_valid_utf8(text.value())) {
     return fail(std::string(kReadFailure) + "stream did not contain valid UTF-8");

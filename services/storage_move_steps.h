@@ -13,14 +13,19 @@ namespace tuckbox {
 // numbers up to 9999 are taken.
 Result<std::filesystem::path> unique_destination(const std::filesystem::path& wanted);
 
-// Moves source to target: one rename when the system allows it, else a copy followed by the
-// deletion of the source. TargetExists when the target name was taken meanwhile (nothing moved).
+// Moves source to target: one rename when the system allows it, else copy_into_place followed
+// by the deletion of the source. TargetExists when the target name was taken meanwhile.
 platform::FileOpResult move_path(const std::filesystem::path& source,
                                  const std::filesystem::path& target);
 // Copies a folder tree into a new folder `target` (its parents are created); the entries are
 // judged by their own type, so a link to a folder is copied by the file copy. TargetExists when
-// `target` is taken (nothing copied). A failure part-way leaves what was copied.
+// `target` is taken. The copy is built with copy_into_place.
 platform::FileOpResult copy_dir_recursive(const std::filesystem::path& source,
                                           const std::filesystem::path& target);
+// Copies a file, or with `folder` a folder tree, into a transfer stage in the target's folder
+// and renames the complete copy to `target`, so that no name ever holds a partial copy.
+// TargetExists when `target` was taken meanwhile; a failed or refused copy is discarded.
+platform::FileOpResult copy_into_place(const std::filesystem::path& source,
+                                       const std::filesystem::path& target, bool folder);
 
 }  // namespace tuckbox

@@ -17,8 +17,14 @@ Status scan_category(const fs::path& folder, const std::string& group,
                      std::vector<StorageEntry>& entries) {
   auto listing = platform::list_folder(folder);
   if (!listing) return listing.failure_with_prefix("Could not read storage category " + group + ": ");
+  bool stages = false;
   for (const platform::FolderEntry& item : listing.value()) {
     if (!item.error.empty()) return fail("Could not read storage item: " + item.error);
+    // A transfer's copy in the making is no item; one that a killed transfer left is cleared.
+    if (platform::is_transfer_stage(item.name)) {
+      stages = true;
+      continue;
+    }
     entries.push_back(StorageEntry{
         group,
         platform::unicode_text(item.name).value_or("Item"),
@@ -26,6 +32,7 @@ Status scan_category(const fs::path& folder, const std::string& group,
         item.type == platform::EntryType::Folder ? "folder" : "file",
     });
   }
+  if (stages) platform::remove_abandoned_stages(folder);
   return success();
 }
 
@@ -44,6 +51,7 @@ Result<std::vector<StorageEntry>> scan_storage(std::string_view storage_dir) {
     if (!group.error.empty()) return fail("Could not read storage group: " + group.error);
     // Links are followed here: a link to a folder elsewhere is a category too. Files lying
     // in the root are no category.
+    if (platform::is_transfer_stage(group.name)) continue;
     const fs::path folder = root / group.name;
     if (platform::path_kind(folder) != platform::PathKind::Folder) continue;
     const std::string name = platform::unicode_text(group.name).value_or("General");

@@ -36,10 +36,13 @@ fs::path source_path(std::string_view source) {
   return platform::path_from_text(trim_white_space(source));
 }
 
-// The path without trailing separators, so that "link/" names the link itself and a move
-// renames or deletes the link, never the folder it points to.
-fs::path without_trailing_separators(fs::path path) {
-  while (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+// The entry the source names, the way its name is taken: trailing separators and "."
+// components go, so that "link/" names the link itself (a move renames or deletes the link,
+// never the folder it points to) and "Photos/." the folder Photos, which a rename can move.
+fs::path named_entry(fs::path path) {
+  while ((!path.has_filename() || path.filename() == ".") && path.has_relative_path()) {
+    path = path.parent_path();
+  }
   return path;
 }
 
@@ -96,7 +99,8 @@ Result<fs::path> transfer_to_free_name(const fs::path& source, const fs::path& w
 }
 
 FileOpResult copy_file_step(const fs::path& source, const fs::path& target) {
-  return platform::transfer_steps().copy_file_exclusive(source, target);
+  if (platform::path_exists(target)) return {FileOpOutcome::TargetExists, {}};
+  return copy_into_place(source, target, /*folder=*/false);
 }
 
 enum class OutOfStorage { Copy, Move };
@@ -119,7 +123,7 @@ Result<std::string> transfer_out(std::string_view source_text, std::string_view 
   }
   if (!name) return fail(std::string(kNoName));
 
-  const fs::path item = without_trailing_separators(source);
+  const fs::path item = named_entry(source);
   TransferStep step = &move_path;
   if (mode == OutOfStorage::Copy) {
     const bool folder = platform::path_kind(source) == platform::PathKind::Folder;
@@ -154,7 +158,7 @@ Result<std::string> move_to_storage(std::string_view source_text, std::string_vi
   }
   if (!name) return fail(std::string(kNoName));
   auto target =
-      transfer_to_free_name(without_trailing_separators(source), category / *name, &move_path);
+      transfer_to_free_name(named_entry(source), category / *name, &move_path);
   if (!target) return target.failure_with_prefix(kMoveInPrefix);
   return platform::path_text(target.value());
 }

@@ -3,9 +3,11 @@
 // something never replace an existing entry: they answer TargetExists instead, so the caller
 // can pick another name. Errors are the system error text (see platform.h).
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,8 +40,9 @@ struct FileOpResult {
 FileOpResult rename_no_replace(const fs::path& from, const fs::path& to);
 
 // The system's file copy: creates `to` exclusively and copies the content of `from` (the
-// content of a linked file), with its permissions and modification time. A link to a folder,
-// or a link whose target is gone, is copied as a link. A failed copy removes its partial file.
+// content of a linked file), with its permissions and modification time, flushed to disk. A
+// link to a folder, or a link whose target is gone, is copied as a link. A failed copy removes
+// its partial file.
 FileOpResult copy_file_exclusive(const fs::path& from, const fs::path& to);
 
 // Creates one folder (its parent must exist); an existing entry gives TargetExists.
@@ -74,18 +77,53 @@ Result<fs::path> real_path(const fs::path& path);
 // The name as UTF-8 text, or nothing when it cannot be represented as Unicode text.
 std::optional<std::string> unicode_text(const fs::path& name);
 
+// Flushes a folder's entries to disk, so that a rename into it survives a crash. Errors are
+// ignored (not every file system can).
+void sync_folder(const fs::path& folder);
+
+// Names starting with this are transfer stages (below); the scan leaves them out.
+inline constexpr std::string_view kTransferStagePrefix = ".tuckbox-partial-";
+bool is_transfer_stage(const fs::path& name);
+
+// The hidden folder in which one transfer builds its copy, inside the destination folder,
+// before renaming the complete copy into place: a transfer killed part-way never leaves a
+// partial item under a real name. While this object lives, no other process's clean-up takes
+// the stage for an abandoned one; the destructor removes it with whatever is left in it.
+class TransferStage {
+ public:
+  static Result<TransferStage> create(const fs::path& folder);
+  TransferStage(TransferStage&& other) noexcept;
+  TransferStage& operator=(TransferStage&&) = delete;
+  TransferStage(const TransferStage&) = delete;
+  TransferStage& operator=(const TransferStage&) = delete;
+  ~TransferStage();
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  TransferStage(fs::path path, std::intptr_t claim) : path_(std::move(path)), claim_(claim) {}
+  fs::path path_;
+  std::intptr_t claim_ = -1;  // what marks the stage as owned (a locked descriptor on POSIX)
+};
+
+// Removes the stages in `folder` that transfers killed part-way left behind; the stages of
+// transfers still running stay. Errors are ignored.
+void remove_abandoned_stages(const fs::path& folder);
+
 // The steps a transfer takes, in one table so that tests can make one of them fail.
+// rename_into_place renames a complete copy from its stage to its final name.
 struct TransferSteps {
   FileOpResult (*rename_no_replace)(const fs::path& from, const fs::path& to);
   FileOpResult (*copy_file_exclusive)(const fs::path& from, const fs::path& to);
   FileOpResult (*create_folder_exclusive)(const fs::path& path);
   Status (*remove_file)(const fs::path& path);
   Status (*remove_tree)(const fs::path& path);
+  FileOpResult (*rename_into_place)(const fs::path& from, const fs::path& to);
 };
 
 inline TransferSteps& transfer_steps() {
   static TransferSteps steps{&rename_no_replace, &copy_file_exclusive, &create_folder_exclusive,
-                             &remove_file, &remove_tree};
+                             &remove_file,       &remove_tree,         &rename_no_replace};
   return steps;
 }
 

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
+#include "services/platform/owned_temporary_posix.h"
 #include "services/platform/platform.h"
 #include "services/base/text.h"
 
@@ -103,6 +105,8 @@ int fill_copy(int source, const struct stat& source_status, Descriptor& target) 
   (void)::fchmod(target.get(), source_status.st_mode & 07777);
   const struct timespec times[2] = {source_status.st_atim, source_status.st_mtim};
   (void)::futimens(target.get(), times);
+  // On disk before the copy gets its final name (and before a move deletes the original).
+  if (::fsync(target.get()) != 0) return errno;
   return target.close_now();
 }
 
@@ -304,6 +308,37 @@ Result<fs::path> real_path(const fs::path& path) {
 std::optional<std::string> unicode_text(const fs::path& name) {
   if (!is_valid_utf8(name.native())) return std::nullopt;
   return name.native();
+}
+
+void sync_folder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+bool is_transfer_stage(const fs::path& name) {
+  return name.native().starts_with(kTransferStagePrefix);
+}
+
+Result<TransferStage> TransferStage::create(const fs::path& folder) {
+  Result<OwnedEntry> stage =
+      create_owned(folder, std::string(kTransferStagePrefix), /*as_folder=*/true, 0700);
+  if (!stage) return fail(stage.error());
+  return TransferStage(std::move(stage.value().path), stage.value().fd);
+}
+
+TransferStage::TransferStage(TransferStage&& other) noexcept
+    : path_(std::move(other.path_)), claim_(std::exchange(other.claim_, -1)) {}
+
+TransferStage::~TransferStage() {
+  if (claim_ < 0) return;
+  (void)remove_tree(path_);  // still owned while it goes
+  ::close(static_cast<int>(claim_));
+}
+
+void remove_abandoned_stages(const fs::path& folder) {
+  remove_unowned(folder, kTransferStagePrefix);
 }
 
 }  // namespace tuckbox::platform

@@ -4,8 +4,10 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "services/platform/file_ops.h"
+#include "services/platform/owned_temporary_win32.h"
 #include "services/platform/platform.h"
 #include "services/platform/system_path_win32.h"
 #include "services/platform/wide_text_win32.h"
@@ -183,6 +185,12 @@ FileOpResult copy_file_exclusive(const fs::path& from, const fs::path& to) {
                    flags)) {
     return last_result();
   }
+  if (flags & COPY_FILE_COPY_SYMLINK) return done();
+  // On disk before the copy gets its final name (and before a move deletes the original).
+  const UniqueHandle copy(CreateFileW(system_path(to).c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (copy) FlushFileBuffers(copy.get());
   return done();
 }
 
@@ -297,6 +305,37 @@ std::optional<std::string> unicode_text(const fs::path& name) {
     if (unit >= 0xD800 && unit <= 0xDFFF) return std::nullopt;
   }
   return utf8_from_wide(wide);
+}
+
+void sync_folder(const fs::path&) {
+  // Renames are written through by the system's own journal; nothing to flush here.
+}
+
+bool is_transfer_stage(const fs::path& name) {
+  return name.native().starts_with(L".tuckbox-partial-");
+}
+
+Result<TransferStage> TransferStage::create(const fs::path& folder) {
+  const fs::path stage = folder / owned_name(L".tuckbox-partial-");
+  if (!CreateDirectoryW(system_path(stage).c_str(), nullptr)) return failure_for(GetLastError());
+  // Hidden as well: a leading dot hides nothing in File Explorer.
+  const DWORD attributes = GetFileAttributesW(system_path(stage).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    SetFileAttributesW(system_path(stage).c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
+  }
+  return TransferStage(stage, 0);
+}
+
+TransferStage::TransferStage(TransferStage&& other) noexcept
+    : path_(std::move(other.path_)), claim_(std::exchange(other.claim_, -1)) {}
+
+TransferStage::~TransferStage() {
+  if (claim_ < 0) return;
+  (void)remove_tree(path_);
+}
+
+void remove_abandoned_stages(const fs::path& folder) {
+  remove_unowned(folder, L".tuckbox-partial-");
 }
 
 }  // namespace tuckbox::platform

@@ -38,10 +38,21 @@ inline bool path_exists(const fs::path& path) { return path_kind(path) != PathKi
 // Create a folder with every missing parent; an existing folder is success.
 Status create_folders(const fs::path& path);
 
-// Whole-file read (bytes as they are) and write.
-Result<std::string> read_whole_file(const fs::path& path);
+// The error text for a path that names a pipe, a device or a socket where a file is wanted.
+inline constexpr std::string_view kNotARegularFile = "not a regular file";
+
+// Whole-file read (bytes as they are) of a regular file or a link to one. Anything else is
+// refused without waiting on it: a folder with the system's own error, a pipe or device with
+// kNotARegularFile. A file of more than `max_bytes` is refused as too large.
+Result<std::string> read_whole_file(const fs::path& path,
+                                    std::uintmax_t max_bytes = UINTMAX_MAX);
 // Writes a temporary file beside `path`, flushes it to disk and renames it over `path`, so a
-// crash leaves the old or the new content, never a torn file.
+// crash leaves the old or the new content, never a torn file. A pipe or device at `path` is
+// refused with kNotARegularFile. Temporary files of earlier saves whose process ended are
+// removed first.
 Status replace_file_atomically(const fs::path& path, std::string_view bytes);
+// Removes the temporary files that replace_file_atomically left for `path` in processes that
+// were killed; the ones of saves still running stay.
+void remove_abandoned_replacements(const fs::path& path);
 
 }  // namespace tuckbox::platform

@@ -9,10 +9,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "services/base/text.h"
+#include "services/platform/owned_temporary_posix.h"
 
 namespace tuckbox::platform {
 namespace {
@@ -56,12 +56,23 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-std::string random_suffix() {
-  static std::mt19937_64 generator{std::random_device{}()};
-  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::string suffix;
-  for (int i = 0; i < 10; ++i) suffix.push_back(kDigits[generator() % (sizeof(kDigits) - 1)]);
-  return suffix;
+// The prefix of replace_file_atomically's temporary files for `path`.
+std::string replacement_prefix(const fs::path& path) {
+  return "." + path.filename().native() + ".tmp-";
+}
+
+// `path` without its links, when it is one.
+fs::path without_links(const fs::path& path) {
+  std::error_code ignored;
+  if (fs::is_symlink(path, ignored)) {
+    fs::path target = fs::canonical(path, ignored);
+    if (!target.empty()) return target;
+  }
+  return path;
+}
+
+fs::path folder_of(const fs::path& path) {
+  return path.parent_path().empty() ? fs::path(".") : path.parent_path();
 }
 
 }  // namespace
@@ -117,21 +128,35 @@ Status create_folders(const fs::path& path) {
   return error_status(code);
 }
 
-Result<std::string> read_whole_file(const fs::path& path) {
+Result<std::string> read_whole_file(const fs::path& path, std::uintmax_t max_bytes) {
   if (has_nul(path)) return fail(system_error_text(EINVAL));
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking so that a pipe or device is looked at, not waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return fail(system_error_text(errno));
+  const auto give_up = [fd](int code) {
+    ::close(fd);
+    return fail(system_error_text(code));
+  };
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return give_up(errno);
+  if (S_ISDIR(info.st_mode)) return give_up(EISDIR);
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return fail(std::string(kNotARegularFile));
+  }
+  if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) return give_up(EFBIG);
+  (void)::fcntl(fd, F_SETFL, 0);
   std::string bytes;
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      const int code = errno;
-      ::close(fd);
-      return fail(system_error_text(code));
+      return give_up(errno);
     }
     if (got == 0) break;
+    // A file that grows while it is read is held to the same limit.
+    if (static_cast<std::uintmax_t>(got) > max_bytes - bytes.size()) return give_up(EFBIG);
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
@@ -141,38 +166,31 @@ Result<std::string> read_whole_file(const fs::path& path) {
 Status replace_file_atomically(const fs::path& wanted, std::string_view bytes) {
   if (has_nul(wanted)) return error_status(EINVAL);
   // A link is kept: the file it points to is the one replaced.
-  fs::path path = wanted;
-  std::error_code ignored;
-  if (fs::is_symlink(wanted, ignored)) {
-    const fs::path target = fs::canonical(wanted, ignored);
-    if (!target.empty()) path = target;
-  }
-  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  const fs::path temp = folder / ("." + path.filename().native() + ".tmp-" + random_suffix());
-
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return error_status(errno);
-  // Keep the permissions of the file being replaced, when there is one.
+  const fs::path path = without_links(wanted);
   struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-    ::fchmod(fd, existing.st_mode & 07777);
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+    return fail(std::string(kNotARegularFile));
   }
-  if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
-    const int code = errno;
+  const fs::path folder = folder_of(path);
+  remove_unowned(folder, replacement_prefix(path));
+
+  // The temporary file stays locked until it has its final name, so that no other save's
+  // clean-up takes it for one left by a killed process.
+  Result<OwnedEntry> temp = create_owned(folder, replacement_prefix(path), false, 0666);
+  if (!temp) return fail(temp.error());
+  const int fd = temp.value().fd;
+  const fs::path& temp_path = temp.value().path;
+  const auto give_up = [&](int code) {
+    ::unlink(temp_path.c_str());
     ::close(fd);
-    ::unlink(temp.c_str());
     return error_status(code);
-  }
-  if (::close(fd) != 0) {
-    const int code = errno;
-    ::unlink(temp.c_str());
-    return error_status(code);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int code = errno;
-    ::unlink(temp.c_str());
-    return error_status(code);
-  }
+  };
+  // Keep the permissions of the file being replaced, when there is one.
+  if (exists && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 07777);
+  if (!write_all(fd, bytes) || ::fsync(fd) != 0) return give_up(errno);
+  if (::rename(temp_path.c_str(), path.c_str()) != 0) return give_up(errno);
+  ::close(fd);
   // Make the rename itself durable; a failure here no longer endangers either content.
   const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_fd >= 0) {
@@ -180,6 +198,12 @@ Status replace_file_atomically(const fs::path& wanted, std::string_view bytes) {
     ::close(folder_fd);
   }
   return success();
+}
+
+void remove_abandoned_replacements(const fs::path& wanted) {
+  if (has_nul(wanted)) return;
+  const fs::path path = without_links(wanted);
+  remove_unowned(folder_of(path), replacement_prefix(path));
 }
 
 }  // namespace tuckbox::platform

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "services/platform/file_ops.h"
+#include "services/platform/owned_temporary_win32.h"
 #include "services/platform/platform.h"
 #include "services/platform/system_path_win32.h"
 #include "services/platform/wide_text_win32.h"
@@ -57,15 +58,18 @@ Status create_one_folder(const fs::path& path) {
   return last_failure();
 }
 
-// A name for the temporary file beside `target`, unique within this process and among
-// processes (the process id is part of it).
-fs::path temporary_sibling(const fs::path& target) {
-  static volatile LONG counter = 0;
-  const LONG serial = InterlockedIncrement(&counter);
-  std::wstring name = L".";
-  name += target.filename().native();
-  name += L".tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(serial);
-  return target.parent_path() / name;
+// The prefix of replace_file_atomically's temporary files for `target`.
+std::wstring replacement_prefix(const fs::path& target) {
+  return L"." + target.filename().native() + L".tmp-";
+}
+
+// `wanted` without its links, when it is one.
+fs::path without_links(const fs::path& wanted) {
+  const DWORD attributes = GetFileAttributesW(system_path(wanted).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (auto target = real_path(wanted)) return std::move(target.value());
+  }
+  return wanted;
 }
 
 }  // namespace
@@ -142,15 +146,19 @@ Status create_folders(const fs::path& path) {
   return success();
 }
 
-Result<std::string> read_whole_file(const fs::path& path) {
+Result<std::string> read_whole_file(const fs::path& path, std::uintmax_t max_bytes) {
   if (holds_nul(path.native())) return invalid_name();
   const UniqueHandle file(CreateFileW(system_path(path).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return last_failure();
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) return fail(std::string(kNotARegularFile));
   std::string bytes;
   LARGE_INTEGER size{};
   if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+    if (static_cast<std::uintmax_t>(size.QuadPart) > max_bytes) {
+      return fail(system_error_text(ERROR_FILE_TOO_LARGE));
+    }
     bytes.reserve(static_cast<std::size_t>(size.QuadPart));
   }
   std::vector<char> chunk(64 * 1024);
@@ -160,6 +168,7 @@ Result<std::string> read_whole_file(const fs::path& path) {
       return last_failure();
     }
     if (got == 0) break;
+    if (got > max_bytes - bytes.size()) return fail(system_error_text(ERROR_FILE_TOO_LARGE));
     bytes.append(chunk.data(), got);
   }
   return bytes;
@@ -168,12 +177,9 @@ Result<std::string> read_whole_file(const fs::path& path) {
 Status replace_file_atomically(const fs::path& wanted, std::string_view bytes) {
   if (holds_nul(wanted.native())) return invalid_name();
   // A link is kept: the file it points to is the one replaced.
-  fs::path path = wanted;
-  const DWORD attributes = GetFileAttributesW(system_path(wanted).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    if (auto target = real_path(wanted)) path = std::move(target.value());
-  }
-  const fs::path temporary = temporary_sibling(path);
+  const fs::path path = without_links(wanted);
+  remove_unowned(path.parent_path(), replacement_prefix(path));
+  const fs::path temporary = path.parent_path() / owned_name(replacement_prefix(path));
   const auto give_up = [&] {
     const Failure failure = last_failure();
     DeleteFileW(system_path(temporary).c_str());
@@ -197,6 +203,12 @@ Status replace_file_atomically(const fs::path& wanted, std::string_view bytes) {
     return give_up();
   }
   return success();
+}
+
+void remove_abandoned_replacements(const fs::path& wanted) {
+  if (holds_nul(wanted.native())) return;
+  const fs::path path = without_links(wanted);
+  remove_unowned(path.parent_path(), replacement_prefix(path));
 }
 
 }  // namespace tuckbox::platform

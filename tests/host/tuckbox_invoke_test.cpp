@@ -153,6 +153,41 @@ TEST_F(InvokeTest, BadUsageExitsWithTwoAndPrintsNothingOnStandardOutput) {
   }
 }
 
+// Whatever the argument holds, the complaint is one short line a terminal shows as text.
+TEST_F(InvokeTest, InvalidArgumentsAreDescribedInOneShortPrintableLine) {
+  std::string long_text = "{\"configJson\": \"";
+  for (int i = 0; i < 13000; ++i) long_text += "line\n\x1b[2J";
+  const struct {
+    std::string args;
+    std::string expected;  // the whole line, or empty to check only its form
+  } cases[] = {
+      {"{not json", "tuckbox-invoke: ARGS_JSON is not valid JSON (stopped at byte 3 of 9): {not json"},
+      {"{\"a\":\n\x1b]0;title\x07\x9b}",
+       R"(tuckbox-invoke: ARGS_JSON is not valid JSON (stopped at byte 7 of 18): {"a":\x0A\x1B]0;title\x07\x9B})"},
+      {long_text, ""},
+      {"[\"caf\xC3\xA9\", \xC2\x9B", ""},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = invoke({"save_config", c.args});
+    EXPECT_EQ(outcome.exit_code, 2);
+    EXPECT_EQ(outcome.out, "");
+    ASSERT_TRUE(outcome.err.ends_with("\n")) << outcome.err;
+    const std::string line = outcome.err.substr(0, outcome.err.size() - 1);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(line, c.expected);
+    }
+    EXPECT_LT(line.size(), 160u) << line;
+    EXPECT_TRUE(line.starts_with("tuckbox-invoke: ARGS_JSON is not valid JSON (stopped at byte "))
+        << line;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(line[i]);
+      EXPECT_FALSE(byte < 0x20 || byte == 0x7F) << "control character at " << i << ": " << line;
+      EXPECT_FALSE(byte == 0xC2 && i + 1 < line.size() &&
+                   static_cast<unsigned char>(line[i + 1]) < 0xA0) << line;
+    }
+  }
+}
+
 TEST_F(InvokeTest, WithoutAWindowDialogsAnswerNullAndWindowCommandsFail) {
   for (const char* dialog : {"pick_file", "pick_folder", "pick_storage_dir", "pick_folder_for_export"}) {
     expect(invoke({dialog}), 0, "null");

@@ -75,6 +75,22 @@ TEST_F(ConfigStoreTest, SaveReplacesTheFileWholeAndLeavesNothingElse) {
   EXPECT_EQ(config_dir_entries(), std::set<std::string>{"tuckbox.json"});
 }
 
+// A save killed before its rename leaves its temporary file (named for a process that no
+// longer runs); the next start-up or save removes it.
+TEST_F(ConfigStoreTest, TemporaryFilesOfKilledSavesGoWithTheNextStartUpOrSave) {
+  const fs::path left = config_dir() / ".tuckbox.json.tmp-4294967290-1-1";
+  for (const bool by_start_up : {true, false}) {
+    write_file(left, "{\"half");
+    write_file(config_file(), "{}");
+    if (by_start_up) {
+      ASSERT_TRUE(load_config().ok());
+    } else {
+      ASSERT_TRUE(save_config("{}").ok());
+    }
+    EXPECT_EQ(config_dir_entries(), std::set<std::string>{"tuckbox.json"}) << by_start_up;
+  }
+}
+
 #ifndef _WIN32  // links to files are a POSIX habit (dotfile managers)
 TEST_F(ConfigStoreTest, SaveWritesThroughALinkedConfigFile) {
   const fs::path kept_elsewhere = testing::fresh_folder("dotfiles") / "tuckbox.json";

@@ -8,6 +8,7 @@ add_executable(tuckbox_foundation_tests
 if(NOT WIN32)
   target_sources(tuckbox_foundation_tests PRIVATE
     desktop_start_posix_test.cpp
+    config_store_posix_test.cpp
     start_program_posix_test.cpp
     show_items_dbus_test.cpp
   )

@@ -65,6 +65,33 @@ TEST_F(TransfersTest, MovesBetweenVolumesArriveWholeAndLeaveNothingBehind) {
   EXPECT_FALSE(fs::exists(other_volume));
 }
 
+// A folder without write permission cannot be renamed into another folder (its ".." entry
+// would change): the copy gets its permissions only once it has its final name. Tried as a
+// user, since root passes that check.
+TEST_F(TransfersTest, AReadOnlyFolderMovesBetweenVolumesForItsOwner) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  std::error_code error;
+  const fs::path other_volume = make_temp_folder("/dev/shm", "tuckbox-shm-");
+  fs::create_directories(storage());
+  fs::permissions(root(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  for (const fs::path& folder : {other_volume, storage()}) {
+    ASSERT_EQ(::chown(folder.c_str(), testing::kNobody, testing::kNobody), 0);
+  }
+  const std::string answer = testing::run_as_nobody([&] {
+    write_file(other_volume / "Sealed" / "a.txt", "alpha");
+    fs::permissions(other_volume / "Sealed", fs::perms::owner_read | fs::perms::owner_exec);
+    const auto moved = move_to_storage(path_text(other_volume / "Sealed"), path_text(storage()), "F");
+    return moved ? std::string("moved") : moved.error();
+  });
+  const bool source_left = fs::exists(other_volume / "Sealed");
+  fs::remove_all(other_volume, error);
+  ASSERT_EQ(answer, "moved");
+  EXPECT_FALSE(source_left);
+  EXPECT_EQ(read_file(storage() / "F" / "Sealed" / "a.txt"), "alpha");
+  EXPECT_EQ(fs::status(storage() / "F" / "Sealed").permissions(),
+            fs::perms::owner_read | fs::perms::owner_exec);
+}
+
 using ScanTest = testing::TempFolderTest;
 
 TEST_F(ScanTest, UnreadableFoldersEndTheScanWithTheirMessage) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <set>
+#include <string>
 
 #include "services/platform/file_ops.h"
 #include "services/platform/platform.h"
 #include "services/storage_locations.h"
 #include "services/storage_names.h"
+#include "services/storage_scan.h"
 #include "tests/services/storage_test_support.h"
 #include "tests/services/storage_transfers_fixture.h"
 
@@ -144,6 +147,35 @@ TEST_F(TransfersTest, ARootSourceHasNoNameAndFailsAfterTheFoldersWereMade) {
   EXPECT_TRUE(fs::is_directory(desk()));
 }
 
+// "Photos/." names the folder Photos: it is moved or copied whole under that name, and the
+// answer is true (a rename of "Photos/." itself is refused by the system).
+TEST_F(TransfersTest, ASourceEndingInADotComponentTransfersTheFolderItself) {
+  enum class Command { MoveIn, MoveOut, Copy };
+  const struct {
+    Command command;
+    const char* suffix;
+  } cases[] = {
+      {Command::MoveIn, "/."}, {Command::MoveIn, "/./"}, {Command::MoveOut, "/."},
+      {Command::Copy, "/."},   {Command::Copy, "/./."},
+  };
+  for (const auto& c : cases) {
+    make_tree(desk() / "Photos");
+    const std::string source = path_text(desk() / "Photos") + c.suffix;
+    const fs::path out = root() / "out";
+    Result<std::string> answer =
+        c.command == Command::MoveIn   ? move_to_storage(source, path_text(storage()), "Pics")
+        : c.command == Command::MoveOut ? move_out_of_storage(source, path_text(out))
+                                        : copy_to_folder(source, path_text(out));
+    ASSERT_TRUE(answer) << source << ": " << answer.error();
+    const fs::path expected = (c.command == Command::MoveIn ? storage() / "Pics" : out) / "Photos";
+    EXPECT_EQ(answer.value(), path_text(expected)) << source;
+    expect_tree(expected);
+    EXPECT_EQ(fs::exists(desk() / "Photos"), c.command == Command::Copy) << source;
+    fs::remove_all(desk());
+    fs::remove_all(expected);
+  }
+}
+
 TEST_F(TransfersTest, ASourceInItsOwnDestinationFolderGetsANumberedName) {
   write_file(desk() / "report.txt", "r");
   const auto copied = copy_to_folder(path_text(desk() / "report.txt"), path_text(desk()));
@@ -234,14 +266,18 @@ FileOpResult rename_after_a_rival(const fs::path& from, const fs::path& to) {
   return platform::rename_no_replace(from, to);
 }
 
-FileOpResult copy_after_a_rival(const fs::path& from, const fs::path& to) {
+FileOpResult place_after_a_rival(const fs::path& from, const fs::path& to) {
   make_rival(to);
-  return platform::copy_file_exclusive(from, to);
+  return platform::rename_no_replace(from, to);
 }
 
-FileOpResult folder_after_a_rival(const fs::path& path) {
-  if (rivals_left-- > 0) write_file(path / "rival.txt", "rival");
-  return platform::create_folder_exclusive(path);
+// Only the real entries of a folder: no transfer stage is left behind.
+std::set<std::string> entry_names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(path_text(entry.path().filename()));
+  }
+  return names;
 }
 
 TEST_F(TransfersTest, ANameTakenMeanwhileIsLeftAloneAndTheNextNumberUsed) {
@@ -249,8 +285,7 @@ TEST_F(TransfersTest, ANameTakenMeanwhileIsLeftAloneAndTheNextNumberUsed) {
   make_tree(desk() / "Tree");
   auto& steps = platform::transfer_steps();
   steps.rename_no_replace = &rename_after_a_rival;
-  steps.copy_file_exclusive = &copy_after_a_rival;
-  steps.create_folder_exclusive = &folder_after_a_rival;
+  steps.rename_into_place = &place_after_a_rival;
 
   rivals_left = 1;
   const auto moved = move_to_storage(path_text(desk() / "report.txt"), path_text(storage()), "F");
@@ -259,6 +294,7 @@ TEST_F(TransfersTest, ANameTakenMeanwhileIsLeftAloneAndTheNextNumberUsed) {
   EXPECT_EQ(read_file(moved.value()), "mine");
   EXPECT_EQ(read_file(storage() / "F" / "report.txt"), "rival");
 
+  // A copy is complete before it takes its name; the rival takes the name in between.
   write_file(desk() / "memo.txt", "memo");
   rivals_left = 1;
   const auto copied = copy_to_folder(path_text(desk() / "memo.txt"), path_text(root() / "out"));
@@ -272,8 +308,9 @@ TEST_F(TransfersTest, ANameTakenMeanwhileIsLeftAloneAndTheNextNumberUsed) {
   ASSERT_TRUE(tree) << tree.error();
   EXPECT_EQ(tree.value(), path_text(root() / "out" / "Tree (2)"));
   expect_tree(tree.value());
-  EXPECT_EQ(fs::directory_iterator(root() / "out" / "Tree") != fs::directory_iterator(), true);
-  EXPECT_FALSE(fs::exists(root() / "out" / "Tree" / "a.txt"));  // not merged into the rival
+  EXPECT_EQ(read_file(root() / "out" / "Tree"), "rival");  // not replaced, not merged into
+  EXPECT_EQ(entry_names(root() / "out"),
+            (std::set<std::string>{"memo.txt", "memo (2).txt", "Tree", "Tree (2)"}));
 }
 
 // Fault injection: the rename fails as it does between volumes, then the copy or the delete.
@@ -343,7 +380,7 @@ TEST_F(TransfersTest, AFailedCopyLeavesTheSourceUntouched) {
   ASSERT_FALSE(moved);
   EXPECT_EQ(moved.error(), "Could not move into Tuckbox storage: disk full (injected)");
   expect_tree(desk() / "Tree");
-  EXPECT_TRUE(fs::is_directory(storage() / "F" / "Tree"));  // the partial copy stays
+  EXPECT_TRUE(entry_names(storage() / "F").empty());  // the partial copy went with its stage
 
   copies_before_failure = 0;
   const auto copied = copy_to_folder(path_text(desk() / "Tree" / "a.txt"), path_text(root()));
@@ -392,6 +429,44 @@ TEST_F(TransfersTest, TreeCopiesJudgeEntriesByTheirOwnType) {
   EXPECT_EQ(fs::read_symlink(copy / "folder-link"), root() / "elsewhere");
   EXPECT_TRUE(fs::is_symlink(copy / "dangling"));
   expect_tree(desk() / "Tree");
+}
+
+}  // namespace
+}  // namespace tuckbox
+
+namespace tuckbox {
+namespace {
+
+// A stage named for a process that cannot exist stands for one a killed transfer left.
+constexpr const char* kAbandonedStage = ".tuckbox-partial-4294967290-1-1";
+
+TEST_F(TransfersTest, StagesAreNeverListedAndAbandonedOnesAreCleared) {
+  const fs::path category = storage() / "F";
+  write_file(category / "kept.txt", "kept");
+  auto running = platform::TransferStage::create(category);
+  ASSERT_TRUE(running) << running.error();
+  write_file(running.value().path() / "big.bin", "half of it");
+  const std::string running_name = path_text(running.value().path().filename());
+
+  for (const bool by_scan : {true, false}) {
+    write_file(category / kAbandonedStage / "big.bin", "torn");
+    if (by_scan) {
+      const auto entries = scan_storage(path_text(storage()));
+      ASSERT_TRUE(entries) << entries.error();
+      ASSERT_EQ(entries.value().size(), 1u);
+      EXPECT_EQ(entries.value().front().name, "kept.txt");
+      EXPECT_EQ(entry_names(category), (std::set<std::string>{"kept.txt", running_name}));
+    } else {
+      // Between volumes, so that the move builds its copy in a stage of its own.
+      platform::transfer_steps().rename_no_replace = &rename_across_volumes;
+      write_file(desk() / "new.txt", "new");
+      const auto moved = move_to_storage(path_text(desk() / "new.txt"), path_text(storage()), "F");
+      ASSERT_TRUE(moved) << moved.error();
+      EXPECT_EQ(entry_names(category),
+                (std::set<std::string>{"kept.txt", "new.txt", running_name}));
+    }
+  }
+  EXPECT_EQ(read_file(running.value().path() / "big.bin"), "half of it");
 }
 
 }  // namespace

@@ -91,6 +91,24 @@ TEST(WholeFiles, ReadGivesTheBytesAndFailuresGiveTheSystemsCode) {
   const auto folder = read_whole_file(temp.path());
   ASSERT_FALSE(folder.ok());
   EXPECT_TRUE(folder.error().ends_with(" (os error 5)")) << folder.error();
+
+  EXPECT_TRUE(read_whole_file(temp / L"c.json", bytes.size()).ok());
+  const auto too_large = read_whole_file(temp / L"c.json", bytes.size() - 1);
+  ASSERT_FALSE(too_large.ok());
+  EXPECT_TRUE(too_large.error().ends_with(" (os error 223)")) << too_large.error();
+}
+
+// Temporary files carry their process's id: those of processes that ended go with the next
+// replacement, the running process's own stay.
+TEST(WholeFiles, ReplaceRemovesTemporaryFilesOfEndedProcessesOnly) {
+  TempFolder temp;
+  const fs::path file = temp / L"tuckbox.json";
+  const std::wstring own = L".tuckbox.json.tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-1-1";
+  ASSERT_TRUE(write_file(temp / own, "running"));
+  ASSERT_TRUE(write_file(temp / L".tuckbox.json.tmp-4294967290-1-1", "killed"));
+  ASSERT_TRUE(replace_file_atomically(file, "new").ok());
+  EXPECT_EQ(read_file(temp / own), "running");
+  EXPECT_FALSE(entry_exists(temp / L".tuckbox.json.tmp-4294967290-1-1"));
 }
 
 TEST(WholeFiles, ReplaceWritesNewContentAndLeavesNoTemporaryFile) {
