@@ -22,7 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/services/support/isolated_home.h"
+#include "tests/support/isolated_home.h"
 
 namespace tuckbox {
 namespace {

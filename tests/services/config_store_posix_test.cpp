@@ -12,7 +12,7 @@
 #include <string>
 
 #include "services/config_store.h"
-#include "tests/services/support/isolated_home.h"
+#include "tests/support/isolated_home.h"
 
 namespace tuckbox {
 namespace {
