@@ -6,8 +6,7 @@ namespace tuckbox {
 
 namespace {
 
-std::optional<std::string> show(const DialogFacility& dialogs, DialogKind kind,
-                                 const char* title) {
+std::optional<std::string> show(const DialogFacility& dialogs, DialogKind kind, const char* title) {
   if (!dialogs.show) return std::nullopt;  // no dialogs here: the same as a cancel
   return dialogs.show(DialogRequest{kind, title});
 }

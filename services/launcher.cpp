@@ -10,8 +10,8 @@ namespace {
 
 using platform::LaunchKind;
 
-constexpr std::array<std::string_view, 5> kLinkPrefixes{"http://", "https://", "mailto:",
-                                                        "file://", "ms-settings:"};
+constexpr std::array<std::string_view, 5> kLinkPrefixes{"http://", "https://", "mailto:", "file://",
+                                                        "ms-settings:"};
 
 bool is_control_panel(const std::string& lower_case_target) {
   return lower_case_target == "control" || lower_case_target == "control.exe";

@@ -60,8 +60,6 @@ Result<std::string> get_default_storage_dir() {
   return platform::path_text(TRY(resolve_default_storage_dir()));
 }
 
-Result<std::string> get_desktop_dir() {
-  return platform::path_text(TRY(resolve_desktop_dir()));
-}
+Result<std::string> get_desktop_dir() { return platform::path_text(TRY(resolve_desktop_dir())); }
 
 }  // namespace tuckbox

@@ -16,7 +16,8 @@ namespace {
 Status scan_category(const fs::path& folder, const std::string& group,
                      std::vector<StorageEntry>& entries) {
   auto listing = platform::list_folder(folder);
-  if (!listing) return listing.failure_with_prefix("Could not read storage category " + group + ": ");
+  if (!listing)
+    return listing.failure_with_prefix("Could not read storage category " + group + ": ");
   bool stages = false;
   for (const platform::FolderEntry& item : listing.value()) {
     if (!item.error.empty()) return fail("Could not read storage item: " + item.error);

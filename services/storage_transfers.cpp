@@ -157,8 +157,7 @@ Result<std::string> move_to_storage(std::string_view source_text, std::string_vi
     return made.failure_with_prefix("Could not create group storage folder: ");
   }
   if (!name) return fail(std::string(kNoName));
-  auto target =
-      transfer_to_free_name(named_entry(source), category / *name, &move_path);
+  auto target = transfer_to_free_name(named_entry(source), category / *name, &move_path);
   if (!target) return target.failure_with_prefix(kMoveInPrefix);
   return platform::path_text(target.value());
 }
@@ -167,8 +166,7 @@ Result<std::string> copy_to_folder(std::string_view source, std::string_view des
   return transfer_out(source, destination_dir, OutOfStorage::Copy);
 }
 
-Result<std::string> move_out_of_storage(std::string_view source,
-                                        std::string_view destination_dir) {
+Result<std::string> move_out_of_storage(std::string_view source, std::string_view destination_dir) {
   return transfer_out(source, destination_dir, OutOfStorage::Move);
 }
 

@@ -38,8 +38,8 @@ std::string base64(std::string_view bytes) {
 
 // Addresses and names of the shell that never name a file or folder.
 bool names_no_file(std::string_view lower) {
-  static constexpr std::array<std::string_view, 5> kSchemes = {
-      "http://", "https://", "mailto:", "shell:", "ms-settings:"};
+  static constexpr std::array<std::string_view, 5> kSchemes = {"http://", "https://",
+                                                               "mailto:", "shell:", "ms-settings:"};
   for (const std::string_view scheme : kSchemes) {
     if (lower.starts_with(scheme)) return true;
   }

@@ -18,7 +18,8 @@ const EmbeddedAsset* find_exact(std::span<const EmbeddedAsset> assets, std::stri
 
 const EmbeddedAsset* find_asset(std::span<const EmbeddedAsset> assets, std::string_view path) {
   const std::string key(path);
-  for (const auto& candidate : {key, key + ".html", key + "/index.html", std::string("/index.html")}) {
+  for (const auto& candidate :
+       {key, key + ".html", key + "/index.html", std::string("/index.html")}) {
     if (const auto* asset = find_exact(assets, candidate)) return asset;
   }
   return nullptr;
@@ -34,8 +35,9 @@ std::string_view content_type_for(std::string_view key) {
 std::optional<std::string> decompress_asset(const EmbeddedAsset& asset) {
   std::string bytes(asset.size, '\0');
   size_t decoded_size = bytes.size();
-  const auto outcome = BrotliDecoderDecompress(asset.brotli.size(), asset.brotli.data(), &decoded_size,
-                                               reinterpret_cast<uint8_t*>(bytes.data()));
+  const auto outcome =
+      BrotliDecoderDecompress(asset.brotli.size(), asset.brotli.data(), &decoded_size,
+                              reinterpret_cast<uint8_t*>(bytes.data()));
   if (outcome != BROTLI_DECODER_RESULT_SUCCESS || decoded_size != asset.size) return std::nullopt;
   return bytes;
 }

@@ -90,7 +90,8 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return fail("usage: OUTPUT.cpp --script KEY=FILE --asset KEY=FILE... --tray-icon FILE");
+  if (argc < 2)
+    return fail("usage: OUTPUT.cpp --script KEY=FILE --asset KEY=FILE... --tray-icon FILE");
   const std::string output_path = argv[1];
   std::vector<AssetSource> assets;
   std::optional<AssetSource> script;
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
     file << out.str();
     if (!file) return fail("cannot write " + temporary);
   }
-  if (std::rename(temporary.c_str(), output_path.c_str()) != 0) return fail("cannot write " + output_path);
+  if (std::rename(temporary.c_str(), output_path.c_str()) != 0)
+    return fail("cannot write " + output_path);
   return 0;
 }

@@ -58,8 +58,8 @@ class Arguments {
                 "`: " + detail);
   }
   Failure missing(std::string_view key) const {
-    return invalid(key, "command " + std::string(command_) + " missing required key " +
-                            std::string(key));
+    return invalid(
+        key, "command " + std::string(command_) + " missing required key " + std::string(key));
   }
   Failure mistyped(std::string_view key, const nlohmann::json& value,
                    std::string_view expected) const {
@@ -170,7 +170,8 @@ CommandAnswer take_and_run(Returned (*body)(Parameters...),
   };
   const bool complete = [&]<std::size_t... index>(std::index_sequence<index...>) {
     return (take_one.template operator()<index>() && ...);
-  }(std::index_sequence_for<Parameters...>{});
+  }
+  (std::index_sequence_for<Parameters...>{});
   if (!complete) return failed(std::move(refused->message));
 
   return std::apply(

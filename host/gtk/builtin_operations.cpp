@@ -30,7 +30,8 @@ nlohmann::ordered_json window_position(Shell& shell) {
 
 }  // namespace
 
-CommandAnswer run_window_operation(Shell& shell, std::string_view operation, const nlohmann::json& args) {
+CommandAnswer run_window_operation(Shell& shell, std::string_view operation,
+                                   const nlohmann::json& args) {
   if (!shell.window) return refuse("window not found");
   GtkWidget* widget = GTK_WIDGET(shell.window);
   if (operation == "start_dragging") {
@@ -64,7 +65,8 @@ CommandAnswer run_window_operation(Shell& shell, std::string_view operation, con
     }
     return answer(nullptr);
   }
-  if (operation == "title") return answer(gtk_window_get_title(shell.window) ? gtk_window_get_title(shell.window) : "");
+  if (operation == "title")
+    return answer(gtk_window_get_title(shell.window) ? gtk_window_get_title(shell.window) : "");
   if (operation == "scale_factor") return answer(gtk_widget_get_scale_factor(widget));
   if (operation == "inner_size") {
     return answer(physical_size(shell, gtk_widget_get_allocated_width(GTK_WIDGET(shell.view)),
@@ -76,13 +78,19 @@ CommandAnswer run_window_operation(Shell& shell, std::string_view operation, con
     gtk_window_get_size(shell.window, &width, &height);
     return answer(physical_size(shell, width, height));
   }
-  if (operation == "inner_position" || operation == "outer_position") return answer(window_position(shell));
+  if (operation == "inner_position" || operation == "outer_position")
+    return answer(window_position(shell));
   if (operation == "is_visible") return answer(static_cast<bool>(gtk_widget_get_visible(widget)));
-  if (operation == "is_minimized") return answer(window_state_has(shell, GDK_WINDOW_STATE_ICONIFIED));
-  if (operation == "is_maximized") return answer(static_cast<bool>(gtk_window_is_maximized(shell.window)));
-  if (operation == "is_focused") return answer(static_cast<bool>(gtk_window_is_active(shell.window)));
-  if (operation == "is_decorated") return answer(static_cast<bool>(gtk_window_get_decorated(shell.window)));
-  if (operation == "is_resizable") return answer(static_cast<bool>(gtk_window_get_resizable(shell.window)));
+  if (operation == "is_minimized")
+    return answer(window_state_has(shell, GDK_WINDOW_STATE_ICONIFIED));
+  if (operation == "is_maximized")
+    return answer(static_cast<bool>(gtk_window_is_maximized(shell.window)));
+  if (operation == "is_focused")
+    return answer(static_cast<bool>(gtk_window_is_active(shell.window)));
+  if (operation == "is_decorated")
+    return answer(static_cast<bool>(gtk_window_get_decorated(shell.window)));
+  if (operation == "is_resizable")
+    return answer(static_cast<bool>(gtk_window_get_resizable(shell.window)));
   if (operation == "is_always_on_top") return answer(shell.always_on_top);
   return refuse(not_found_message("plugin:window|" + std::string(operation)));
 }

@@ -11,6 +11,7 @@
 namespace tuckbox::gtk {
 
 // Runs one granted window operation; the caller has checked the permission set.
-CommandAnswer run_window_operation(Shell& shell, std::string_view operation, const nlohmann::json& args);
+CommandAnswer run_window_operation(Shell& shell, std::string_view operation,
+                                   const nlohmann::json& args);
 
 }  // namespace tuckbox::gtk

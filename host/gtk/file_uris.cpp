@@ -21,7 +21,8 @@ std::optional<std::string> path_from_file_uri(std::string_view uri) {
   if (!filename) return std::nullopt;
   const std::string bytes(filename);
   g_free(filename);
-  const bool local = hostname == nullptr || *hostname == '\0' || g_ascii_strcasecmp(hostname, "localhost") == 0 ||
+  const bool local = hostname == nullptr || *hostname == '\0' ||
+                     g_ascii_strcasecmp(hostname, "localhost") == 0 ||
                      g_ascii_strcasecmp(hostname, g_get_host_name()) == 0;
   if (!local) return std::nullopt;
   return path_text(bytes);

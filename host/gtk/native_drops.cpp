@@ -26,12 +26,16 @@ nlohmann::json physical_position(Shell& shell) {
 
 void announce_enter(Shell& shell) {
   shell.drag.announced = true;
-  emit_drag_drop(shell, {{"kind", "enter"}, {"paths", shell.drag.paths}, {"position", physical_position(shell)}});
+  emit_drag_drop(
+      shell,
+      {{"kind", "enter"}, {"paths", shell.drag.paths}, {"position", physical_position(shell)}});
 }
 
 void deliver_drop(Shell& shell) {
   emit_event(shell, "tuckbox-files-dropped", {{"paths", shell.drag.paths}});
-  emit_drag_drop(shell, {{"kind", "drop"}, {"paths", shell.drag.paths}, {"position", physical_position(shell)}});
+  emit_drag_drop(
+      shell,
+      {{"kind", "drop"}, {"paths", shell.drag.paths}, {"position", physical_position(shell)}});
   shell.drag = FileDrag{};
 }
 
@@ -72,10 +76,12 @@ gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, gui
 void on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
   // GTK reports a leave right before every drop; only a leave without a drop is passed on.
-  if (shell.drag.active && !shell.drag.leave_source) shell.drag.leave_source = g_idle_add(finish_leave, &shell);
+  if (shell.drag.active && !shell.drag.leave_source)
+    shell.drag.leave_source = g_idle_add(finish_leave, &shell);
 }
 
-gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, gpointer data) {
+gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
+                      gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
   if (shell.drag.leave_source) {
     g_source_remove(shell.drag.leave_source);
@@ -93,16 +99,17 @@ gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y
   return FALSE;
 }
 
-void on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* selection, guint, guint,
-                           gpointer data) {
+void on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* selection,
+                           guint, guint, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
   if (!shell.drag.active || shell.drag.has_paths) return;
-  if (gtk_selection_data_get_target(selection) != gdk_atom_intern_static_string(kUriListTarget)) return;
+  if (gtk_selection_data_get_target(selection) != gdk_atom_intern_static_string(kUriListTarget))
+    return;
   gint length = 0;
   const guchar* bytes = gtk_selection_data_get_data_with_length(selection, &length);
   shell.drag.paths = bytes && length > 0
-                         ? paths_from_uri_list(std::string_view(reinterpret_cast<const char*>(bytes),
-                                                                static_cast<size_t>(length)))
+                         ? paths_from_uri_list(std::string_view(
+                               reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)))
                          : std::vector<std::string>{};
   shell.drag.has_paths = true;
   if (shell.drag.drop_pending) {

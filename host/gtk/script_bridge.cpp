@@ -26,15 +26,18 @@ CommandAnswer answer_request(Shell& shell, const PageRequest& request) {
   return answer_page_request(request.command, request.args, shell.commands, backend);
 }
 
-void send_answer(JSCContext* context, WebKitScriptMessageReply* reply, const CommandAnswer& answer) {
+void send_answer(JSCContext* context, WebKitScriptMessageReply* reply,
+                 const CommandAnswer& answer) {
   if (answer.ok) {
-    const std::string json = answer.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string json =
+        answer.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (JSCValue* value = jsc_value_new_from_json(context, json.c_str())) {
       webkit_script_message_reply_return_value(reply, value);
       g_object_unref(value);
       return;
     }
-    webkit_script_message_reply_return_error_message(reply, "the answer could not be handed to the page");
+    webkit_script_message_reply_return_error_message(reply,
+                                                     "the answer could not be handed to the page");
     return;
   }
   const std::string message = failure_text(answer);
@@ -63,15 +66,17 @@ bool showing_embedded_document(const Shell& shell) {
   return uri && g_str_has_prefix(uri, kDocumentOrigin);
 }
 
-gboolean on_page_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                         gpointer data) {
+gboolean on_page_message(WebKitUserContentManager*, JSCValue* message,
+                         WebKitScriptMessageReply* reply, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
   if (!showing_embedded_document(shell)) {
-    webkit_script_message_reply_return_error_message(reply, "this page may not use the Tuckbox host");
+    webkit_script_message_reply_return_error_message(reply,
+                                                     "this page may not use the Tuckbox host");
     return TRUE;
   }
   gchar* json_text = jsc_value_to_json(message, 0);
-  const auto parsed = read_page_message(nlohmann::json::parse(json_text ? json_text : "", nullptr, false));
+  const auto parsed =
+      read_page_message(nlohmann::json::parse(json_text ? json_text : "", nullptr, false));
   g_free(json_text);
   if (!parsed) {
     webkit_script_message_reply_return_error_message(reply, "malformed request");
@@ -93,8 +98,8 @@ void attach_script_bridge(Shell& shell, WebKitUserContentManager* content_manage
   shell.commands = CommandContext{window_facility(shell), DialogFacility{show_file_dialog}};
   const std::string signal = std::string("script-message-with-reply-received::") + kMessageChannel;
   g_signal_connect(content_manager, signal.c_str(), G_CALLBACK(on_page_message), &shell);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content_manager, kMessageChannel,
-                                                                         nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_manager,
+                                                                         kMessageChannel, nullptr);
   const std::string source = shell_interface_script(ShellPlatform::Linux);
   WebKitUserScript* script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

@@ -34,10 +34,10 @@ struct PageRequest {
 
 // An external drag of files over the web view, from its first motion to its leave or drop.
 struct FileDrag {
-  bool active = false;       // a drag is over the view
-  bool announced = false;    // "enter" was sent for it
-  bool has_paths = false;    // its text/uri-list data has arrived
-  bool drop_pending = false; // dropped before the data arrived
+  bool active = false;        // a drag is over the view
+  bool announced = false;     // "enter" was sent for it
+  bool has_paths = false;     // its text/uri-list data has arrived
+  bool drop_pending = false;  // dropped before the data arrived
   std::vector<std::string> paths;
   int x = 0;  // last position, logical pixels in the view
   int y = 0;

@@ -25,20 +25,23 @@ WebKitSettings* engine_settings() {
   WebKitSettings* settings = webkit_settings_new();
   // Measured under X11 without GPU: the non-composited path starts sooner, needs far less
   // memory in the web process and renders this document the same.
-  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   return settings;
 }
 
-WebKitWebView* create_web_view(Shell& shell, WebKitWebContext* context, const ShellOptions& options) {
+WebKitWebView* create_web_view(Shell& shell, WebKitWebContext* context,
+                               const ShellOptions& options) {
   WebKitUserContentManager* content_manager = webkit_user_content_manager_new();
   attach_script_bridge(shell, content_manager);
   WebKitSettings* settings = engine_settings();
   if (options.adjust_settings) options.adjust_settings(settings);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                            content_manager, "settings", settings, "is-controlled-by-automation",
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                            "user-content-manager", content_manager, "settings",
+                                            settings, "is-controlled-by-automation",
                                             options.controlled_by_automation, nullptr));
   g_object_unref(settings);
   g_object_unref(content_manager);
@@ -82,7 +85,8 @@ int run_shell(const ShellOptions& options) {
   if (!gtk_init_check(nullptr, nullptr)) {
     return fatal("error while running Tuckbox: cannot open the display");
   }
-  gdk_set_program_class(std::string(identity.product_name).c_str());  // WM_CLASS, as in the .desktop file
+  gdk_set_program_class(
+      std::string(identity.product_name).c_str());  // WM_CLASS, as in the .desktop file
 
   static Shell shell;  // lives until the process ends; every handler points at it
   WebKitWebContext* context = webkit_web_context_get_default();
@@ -113,10 +117,13 @@ int run_shell(const ShellOptions& options) {
   // A session ending (SIGTERM, SIGHUP) or Ctrl+C ends the loop like "Exit", so the tray icon and
   // its image file are removed.
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
-    g_unix_signal_add(signal_number, [](gpointer) -> gboolean {
-      gtk_main_quit();
-      return G_SOURCE_REMOVE;
-    }, nullptr);
+    g_unix_signal_add(
+        signal_number,
+        [](gpointer) -> gboolean {
+          gtk_main_quit();
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
   }
   gtk_main();
 

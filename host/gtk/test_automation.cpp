@@ -31,7 +31,9 @@ using tuckbox::gtk::Shell;
 
 Shell* automated_shell = nullptr;
 
-WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer) { return automated_shell->view; }
+WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer) {
+  return automated_shell->view;
+}
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
   WebKitApplicationInfo* info = webkit_application_info_new();
@@ -82,7 +84,8 @@ std::string single_line(std::string text) {
 void on_script_finished(GObject* view, GAsyncResult* result, gpointer data) {
   auto* reader = static_cast<ScriptReader*>(data);
   GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
   if (!value) {
     print_line("ERROR " + single_line(error ? error->message : "unknown failure"));
     g_clear_error(&error);
@@ -98,7 +101,8 @@ void on_script_finished(GObject* view, GAsyncResult* result, gpointer data) {
 void on_script_line(GObject* stream, GAsyncResult* result, gpointer data) {
   auto* reader = static_cast<ScriptReader*>(data);
   gsize length = 0;
-  gchar* line = g_data_input_stream_read_line_finish_utf8(G_DATA_INPUT_STREAM(stream), result, &length, nullptr);
+  gchar* line = g_data_input_stream_read_line_finish_utf8(G_DATA_INPUT_STREAM(stream), result,
+                                                          &length, nullptr);
   if (!line) {  // end of input
     gtk_main_quit();
     return;
@@ -108,13 +112,15 @@ void on_script_line(GObject* stream, GAsyncResult* result, gpointer data) {
     read_next_script(reader);
     return;
   }
-  webkit_web_view_call_async_javascript_function(reader->shell->view, line, static_cast<gssize>(length), nullptr,
-                                                 nullptr, nullptr, nullptr, on_script_finished, reader);
+  webkit_web_view_call_async_javascript_function(reader->shell->view, line,
+                                                 static_cast<gssize>(length), nullptr, nullptr,
+                                                 nullptr, nullptr, on_script_finished, reader);
   g_free(line);
 }
 
 void read_next_script(ScriptReader* reader) {
-  g_data_input_stream_read_line_async(reader->input, G_PRIORITY_DEFAULT, nullptr, on_script_line, reader);
+  g_data_input_stream_read_line_async(reader->input, G_PRIORITY_DEFAULT, nullptr, on_script_line,
+                                      reader);
 }
 
 // Scripts wait for the document: before it has loaded they would run in the blank page.
@@ -138,9 +144,15 @@ void override_acceleration(WebKitSettings* settings) {
   const char* wanted = g_getenv("TUCKBOX_TEST_ACCELERATION");
   if (!wanted) return;
   const std::string policy = wanted;
-  if (policy == "never") webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  if (policy == "on-demand") webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
-  if (policy == "always") webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+  if (policy == "never")
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  if (policy == "on-demand")
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
+  if (policy == "always")
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
 }
 
 }  // namespace

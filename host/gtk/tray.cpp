@@ -25,11 +25,13 @@ struct MenuEntry {
   const char* id;
   const char* label;
 };
-constexpr MenuEntry kMenuEntries[] = {{"open", "Open Tuckbox"}, {"hide", "Hide Tuckbox"}, {"quit", "Exit"}};
+constexpr MenuEntry kMenuEntries[] = {
+    {"open", "Open Tuckbox"}, {"hide", "Hide Tuckbox"}, {"quit", "Exit"}};
 
 void on_menu_entry(GtkMenuItem* item, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
-  const std::string id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "tuckbox-menu-id"));
+  const std::string id =
+      static_cast<const char*>(g_object_get_data(G_OBJECT(item), "tuckbox-menu-id"));
   if (id == "open") {
     show_main_window(shell);
   } else if (id == "hide") {
@@ -46,7 +48,8 @@ GtkMenu* build_menu(Shell& shell) {
     g_object_set_data(G_OBJECT(item), "tuckbox-menu-id", const_cast<char*>(entry.id));
     g_signal_connect(item, "activate", G_CALLBACK(on_menu_entry), &shell);
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
-    if (std::string(entry.id) == "open") g_object_set_data(G_OBJECT(menu), "tuckbox-open-item", item);
+    if (std::string(entry.id) == "open")
+      g_object_set_data(G_OBJECT(menu), "tuckbox-open-item", item);
   }
   gtk_widget_show_all(menu);
   return GTK_MENU(g_object_ref_sink(menu));
@@ -81,8 +84,8 @@ bool status_notifier_host_present() {
   bool present = false;
   GVariant* reply = g_dbus_connection_call_sync(
       bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-      g_variant_new("(s)", "org.kde.StatusNotifierWatcher"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 500,
-      nullptr, nullptr);
+      g_variant_new("(s)", "org.kde.StatusNotifierWatcher"), G_VARIANT_TYPE("(b)"),
+      G_DBUS_CALL_FLAGS_NONE, 500, nullptr, nullptr);
   if (reply) {
     gboolean has_owner = FALSE;
     g_variant_get(reply, "(b)", &has_owner);
@@ -94,7 +97,8 @@ bool status_notifier_host_present() {
 }
 
 Status create_indicator(Shell& shell, GdkPixbuf* logo) {
-  gchar* file = g_strdup_printf("%s/tuckbox-tray-%d.png", g_get_user_runtime_dir(), static_cast<int>(getpid()));
+  gchar* file = g_strdup_printf("%s/tuckbox-tray-%d.png", g_get_user_runtime_dir(),
+                                static_cast<int>(getpid()));
   shell.tray->indicator_icon_file = file;
   g_free(file);
   GError* error = nullptr;
@@ -122,7 +126,8 @@ GdkPixbuf* load_logo_pixbuf() {
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
   if (!loader) return nullptr;
   GdkPixbuf* pixbuf = nullptr;
-  if (gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr) && gdk_pixbuf_loader_close(loader, nullptr)) {
+  if (gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr) &&
+      gdk_pixbuf_loader_close(loader, nullptr)) {
     pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
     if (pixbuf) g_object_ref(pixbuf);
   } else {

@@ -48,11 +48,13 @@ Status start_move_drag(Shell& shell) {
   // The page asks after the press has happened; a quick click is already over by then, and a
   // move started now would follow the pointer until the next click.
   const auto& press = shell.last_press;
-  if (!press.seen || press.button != GDK_BUTTON_PRIMARY || !primary_button_is_down(GTK_WIDGET(shell.window))) {
+  if (!press.seen || press.button != GDK_BUTTON_PRIMARY ||
+      !primary_button_is_down(GTK_WIDGET(shell.window))) {
     return fail("the primary button is not pressed");
   }
-  gtk_window_begin_move_drag(shell.window, static_cast<gint>(press.button), static_cast<gint>(press.x_root),
-                             static_cast<gint>(press.y_root), press.time);
+  gtk_window_begin_move_drag(shell.window, static_cast<gint>(press.button),
+                             static_cast<gint>(press.x_root), static_cast<gint>(press.y_root),
+                             press.time);
   return success();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The program's fixed description, the same for every shell backend: identity, the main window's record and the permission set
-// for the shell's built-in operations. Plain data, decided when the program is built.
+// The program's fixed description, the same for every shell backend: identity, the main window's
+// record and the permission set for the shell's built-in operations. Plain data, decided when the
+// program is built.
 
 #include <span>
 #include <string_view>
@@ -16,7 +17,7 @@ struct AppIdentity {
 struct WindowRecord {
   std::string_view label;
   std::string_view title;  // the content is the page at kDocumentUri
-  int width = 0;             // logical pixels
+  int width = 0;           // logical pixels
   int height = 0;
   int min_width = 0;
   int min_height = 0;

@@ -22,11 +22,14 @@ CommandAnswer run_event_operation(const ShellBackend& backend, std::string_view 
   }
   if (operation == "unlisten") return answer(nullptr);
   if (operation == "emit" || operation == "emit_to") {
-    const auto* event = args.contains("event") ? args.at("event").get_ptr<const std::string*>() : nullptr;
+    const auto* event =
+        args.contains("event") ? args.at("event").get_ptr<const std::string*>() : nullptr;
     if (!event) {
-      return refuse("invalid args `event` for command `" + std::string(operation) + "`: expected a string");
+      return refuse("invalid args `event` for command `" + std::string(operation) +
+                    "`: expected a string");
     }
-    if (backend.emit_event) backend.emit_event(*event, args.value("payload", nlohmann::json(nullptr)));
+    if (backend.emit_event)
+      backend.emit_event(*event, args.value("payload", nlohmann::json(nullptr)));
     return answer(nullptr);
   }
   return refuse(not_found_message("plugin:event|" + std::string(operation)));
@@ -87,8 +90,9 @@ std::optional<PageMessage> read_page_message(const nlohmann::json& message) {
 }
 
 std::string failure_text(const CommandAnswer& answer) {
-  return answer.value.is_string() ? answer.value.get<std::string>()
-                                  : answer.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return answer.value.is_string()
+             ? answer.value.get<std::string>()
+             : answer.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string reply_message(long long id, const CommandAnswer& answer) {

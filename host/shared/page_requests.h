@@ -17,7 +17,8 @@ namespace tuckbox {
 // What only the backend can do for the built-in operations.
 struct ShellBackend {
   // A granted "plugin:window|<operation>"; answers the value or the refusal text.
-  std::function<CommandAnswer(std::string_view operation, const nlohmann::json& args)> window_operation;
+  std::function<CommandAnswer(std::string_view operation, const nlohmann::json& args)>
+      window_operation;
   // Hands a named event to the page's listeners.
   std::function<void(const std::string& event, const nlohmann::json& payload)> emit_event;
 };

@@ -20,7 +20,8 @@ std::string webkit_transport() {
 std::string webview2_transport() {
   return R"JS(
   const webview = window.chrome && window.chrome.webview;
-  const replyKey = ')JS" + std::string(kReplyKey) + R"JS(';
+  const replyKey = ')JS" +
+         std::string(kReplyKey) + R"JS(';
   const waiting = new Map();
   let nextRequestId = 1;
   if (webview) {
@@ -55,7 +56,8 @@ std::string shell_interface_script(ShellPlatform platform) {
   'use strict';
   if (window.tuckboxShell) return;)JS" +
          (windows ? webview2_transport() : webkit_transport()) + R"JS(
-  const dragDropEvent = ')JS" + std::string(kDragDropEvent) + R"JS(';
+  const dragDropEvent = ')JS" +
+         std::string(kDragDropEvent) + R"JS(';
   const messageOf = (error) =>
     error !== null && typeof error === 'object' && 'message' in error ? String(error.message) : String(error);
 
@@ -106,7 +108,8 @@ std::string shell_interface_script(ShellPlatform platform) {
 
   Object.defineProperty(window, 'tuckboxShell', {
     value: Object.freeze({
-      platform: ')JS" + std::string(windows ? "windows" : "linux") + R"JS(',
+      platform: ')JS" +
+         std::string(windows ? "windows" : "linux") + R"JS(',
       invoke,
       listen: (event, handler) => addListener(event, handler),
       window: shellWindow,

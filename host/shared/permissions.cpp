@@ -6,7 +6,8 @@ namespace tuckbox {
 
 BuiltinAccess builtin_access(std::string_view name) {
   for (const auto& operation : builtin_operations()) {
-    if (operation.name == name) return operation.granted ? BuiltinAccess::Granted : BuiltinAccess::Refused;
+    if (operation.name == name)
+      return operation.granted ? BuiltinAccess::Granted : BuiltinAccess::Refused;
   }
   return BuiltinAccess::Unknown;
 }

@@ -19,7 +19,6 @@
 namespace tuckbox::win32 {
 namespace {
 
-
 // A request waiting for its turn; one that is refused unread waits as well, so that every
 // answer leaves in the order the requests came.
 struct QueuedRequest {
@@ -54,7 +53,8 @@ void answer_waiting_requests(App& app) {
     app.requests.pop_front();
     const CommandAnswer answer =
         request.refusal ? CommandAnswer{false, *request.refusal}
-                        : answer_page_request(request.message.command, request.message.args, app.context, app.backend);
+                        : answer_page_request(request.message.command, request.message.args,
+                                              app.context, app.backend);
     if (request.has_id) send_to_page(app, reply_message(request.id, answer));
   }
   app.answering = false;
@@ -81,7 +81,8 @@ void on_page_message(App& app, const std::string& json, const std::wstring& sour
 }
 
 void emit_to_page(App& app, const std::string& event, const nlohmann::json& payload) {
-  if (app.document.run_script) (void)app.document.run_script(call_shell_function("__emit", event, payload));
+  if (app.document.run_script)
+    (void)app.document.run_script(call_shell_function("__emit", event, payload));
 }
 
 // The page hears of a native file drag twice: as the host's events and as the window's own
@@ -105,7 +106,8 @@ void forward_drop(App& app, const DropEvent& drop) {
       break;
   }
   if (drop.position) stream_event["position"] = {{"x", drop.position->x}, {"y", drop.position->y}};
-  if (app.document.run_script) (void)app.document.run_script(call_shell_function("__dragDrop", stream_event));
+  if (app.document.run_script)
+    (void)app.document.run_script(call_shell_function("__dragDrop", stream_event));
 }
 
 ShellBackend make_backend(App& app) {
@@ -145,7 +147,8 @@ int run_app(App& app, const AppOptions& options) {
   auto window = create_main_window(MainWindowOptions{});
   if (!window) return fatal(window.error());
   app.window = std::move(window).value();
-  app.context = CommandContext{main_window_facility(*app.window), file_dialog_facility(*app.window)};
+  app.context =
+      CommandContext{main_window_facility(*app.window), file_dialog_facility(*app.window)};
   app.backend = make_backend(app);
   app.window->hooks.resized = [&app](int width, int height) {
     if (app.document.resize) app.document.resize(RECT{0, 0, width, height});
@@ -177,7 +180,8 @@ int run_app(App& app, const AppOptions& options) {
   if (auto ready = set_up(app); !ready) return fatal(ready.error());
   // Files dragged in from Explorer; without drops the dock still works, so a refusal is no reason
   // to stop.
-  if (auto drops = register_drop_targets(app.window->hwnd, [&app](const DropEvent& drop) { forward_drop(app, drop); })) {
+  if (auto drops = register_drop_targets(
+          app.window->hwnd, [&app](const DropEvent& drop) { forward_drop(app, drop); })) {
     app.drops = std::move(drops).value();
     (void)cover_descendant_windows(*app.drops);
   }

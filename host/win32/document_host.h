@@ -18,9 +18,9 @@ inline constexpr const wchar_t* kDocumentUri = L"https://tuckbox.localhost/index
 
 // What the program asks of the document.
 struct DocumentHost {
-  std::function<void(const RECT& bounds)> resize;                 // the main window's client area
-  std::function<Status(const std::string& json)> post_message;    // a web message to the page
-  std::function<Status(const std::string& script)> run_script;    // fire and forget
+  std::function<void(const RECT& bounds)> resize;               // the main window's client area
+  std::function<Status(const std::string& json)> post_message;  // a web message to the page
+  std::function<Status(const std::string& script)> run_script;  // fire and forget
   std::function<void()> close;
 };
 

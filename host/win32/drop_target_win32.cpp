@@ -65,7 +65,8 @@ class FileDropTarget final : public IDropTarget {
     return left;
   }
 
-  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* effect) override {
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL point,
+                                      DWORD* effect) override {
     const bool carried_on = leave_pending_;
     cancel_pending_leave();
     active_ = offers_files(data);
@@ -85,7 +86,8 @@ class FileDropTarget final : public IDropTarget {
     // OLE reports a leave and an enter when the pointer crosses from one of our windows into
     // another (the web view's windows lie inside the host window): the leave waits for one turn
     // of the message loop, and an enter in that time continues the same drag.
-    if (active_ && SetTimer(host_, reinterpret_cast<UINT_PTR>(this), USER_TIMER_MINIMUM, deliver_leave)) {
+    if (active_ &&
+        SetTimer(host_, reinterpret_cast<UINT_PTR>(this), USER_TIMER_MINIMUM, deliver_leave)) {
       leave_pending_ = true;
     } else if (active_) {
       handler_(DropEvent{DropKind::Leave, {}, std::nullopt});
@@ -157,7 +159,8 @@ void DropTargetsDeleter::operator()(DropTargets* targets) const {
 namespace {
 
 Status take_over(DropTargets& targets, HWND window) {
-  if (std::find(targets.registered.begin(), targets.registered.end(), window) != targets.registered.end()) {
+  if (std::find(targets.registered.begin(), targets.registered.end(), window) !=
+      targets.registered.end()) {
     return success();
   }
   RevokeDragDrop(window);  // the web view's own target, if it has one

@@ -26,8 +26,9 @@ struct DropPoint {
 
 struct DropEvent {
   DropKind kind = DropKind::Enter;
-  std::vector<std::string> paths;   // enter and drop: path text, in the order the system gave them
-  std::optional<DropPoint> position;  // physical pixels in the host window's client area; not on leave
+  std::vector<std::string> paths;  // enter and drop: path text, in the order the system gave them
+  std::optional<DropPoint>
+      position;  // physical pixels in the host window's client area; not on leave
 };
 
 using DropHandler = std::function<void(const DropEvent&)>;

@@ -7,14 +7,18 @@ namespace tuckbox::win32 {
 WindowFacility main_window_facility(const MainWindow& window) {
   WindowFacility facility;
   facility.hide_main_window = [&window] { hide_main_window(window); };
-  facility.set_always_on_top = [&window](bool enabled) { return set_always_on_top(window, enabled); };
+  facility.set_always_on_top = [&window](bool enabled) {
+    return set_always_on_top(window, enabled);
+  };
   facility.start_drag = [&window] { return start_window_drag(window); };
   return facility;
 }
 
 DialogFacility file_dialog_facility(const MainWindow& owner) {
   DialogFacility facility;
-  facility.show = [&owner](const DialogRequest& request) { return show_file_dialog(owner.hwnd, request); };
+  facility.show = [&owner](const DialogRequest& request) {
+    return show_file_dialog(owner.hwnd, request);
+  };
   return facility;
 }
 

@@ -13,7 +13,8 @@ std::wstring fatal_box_text(const std::string& message) {
     text +=
         L"\n\nTuckbox shows its window with the Microsoft Edge WebView2 Runtime. Windows 10 and 11 "
         L"normally include it. Get the Evergreen Runtime from "
-        L"https://developer.microsoft.com/microsoft-edge/webview2/ , install it and start Tuckbox again.";
+        L"https://developer.microsoft.com/microsoft-edge/webview2/ , install it and start Tuckbox "
+        L"again.";
   }
   return text;
 }
@@ -24,7 +25,8 @@ void report_fatal(const std::string& message) {
     DWORD written = 0;
     WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   }
-  MessageBoxW(nullptr, fatal_box_text(message).c_str(), L"Tuckbox", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  MessageBoxW(nullptr, fatal_box_text(message).c_str(), L"Tuckbox",
+              MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 }  // namespace tuckbox::win32

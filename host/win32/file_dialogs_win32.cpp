@@ -11,7 +11,8 @@ namespace {
 // it (S_FALSE still needs the matching uninitialise).
 class ComForThread {
  public:
-  ComForThread() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+  ComForThread()
+      : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
   ~ComForThread() {
     if (SUCCEEDED(result_)) CoUninitialize();
   }
@@ -45,8 +46,8 @@ std::optional<std::string> show_file_dialog(HWND owner, const DialogRequest& req
   const ComForThread com;
   if (!com.ready()) return std::nullopt;  // a multi-threaded apartment cannot show the dialog
   ComPointer<IFileOpenDialog> dialog;
-  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
-                              reinterpret_cast<void**>(dialog.out())))) {
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_IFileOpenDialog, reinterpret_cast<void**>(dialog.out())))) {
     return std::nullopt;
   }
   FILEOPENDIALOGOPTIONS options = 0;
@@ -55,7 +56,8 @@ std::optional<std::string> show_file_dialog(HWND owner, const DialogRequest& req
   options &= ~static_cast<FILEOPENDIALOGOPTIONS>(FOS_ALLOWMULTISELECT);
   options |= request.kind == DialogKind::PickFolder ? FOS_PICKFOLDERS : FOS_FILEMUSTEXIST;
   if (FAILED(dialog->SetOptions(options))) return std::nullopt;
-  if (FAILED(dialog->SetTitle(platform::wide_from_utf8(request.title).c_str()))) return std::nullopt;
+  if (FAILED(dialog->SetTitle(platform::wide_from_utf8(request.title).c_str())))
+    return std::nullopt;
   // Cancelled, closed or failed alike: nothing chosen.
   if (FAILED(dialog->Show(owner))) return std::nullopt;
   ComPointer<IShellItem> item;

@@ -15,7 +15,8 @@ std::string hresult_text(std::string_view call, HRESULT result) {
       nullptr, static_cast<DWORD>(result), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   if (length > 0 && buffer) {
     std::wstring_view words(buffer, length);
-    while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' ')) {
+    while (!words.empty() &&
+           (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' ')) {
       words.remove_suffix(1);
     }
     text += platform::utf8_from_wide(words);

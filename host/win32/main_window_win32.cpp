@@ -47,7 +47,8 @@ void cover_whole_window(HWND hwnd, NCCALCSIZE_PARAMS& params) {
 
 LRESULT CALLBACK main_window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
-    auto* window = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    auto* window =
+        static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
     window->hwnd = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
     return DefWindowProcW(hwnd, message, wparam, lparam);
@@ -116,12 +117,13 @@ Status register_window_class(HINSTANCE instance, HICON icon) {
   window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   window_class.lpszClassName = kWindowClass;
-  window_class.hIcon = icon ? icon
-                            : load_program_icon(instance, GetSystemMetrics(SM_CXICON),
-                                                GetSystemMetrics(SM_CYICON));
-  window_class.hIconSm = load_program_icon(instance, GetSystemMetrics(SM_CXSMICON),
-                                           GetSystemMetrics(SM_CYSMICON));
-  if (RegisterClassExW(&window_class) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) return success();
+  window_class.hIcon =
+      icon ? icon
+           : load_program_icon(instance, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+  window_class.hIconSm =
+      load_program_icon(instance, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+  if (RegisterClassExW(&window_class) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS)
+    return success();
   return last_system_failure();
 }
 
@@ -158,10 +160,9 @@ Result<std::unique_ptr<MainWindow>> create_main_window(const MainWindowOptions& 
   auto window = std::make_unique<MainWindow>();
   // A caption and a sizing frame, though neither is drawn: they give the taskbar button's
   // menu, maximising, snapping and the move loop.
-  const HWND hwnd = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, L"Tuckbox",
-                                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, placed.left, placed.top,
-                                    placed.width(), placed.height(), nullptr, nullptr, instance,
-                                    window.get());
+  const HWND hwnd = CreateWindowExW(
+      WS_EX_APPWINDOW, kWindowClass, L"Tuckbox", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, placed.left,
+      placed.top, placed.width(), placed.height(), nullptr, nullptr, instance, window.get());
   if (!hwnd) return last_system_failure();
   // The frame changes once the window exists: the client area grows to the whole window.
   SetWindowPos(hwnd, nullptr, placed.left, placed.top, placed.width(), placed.height(),

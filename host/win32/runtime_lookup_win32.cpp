@@ -14,10 +14,11 @@ namespace {
 constexpr const wchar_t* kClientStateKey =
     L"SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
 
-using LoaderEntry = HRESULT(WINAPI*)(PCWSTR browser_folder, PCWSTR user_data_folder, IUnknown* options,
-                                     IUnknown* handler);
-using RuntimeEntry = HRESULT(WINAPI*)(bool check_running_instance, int runtime_type, PCWSTR user_data_folder,
-                                      IUnknown* options, IUnknown* handler);
+using LoaderEntry = HRESULT(WINAPI*)(PCWSTR browser_folder, PCWSTR user_data_folder,
+                                     IUnknown* options, IUnknown* handler);
+using RuntimeEntry = HRESULT(WINAPI*)(bool check_running_instance, int runtime_type,
+                                      PCWSTR user_data_folder, IUnknown* options,
+                                      IUnknown* handler);
 
 bool file_exists(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -27,12 +28,14 @@ bool file_exists(const std::wstring& path) {
 // The value as the 32-bit registry view shows it, where the runtime's installer writes it.
 std::wstring registry_text(HKEY root, const wchar_t* key_name, const wchar_t* value) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(root, key_name, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) return {};
+  if (RegOpenKeyExW(root, key_name, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
+    return {};
   std::vector<wchar_t> text(MAX_PATH, L'\0');
   for (;;) {
     DWORD type = 0;
     DWORD size = static_cast<DWORD>((text.size() - 1) * sizeof(wchar_t));
-    const LSTATUS status = RegQueryValueExW(key, value, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
+    const LSTATUS status =
+        RegQueryValueExW(key, value, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
     if (status == ERROR_MORE_DATA) {
       text.assign(size / sizeof(wchar_t) + 2, L'\0');
       continue;
@@ -44,7 +47,8 @@ std::wstring registry_text(HKEY root, const wchar_t* key_name, const wchar_t* va
   }
 }
 
-Result<WebViewRuntime> load(WebViewRuntime::Entry entry, const std::wstring& library, const char* export_name) {
+Result<WebViewRuntime> load(WebViewRuntime::Entry entry, const std::wstring& library,
+                            const char* export_name) {
   HMODULE module = LoadLibraryExW(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!module) return fail(kNoRuntimeMessage);
   FARPROC create = GetProcAddress(module, export_name);
@@ -64,17 +68,19 @@ Result<WebViewRuntime> find_webview_runtime(const std::wstring& folder) {
   }
   for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
     std::wstring location = registry_text(root, kClientStateKey, L"EBWebView");
-    while (!location.empty() && (location.back() == L'\\' || location.back() == L'/')) location.pop_back();
+    while (!location.empty() && (location.back() == L'\\' || location.back() == L'/'))
+      location.pop_back();
     if (location.empty()) continue;
     const std::wstring library = location + L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
     if (!file_exists(library)) continue;
-    return load(WebViewRuntime::Entry::InstalledRuntime, library, "CreateWebViewEnvironmentWithOptionsInternal");
+    return load(WebViewRuntime::Entry::InstalledRuntime, library,
+                "CreateWebViewEnvironmentWithOptionsInternal");
   }
   return fail(kNoRuntimeMessage);
 }
 
-HRESULT start_webview_environment(const WebViewRuntime& runtime, const std::wstring& user_data_folder,
-                                  IUnknown* handler) {
+HRESULT start_webview_environment(const WebViewRuntime& runtime,
+                                  const std::wstring& user_data_folder, IUnknown* handler) {
   if (runtime.entry == WebViewRuntime::Entry::Loader) {
     const auto create = reinterpret_cast<LoaderEntry>(reinterpret_cast<void*>(runtime.create));
     return create(nullptr, user_data_folder.c_str(), nullptr, handler);
@@ -98,12 +104,14 @@ std::wstring program_folder() {
 
 Result<std::wstring> user_data_folder() {
   wchar_t* local = nullptr;
-  const HRESULT found = SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &local);
+  const HRESULT found =
+      SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &local);
   if (FAILED(found) || !local) {
     if (local) CoTaskMemFree(local);
     return fail("Could not find the local application data folder");
   }
-  std::wstring folder = std::wstring(local) + L"\\" + platform::wide_from_utf8(app_identity().identifier);
+  std::wstring folder =
+      std::wstring(local) + L"\\" + platform::wide_from_utf8(app_identity().identifier);
   CoTaskMemFree(local);
   if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
     return fail("Could not create the folder " + platform::utf8_from_wide(folder));

@@ -11,7 +11,8 @@
 
 namespace tuckbox::win32 {
 
-inline constexpr const char* kNoRuntimeMessage = "Could not find the webview runtime, make sure it is installed";
+inline constexpr const char* kNoRuntimeMessage =
+    "Could not find the webview runtime, make sure it is installed";
 
 struct WebViewRuntime {
   enum class Entry { Loader, InstalledRuntime };
@@ -26,8 +27,8 @@ Result<WebViewRuntime> find_webview_runtime(const std::wstring& program_folder);
 
 // Starts creating the environment with the given user data folder; handler is the SDK's
 // ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler. Answers the entry's HRESULT.
-HRESULT start_webview_environment(const WebViewRuntime& runtime, const std::wstring& user_data_folder,
-                                  IUnknown* handler);
+HRESULT start_webview_environment(const WebViewRuntime& runtime,
+                                  const std::wstring& user_data_folder, IUnknown* handler);
 
 // The folder of the running program, without a trailing backslash.
 std::wstring program_folder();

@@ -60,8 +60,9 @@ struct StandIn {
 
   void deliver_all() {
     for (const auto& line : lines) {
-      const std::wstring source =
-          line.contains("source") ? platform::wide_from_utf8(line["source"].get<std::string>()) : kDocumentUri;
+      const std::wstring source = line.contains("source")
+                                      ? platform::wide_from_utf8(line["source"].get<std::string>())
+                                      : kDocumentUri;
       const std::string message = line.value("message", nlohmann::json()).dump();
       show("page → " + message);
       delivering = true;
@@ -79,10 +80,12 @@ struct StandIn {
   }
 };
 
-Result<DocumentHost> make_stand_in(const std::shared_ptr<StandIn>& stand_in, const DocumentHostRequest& request) {
+Result<DocumentHost> make_stand_in(const std::shared_ptr<StandIn>& stand_in,
+                                   const DocumentHostRequest& request) {
   stand_in->events = request.events;
-  stand_in->text = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY,
-                                   0, 0, 0, 0, request.window, nullptr, GetModuleHandleW(nullptr), nullptr);
+  stand_in->text = CreateWindowExW(
+      0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0, 0, 0,
+      request.window, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!stand_in->text) return fail("Could not create the stand-in document");
   stand_in->show("Stand-in document host (tuckbox-test.exe)");
 
@@ -101,7 +104,8 @@ Result<DocumentHost> make_stand_in(const std::shared_ptr<StandIn>& stand_in, con
 
   DocumentHost host;
   host.resize = [stand_in](const RECT& bounds) {
-    MoveWindow(stand_in->text, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, TRUE);
+    MoveWindow(stand_in->text, bounds.left, bounds.top, bounds.right - bounds.left,
+               bounds.bottom - bounds.top, TRUE);
   };
   host.post_message = [stand_in](const std::string& json) { return stand_in->reply(json); };
   host.run_script = [stand_in](const std::string& script) {
@@ -118,8 +122,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   auto stand_in = std::make_shared<StandIn>();
   AppOptions options;
   options.document_host = [stand_in]() -> Result<DocumentHostFactory> {
-    return DocumentHostFactory(
-        [stand_in](const DocumentHostRequest& request) { return make_stand_in(stand_in, request); });
+    return DocumentHostFactory([stand_in](const DocumentHostRequest& request) {
+      return make_stand_in(stand_in, request);
+    });
   };
   // Delivered from the loop, as the engine would: after start-up, inside one event.
   options.after_start = [stand_in](HWND) {

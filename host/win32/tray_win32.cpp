@@ -68,9 +68,9 @@ bool add_icon(const Tray& tray) {
 void open_menu(const Tray& tray, POINT at) {
   // Without the foreground the menu would not close when the user clicks elsewhere.
   SetForegroundWindow(tray.window);
-  const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(
-      tray.menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_BOTTOMALIGN, at.x, at.y,
-      tray.window, nullptr));
+  const UINT chosen = static_cast<UINT>(
+      TrackPopupMenuEx(tray.menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_BOTTOMALIGN,
+                       at.x, at.y, tray.window, nullptr));
   PostMessageW(tray.window, WM_NULL, 0, 0);
   for (const auto& entry : kMenuEntries) {
     if (entry.command == chosen) run_menu_entry(tray, entry.id);
@@ -116,7 +116,8 @@ Status register_window_class(HINSTANCE instance) {
   window_class.lpfnWndProc = tray_window_procedure;
   window_class.hInstance = instance;
   window_class.lpszClassName = kWindowClass;
-  if (RegisterClassExW(&window_class) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) return success();
+  if (RegisterClassExW(&window_class) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS)
+    return success();
   return last_system_failure();
 }
 
@@ -124,7 +125,8 @@ Status build_menu(Tray& tray) {
   tray.menu = CreatePopupMenu();
   if (!tray.menu) return last_system_failure();
   for (const auto& entry : kMenuEntries) {
-    if (!AppendMenuW(tray.menu, MF_STRING, entry.command, entry.label)) return last_system_failure();
+    if (!AppendMenuW(tray.menu, MF_STRING, entry.command, entry.label))
+      return last_system_failure();
   }
   return success();
 }
@@ -149,13 +151,15 @@ Result<TrayHandle> create_tray(const TrayOptions& options) {
   if (auto built = build_menu(*tray); !built) return fail(built.error());
   tray->icon = options.icon;
   if (!tray->icon) {
-    tray->icon = load_program_icon(instance, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+    tray->icon =
+        load_program_icon(instance, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
     tray->owns_icon = true;
   }
-  if (auto registered = register_window_class(instance); !registered) return fail(registered.error());
+  if (auto registered = register_window_class(instance); !registered)
+    return fail(registered.error());
   // A hidden top-level window: message-only windows never get the TaskbarCreated broadcast.
-  tray->window = CreateWindowExW(0, kWindowClass, L"Tuckbox tray", WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
-                                 nullptr, instance, tray.get());
+  tray->window = CreateWindowExW(0, kWindowClass, L"Tuckbox tray", WS_OVERLAPPED, 0, 0, 0, 0,
+                                 nullptr, nullptr, instance, tray.get());
   if (!tray->window) return last_system_failure();
   tray->taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
   if (!add_icon(*tray)) return fail("the notification area refused the icon");

@@ -29,7 +29,8 @@ using platform::wide_from_utf8;
 template <typename Interface, typename... Args>
 class Handler final : public Interface {
  public:
-  Handler(const IID& iid, std::function<HRESULT(Args...)> body) : iid_(iid), body_(std::move(body)) {}
+  Handler(const IID& iid, std::function<HRESULT(Args...)> body)
+      : iid_(iid), body_(std::move(body)) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (!object) return E_POINTER;
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, iid_)) {
@@ -61,7 +62,9 @@ template <typename T>
 class Ref {
  public:
   Ref() = default;
-  Ref(const Ref& other) : pointer_(other.pointer_) { if (pointer_) pointer_->AddRef(); }
+  Ref(const Ref& other) : pointer_(other.pointer_) {
+    if (pointer_) pointer_->AddRef();
+  }
   Ref& operator=(const Ref& other) {
     if (other.pointer_) other.pointer_->AddRef();
     reset();
@@ -127,14 +130,15 @@ HRESULT serve_asset(WebView2State& state, ICoreWebView2WebResourceRequestedEvent
   const auto bytes = asset ? decompress_asset(*asset) : std::nullopt;
   Ref<ICoreWebView2WebResourceResponse> response;
   if (!bytes) {
-    result = state.environment->CreateWebResourceResponse(nullptr, 500, L"The embedded document is damaged",
-                                                          L"", response.out());
+    result = state.environment->CreateWebResourceResponse(
+        nullptr, 500, L"The embedded document is damaged", L"", response.out());
   } else {
-    IStream* stream =
-        SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes->data()), static_cast<UINT>(bytes->size()));
+    IStream* stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes->data()),
+                                        static_cast<UINT>(bytes->size()));
     if (!stream) return E_OUTOFMEMORY;
     const std::wstring headers = L"Content-Type: " + wide_from_utf8(content_type_for(asset->key));
-    result = state.environment->CreateWebResourceResponse(stream, 200, L"OK", headers.c_str(), response.out());
+    result = state.environment->CreateWebResourceResponse(stream, 200, L"OK", headers.c_str(),
+                                                          response.out());
     stream->Release();
   }
   if (FAILED(result)) return result;
@@ -153,7 +157,8 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
   if (FAILED(result)) return result;
 
   const std::wstring filter = std::wstring(kDocumentOrigin) + L"*";
-  result = webview->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+  result =
+      webview->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   if (FAILED(result)) return result;
   result = webview->add_WebResourceRequested(
       new Handler<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
@@ -179,7 +184,8 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
             read = args->get_WebMessageAsJson(&json);
             const std::wstring json_text = take_text(json);
             if (FAILED(read)) return read;
-            if (state->events.page_message) state->events.page_message(utf8_from_wide(json_text), source_uri);
+            if (state->events.page_message)
+              state->events.page_message(utf8_from_wide(json_text), source_uri);
             return S_OK;
           }),
       &token);
@@ -190,7 +196,9 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
       new Handler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
                   ICoreWebView2NewWindowRequestedEventArgs*>(
           IID_ICoreWebView2NewWindowRequestedEventHandler,
-          [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) { return args->put_Handled(TRUE); }),
+          [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+            return args->put_Handled(TRUE);
+          }),
       &token);
   if (FAILED(result)) return result;
 
@@ -209,7 +217,8 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
   return result;
 }
 
-HRESULT on_controller(const std::shared_ptr<WebView2State>& state, HRESULT created, ICoreWebView2Controller* controller) {
+HRESULT on_controller(const std::shared_ptr<WebView2State>& state, HRESULT created,
+                      ICoreWebView2Controller* controller) {
   if (FAILED(created)) return state->fail("Could not create the WebView2 control", created), S_OK;
   if (!controller) return state->fail("Could not create the WebView2 control", E_POINTER), S_OK;
   controller->AddRef();
@@ -228,10 +237,12 @@ HRESULT on_controller(const std::shared_ptr<WebView2State>& state, HRESULT creat
   const std::wstring script = wide_from_utf8(shell_interface_script(ShellPlatform::Windows));
   result = state->webview->AddScriptToExecuteOnDocumentCreated(
       script.c_str(),
-      new Handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT, LPCWSTR>(
+      new Handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT,
+                  LPCWSTR>(
           IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
           [state](HRESULT added, LPCWSTR) {
-            if (FAILED(added)) return state->fail("Could not add the shell script to the page", added), S_OK;
+            if (FAILED(added))
+              return state->fail("Could not add the shell script to the page", added), S_OK;
             const HRESULT navigated = state->webview->Navigate(kDocumentUri);
             if (FAILED(navigated)) state->fail("Could not open the document", navigated);
             return S_OK;
@@ -247,27 +258,30 @@ HRESULT on_environment(const std::shared_ptr<WebView2State>& state, HRESULT crea
   environment->AddRef();
   *state->environment.out() = environment;
   const HRESULT result = environment->CreateCoreWebView2Controller(
-      state->window,
-      new Handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT, ICoreWebView2Controller*>(
-          IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-          [state](HRESULT done, ICoreWebView2Controller* controller) { return on_controller(state, done, controller); }));
+      state->window, new Handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
+                                 ICoreWebView2Controller*>(
+                         IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                         [state](HRESULT done, ICoreWebView2Controller* controller) {
+                           return on_controller(state, done, controller);
+                         }));
   if (FAILED(result)) state->fail("Could not create the WebView2 control", result);
   return S_OK;
 }
 
 }  // namespace
 
-Result<DocumentHost> create_webview2_host(const WebViewRuntime& runtime, const DocumentHostRequest& request) {
+Result<DocumentHost> create_webview2_host(const WebViewRuntime& runtime,
+                                          const DocumentHostRequest& request) {
   auto state = std::make_shared<WebView2State>();
   state->events = request.events;
   state->window = request.window;
 
-  auto* handler =
-      new Handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT, ICoreWebView2Environment*>(
-          IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-          [state](HRESULT created, ICoreWebView2Environment* environment) {
-            return on_environment(state, created, environment);
-          });
+  auto* handler = new Handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
+                              ICoreWebView2Environment*>(
+      IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+      [state](HRESULT created, ICoreWebView2Environment* environment) {
+        return on_environment(state, created, environment);
+      });
   const HRESULT started = start_webview_environment(runtime, request.user_data_folder, handler);
   handler->Release();
   if (FAILED(started)) {
@@ -277,7 +291,8 @@ Result<DocumentHost> create_webview2_host(const WebViewRuntime& runtime, const D
 
   DocumentHost host;
   host.resize = [state](const RECT& bounds) {
-    if (state->controller) state->controller->put_Bounds(bounds);  // a failed resize keeps the old size
+    if (state->controller)
+      state->controller->put_Bounds(bounds);  // a failed resize keeps the old size
   };
   host.post_message = [state](const std::string& json) -> Status {
     if (!state->webview) return fail("the document is not loaded yet");

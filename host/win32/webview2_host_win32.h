@@ -10,6 +10,7 @@ namespace tuckbox::win32 {
 
 // Serves the embedded document at kDocumentOrigin, injects the script interface before the
 // page's own script, passes the page's messages on, refuses new windows and navigation away.
-Result<DocumentHost> create_webview2_host(const WebViewRuntime& runtime, const DocumentHostRequest& request);
+Result<DocumentHost> create_webview2_host(const WebViewRuntime& runtime,
+                                          const DocumentHostRequest& request);
 
 }  // namespace tuckbox::win32

@@ -8,7 +8,8 @@ namespace tuckbox::win32 {
 int scale_to_dpi(int logical, unsigned dpi) {
   const std::int64_t product = static_cast<std::int64_t>(logical) * dpi;
   const std::int64_t half = kDefaultDpi / 2;
-  return static_cast<int>(product >= 0 ? (product + half) / kDefaultDpi : (product - half) / kDefaultDpi);
+  return static_cast<int>(product >= 0 ? (product + half) / kDefaultDpi
+                                       : (product - half) / kDefaultDpi);
 }
 
 Size scale_to_dpi(Size logical, unsigned dpi) {

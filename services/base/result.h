@@ -17,7 +17,8 @@ inline Failure fail(std::string message) { return Failure{std::move(message)}; }
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
+  Result(T value)
+      : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
   Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}  // NOLINT
   // A failure passed on from an operation of another type; `failed` must hold a failure.
   template <typename U>
@@ -50,9 +51,9 @@ inline Status success() { return Done{}; }
 // TRY(operation): the value of a Result, or else its failure is returned from the enclosing
 // function, whose answer builds from a Failure (a Result of any type). A GNU statement
 // expression, which GCC, Clang and mingw g++ all accept; __extension__ keeps -Wpedantic quiet.
-#define TRY(operation)                                                          \
-  __extension__({                                                               \
-    auto tuckbox_try_result = (operation);                                      \
+#define TRY(operation)                                                            \
+  __extension__({                                                                 \
+    auto tuckbox_try_result = (operation);                                        \
     if (!tuckbox_try_result.ok()) return std::move(tuckbox_try_result).failure(); \
-    std::move(tuckbox_try_result).value();                                      \
+    std::move(tuckbox_try_result).value();                                        \
   })

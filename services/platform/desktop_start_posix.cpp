@@ -54,7 +54,7 @@ DesktopStart plan_desktop_start(const LaunchAction& launch) {
 
 const std::vector<std::string>& settings_program_names() {
   static const std::vector<std::string> kNames{
-      "gnome-control-center", "systemsettings",   "systemsettings5",  "xfce4-settings-manager",
+      "gnome-control-center", "systemsettings",    "systemsettings5", "xfce4-settings-manager",
       "mate-control-center",  "cinnamon-settings", "lxqt-config",     "budgie-control-center",
       "unity-control-center",
   };

@@ -279,9 +279,15 @@ Result<std::vector<FolderEntry>> list_folder(const fs::path& folder) {
     FolderEntry& item = entries.emplace_back();
     item.name = fs::path(std::string(name));
     switch (entry->d_type) {
-      case DT_DIR: item.type = EntryType::Folder; break;
-      case DT_LNK: item.type = EntryType::Link; break;
-      case DT_REG: item.type = EntryType::File; break;
+      case DT_DIR:
+        item.type = EntryType::Folder;
+        break;
+      case DT_LNK:
+        item.type = EntryType::Link;
+        break;
+      case DT_REG:
+        item.type = EntryType::File;
+        break;
       case DT_UNKNOWN: {
         // Some file systems leave the type out of the listing: ask for this entry alone.
         struct stat status {};
@@ -292,7 +298,9 @@ Result<std::vector<FolderEntry>> list_folder(const fs::path& folder) {
         }
         break;
       }
-      default: item.type = EntryType::Other; break;
+      default:
+        item.type = EntryType::Other;
+        break;
     }
   }
 }

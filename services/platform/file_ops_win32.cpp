@@ -272,16 +272,15 @@ Result<std::vector<FolderEntry>> list_folder(const fs::path& folder) {
 
 Result<fs::path> real_path(const fs::path& path) {
   if (either_holds_nul(path)) return failure_for(ERROR_INVALID_NAME);
-  const UniqueHandle handle(CreateFileW(system_path(path).c_str(), 0,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                        nullptr));
+  const UniqueHandle handle(CreateFileW(
+      system_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle) return failure_for(GetLastError());
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetFinalPathNameByHandleW(handle.get(), buffer.data(),
-                                                   static_cast<DWORD>(buffer.size()),
-                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length == 0) return failure_for(GetLastError());
     if (length < buffer.size()) {
       buffer.resize(length);

@@ -33,7 +33,8 @@ bool same_entry(const struct stat& a, const struct stat& b) {
 // True while `fd` is still the entry named `path`: a clean-up may have taken the entry between
 // its creation and the lock.
 bool still_named(int fd, const fs::path& path) {
-  struct stat held {}, named {};
+  struct stat held {
+  }, named{};
   return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
          same_entry(held, named);
 }

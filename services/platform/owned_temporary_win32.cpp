@@ -47,8 +47,8 @@ void remove_unowned(const fs::path& folder, std::wstring_view prefix) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW data{};
   const std::wstring pattern = system_path(folder / (std::wstring(prefix) + L"*"));
-  const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
-                                       FindExSearchNameMatch, nullptr, 0);
+  const HANDLE find =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) return;
   do {
     const std::wstring_view name = data.cFileName;

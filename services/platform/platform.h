@@ -44,8 +44,7 @@ inline constexpr std::string_view kNotARegularFile = "not a regular file";
 // Whole-file read (bytes as they are) of a regular file or a link to one. Anything else is
 // refused without waiting on it: a folder with the system's own error, a pipe or device with
 // kNotARegularFile. A file of more than `max_bytes` is refused as too large.
-Result<std::string> read_whole_file(const fs::path& path,
-                                    std::uintmax_t max_bytes = UINTMAX_MAX);
+Result<std::string> read_whole_file(const fs::path& path, std::uintmax_t max_bytes = UINTMAX_MAX);
 // Writes a temporary file beside `path`, flushes it to disk and renames it over `path`, so a
 // crash leaves the old or the new content, never a torn file. A pipe or device at `path` is
 // refused with kNotARegularFile. Temporary files of earlier saves whose process ended are

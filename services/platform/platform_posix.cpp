@@ -37,9 +37,7 @@ std::optional<fs::path> user_special_dir(GUserDirectory which) {
   return folder;
 }
 
-bool has_nul(const fs::path& path) {
-  return path.native().find('\0') != std::string::npos;
-}
+bool has_nul(const fs::path& path) { return path.native().find('\0') != std::string::npos; }
 
 Status error_status(int code) { return fail(system_error_text(code)); }
 

@@ -24,8 +24,20 @@ namespace {
 // The characters with the Unicode White_Space property; all of them are single UTF-16 units.
 bool is_white_space(wchar_t unit) {
   switch (unit) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
-    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
       return true;
     default:
       return unit >= 0x2000 && unit <= 0x200A;
@@ -39,10 +51,14 @@ Failure invalid_name() { return fail(system_error_text(ERROR_INVALID_NAME)); }
 
 const KNOWNFOLDERID& folder_id(KnownFolder which) {
   switch (which) {
-    case KnownFolder::RoamingAppData: return FOLDERID_RoamingAppData;
-    case KnownFolder::Documents: return FOLDERID_Documents;
-    case KnownFolder::Profile: return FOLDERID_Profile;
-    case KnownFolder::Desktop: return FOLDERID_Desktop;
+    case KnownFolder::RoamingAppData:
+      return FOLDERID_RoamingAppData;
+    case KnownFolder::Documents:
+      return FOLDERID_Documents;
+    case KnownFolder::Profile:
+      return FOLDERID_Profile;
+    case KnownFolder::Desktop:
+      return FOLDERID_Desktop;
   }
   return FOLDERID_Profile;
 }
@@ -106,10 +122,9 @@ int last_error_code() { return static_cast<int>(GetLastError()); }
 PathKind path_kind(const fs::path& path) {
   if (holds_nul(path.native())) return PathKind::Missing;
   // Opening the object follows links; backup semantics lets folders be opened too.
-  const UniqueHandle handle(CreateFileW(system_path(path).c_str(), 0,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                        nullptr));
+  const UniqueHandle handle(CreateFileW(
+      system_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (handle) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle.get(), &info)) return PathKind::Missing;
@@ -190,8 +205,8 @@ Status replace_file_atomically(const fs::path& wanted, std::string_view bytes) {
                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return last_failure();
     for (std::size_t written = 0; written < bytes.size();) {
-      const auto portion = static_cast<DWORD>(
-          std::min<std::size_t>(bytes.size() - written, std::size_t{1} << 24));
+      const auto portion =
+          static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, std::size_t{1} << 24));
       DWORD done = 0;
       if (!WriteFile(file.get(), bytes.data() + written, portion, &done, nullptr)) return give_up();
       written += done;

@@ -72,7 +72,8 @@ Status spawn_detached(const fs::path& program, const std::vector<std::string>& a
   argv.push_back(nullptr);
 
   const long open_max = ::sysconf(_SC_OPEN_MAX);
-  const int descriptor_limit = open_max > 0 && open_max < 65536 ? static_cast<int>(open_max) : 65536;
+  const int descriptor_limit =
+      open_max > 0 && open_max < 65536 ? static_cast<int>(open_max) : 65536;
 
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return fail(system_error_text(errno));

@@ -47,17 +47,15 @@ std::optional<fs::path> executable_folder() {
 }
 
 std::optional<fs::path> system_folder() {
-  const auto folder = fetch_text([](wchar_t* data, DWORD size) {
-    return GetSystemDirectoryW(data, size);
-  });
+  const auto folder =
+      fetch_text([](wchar_t* data, DWORD size) { return GetSystemDirectoryW(data, size); });
   if (!folder) return std::nullopt;
   return fs::path(*folder);
 }
 
 std::optional<fs::path> windows_folder() {
-  const auto folder = fetch_text([](wchar_t* data, DWORD size) {
-    return GetWindowsDirectoryW(data, size);
-  });
+  const auto folder =
+      fetch_text([](wchar_t* data, DWORD size) { return GetWindowsDirectoryW(data, size); });
   if (!folder) return std::nullopt;
   return fs::path(*folder);
 }
@@ -66,9 +64,8 @@ std::optional<fs::path> windows_folder() {
 // current folder, which is never searched.
 std::vector<fs::path> path_folders() {
   std::vector<fs::path> folders;
-  const auto value = fetch_text([](wchar_t* data, DWORD size) {
-    return GetEnvironmentVariableW(L"PATH", data, size);
-  });
+  const auto value = fetch_text(
+      [](wchar_t* data, DWORD size) { return GetEnvironmentVariableW(L"PATH", data, size); });
   if (!value) return folders;
   std::wstring entry;
   bool quoted = false;

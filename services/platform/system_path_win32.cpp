@@ -19,8 +19,8 @@ std::wstring system_path(const std::filesystem::path& path) {
   // none of which the extended form does by itself.
   std::wstring full(given.size() + MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()),
-                                          full.data(), nullptr);
+    const DWORD length =
+        GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (length == 0) return given;  // the call itself will report what is wrong
     if (length < full.size()) {
       full.resize(length);

@@ -61,8 +61,8 @@ GObjectPtr<GdkPixbuf> fresh_thumbnail(GFile* file, const struct stat& status) {
   const std::string name = std::string(digest.get()) + ".png";
   const std::string modified = std::to_string(static_cast<long long>(status.st_mtime));
   for (const char* size : {"normal", "large"}) {
-    const GText thumb_path(g_build_filename(g_get_user_cache_dir(), "thumbnails", size,
-                                            name.c_str(), nullptr));
+    const GText thumb_path(
+        g_build_filename(g_get_user_cache_dir(), "thumbnails", size, name.c_str(), nullptr));
     GObjectPtr<GdkPixbuf> thumb(gdk_pixbuf_new_from_file(thumb_path.get(), nullptr));
     if (!thumb) continue;
     const char* made_from = gdk_pixbuf_get_option(thumb.get(), "tEXt::Thumb::MTime");

@@ -83,15 +83,14 @@ Result<std::string> encode_png(HBITMAP bitmap) {
                                     IID_IWICImagingFactory, wic.put_void());
   if (FAILED(result)) return failed(result);
   ComPtr<IWICBitmap> source;
-  result = wic->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapUsePremultipliedAlpha,
-                                        source.put());
+  result =
+      wic->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapUsePremultipliedAlpha, source.put());
   if (FAILED(result)) return failed(result);
   ComPtr<IWICFormatConverter> converter;
   result = wic->CreateFormatConverter(converter.put());
   if (FAILED(result)) return failed(result);
   result = converter->Initialize(source.get(), GUID_WICPixelFormat32bppBGRA,
-                                 WICBitmapDitherTypeNone, nullptr, 0.0,
-                                 WICBitmapPaletteTypeCustom);
+                                 WICBitmapDitherTypeNone, nullptr, 0.0, WICBitmapPaletteTypeCustom);
   if (FAILED(result)) return failed(result);
   UINT width = 0;
   UINT height = 0;
@@ -131,7 +130,8 @@ Result<std::string> encode_png(HBITMAP bitmap) {
   if (FAILED(result)) return failed(result);
   const void* bytes = GlobalLock(memory);
   if (bytes == nullptr) return fail(system_error_text(static_cast<int>(GetLastError())));
-  std::string png(static_cast<const char*>(bytes), static_cast<std::size_t>(status.cbSize.QuadPart));
+  std::string png(static_cast<const char*>(bytes),
+                  static_cast<std::size_t>(status.cbSize.QuadPart));
   GlobalUnlock(memory);
   return png;
 }
@@ -153,8 +153,8 @@ Result<std::optional<std::string>> target_icon_png(const std::filesystem::path& 
                                                IID_IShellItemImageFactory, factory.put_void());
   if (FAILED(result)) return failed(result);
   BitmapHandle bitmap;
-  result = factory->GetImage(SIZE{kTargetIconSize, kTargetIconSize}, SIIGBF_RESIZETOFIT,
-                             bitmap.put());
+  result =
+      factory->GetImage(SIZE{kTargetIconSize, kTargetIconSize}, SIIGBF_RESIZETOFIT, bitmap.put());
   // No picture from the shell: the document keeps its own emoji.
   if (FAILED(result)) return std::optional<std::string>();
   auto png = encode_png(bitmap.get());

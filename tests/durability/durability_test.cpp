@@ -124,7 +124,8 @@ std::set<std::string> entry_names(const fs::path& folder) {
 
 // A folder on another volume than the test folder (a tmpfs), or empty with the reason.
 std::pair<fs::path, std::string> other_volume(const fs::path& here) {
-  struct stat shm {}, local {};
+  struct stat shm {
+  }, local{};
   if (::stat("/dev/shm", &shm) != 0 || !S_ISDIR(shm.st_mode)) return {{}, "no /dev/shm here"};
   ::stat(here.c_str(), &local);
   if (shm.st_dev == local.st_dev) return {{}, "/dev/shm lies on the test folder's volume"};
@@ -159,7 +160,8 @@ TEST_F(DurabilityTest, KilledSavesLeaveTheOldOrTheNewTextAndNoStrayFile) {
   const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(run({"save_config", json_args({{"configJson", current}})}).first, 0);
   const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::steady_clock::now() - started).count();
+                        std::chrono::steady_clock::now() - started)
+                        .count();
   int kept_old = 0;
   for (int round = 1; round <= kRounds; ++round) {
     // Up to 100 KB: one argument of a process may not be much longer.
@@ -218,11 +220,11 @@ TEST_F(DurabilityTest, TransfersRacingForOneNameLoseAndOverwriteNothing) {
         write_file(source, content);
         sent.insert(content_hash(content));
         racers.push_back(std::make_unique<Invocation>(
-            home(), std::vector<std::string>{
-                        "move_to_storage",
-                        json_args({{"source", source.string()},
-                                   {"storageDir", storage().string()},
-                                   {"groupName", category.filename().string()}})}));
+            home(),
+            std::vector<std::string>{"move_to_storage",
+                                     json_args({{"source", source.string()},
+                                                {"storageDir", storage().string()},
+                                                {"groupName", category.filename().string()}})}));
       }
       std::set<std::string> answers;
       for (auto& racer : racers) {
@@ -233,8 +235,9 @@ TEST_F(DurabilityTest, TransfersRacingForOneNameLoseAndOverwriteNothing) {
       std::multiset<std::uint64_t> stored;
       for (const auto& entry : fs::directory_iterator(category)) {
         ASSERT_TRUE(answers.count(entry.path().string()))
-            << label << ": " << entry.path() << " is no answer; answers: "
-            << nlohmann::json(answers).dump() << ", read " << read_file(entry.path()).size();
+            << label << ": " << entry.path()
+            << " is no answer; answers: " << nlohmann::json(answers).dump() << ", read "
+            << read_file(entry.path()).size();
         stored.insert(content_hash(read_file(entry.path())));
       }
       EXPECT_EQ(answers.size(), static_cast<std::size_t>(kRacers)) << label;
@@ -266,7 +269,8 @@ TEST_F(DurabilityTest, AKilledCrossVolumeMoveLeavesTheWholeSourceOrTheWholeDesti
   const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(run({"move_to_storage", args}).first, 0);
   const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::steady_clock::now() - started).count();
+                        std::chrono::steady_clock::now() - started)
+                        .count();
   fs::remove(target);
 
   std::map<std::string, int> outcomes;

@@ -17,15 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t split = input.find('\0');
   const std::string_view path = input.substr(0, split);
-  const std::string_view stored = split == input.npos ? std::string_view() : input.substr(split + 1);
+  const std::string_view stored =
+      split == input.npos ? std::string_view() : input.substr(split + 1);
 
   static const std::vector<unsigned char> kPage = [] {
     const std::string page = "<p>";
     std::vector<unsigned char> compressed(BrotliEncoderMaxCompressedSize(page.size()));
     std::size_t length = compressed.size();
     BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT,
-                          page.size(), reinterpret_cast<const std::uint8_t*>(page.data()),
-                          &length, compressed.data());
+                          page.size(), reinterpret_cast<const std::uint8_t*>(page.data()), &length,
+                          compressed.data());
     compressed.resize(length);
     return compressed;
   }();
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)tuckbox::content_type_for(found->key);
   (void)tuckbox::content_type_for(path);
   if (const auto page = tuckbox::decompress_asset(table[0]); !page || *page != "<p>") std::abort();
-  if (const auto other = tuckbox::decompress_asset(table[1]); other && other->size() != table[1].size) {
+  if (const auto other = tuckbox::decompress_asset(table[1]);
+      other && other->size() != table[1].size) {
     std::abort();
   }
   (void)tuckbox::decompress_asset(table[2]);

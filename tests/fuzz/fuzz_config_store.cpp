@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto loaded = tuckbox::load_config();
   if (tuckbox::is_valid_utf8(text)) {
     if (!loaded || loaded.value() != text) std::abort();
-  } else if (loaded ||
-             loaded.error() != "Could not read Tuckbox config: stream did not contain valid UTF-8") {
+  } else if (loaded || loaded.error() !=
+                           "Could not read Tuckbox config: stream did not contain valid UTF-8") {
     std::abort();
   }
   return 0;

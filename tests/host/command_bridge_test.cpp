@@ -16,11 +16,11 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 const std::vector<std::string> kCommandNames{
-    "load_config",         "save_config",       "open_config_folder", "get_default_storage_dir",
-    "get_desktop_dir",     "move_to_storage",   "copy_to_folder",     "move_out_of_storage",
-    "scan_storage",        "launch_target",     "reveal_target",      "open_storage_folder",
-    "pick_file",           "pick_folder",       "pick_storage_dir",   "pick_folder_for_export",
-    "hide_window",         "set_always_on_top", "start_window_drag",  "get_target_icon"};
+    "load_config",     "save_config",       "open_config_folder", "get_default_storage_dir",
+    "get_desktop_dir", "move_to_storage",   "copy_to_folder",     "move_out_of_storage",
+    "scan_storage",    "launch_target",     "reveal_target",      "open_storage_folder",
+    "pick_file",       "pick_folder",       "pick_storage_dir",   "pick_folder_for_export",
+    "hide_window",     "set_always_on_top", "start_window_drag",  "get_target_icon"};
 
 CommandAnswer run(std::string_view name, const json& args, const CommandContext& context = {}) {
   return run_command(name, args, context);
@@ -66,16 +66,19 @@ TEST(CommandBridge, NamesTheFirstMissingKeyInTableOrder) {
       {"launch_target", json::array({"/x"}), "target"},
   };
   for (const MissingKeyCase& c : cases) {
-    expect_failure(run(c.command, c.args),
-                   "invalid args `" + c.reported_key + "` for command `" + c.command +
-                       "`: command " + c.command + " missing required key " + c.reported_key);
+    expect_failure(run(c.command, c.args), "invalid args `" + c.reported_key + "` for command `" +
+                                               c.command + "`: command " + c.command +
+                                               " missing required key " + c.reported_key);
   }
 }
 
 TEST(CommandBridge, ConvertsNothingBetweenTypes) {
-  const std::vector<std::pair<json, std::string>> not_strings{
-      {5, "number"}, {1.5, "number"}, {true, "boolean"}, {nullptr, "null"},
-      {json::array({"x"}), "array"}, {json::object(), "object"}};
+  const std::vector<std::pair<json, std::string>> not_strings{{5, "number"},
+                                                              {1.5, "number"},
+                                                              {true, "boolean"},
+                                                              {nullptr, "null"},
+                                                              {json::array({"x"}), "array"},
+                                                              {json::object(), "object"}};
   for (const auto& [value, type] : not_strings) {
     expect_failure(run("save_config", {{"configJson", value}}),
                    "invalid args `configJson` for command `save_config`: invalid type: " + type +

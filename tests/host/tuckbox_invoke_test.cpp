@@ -105,7 +105,8 @@ TEST_F(InvokeTest, ANewUserGetsTheFallbackFoldersAndAnEmptyConfig) {
   EXPECT_FALSE(fs::exists(config / "tuckbox.json"));
 
   // No XDG user folders are configured: Documents is unknown, the Desktop is HOME/Desktop.
-  expect(invoke({"get_default_storage_dir"}), 0, "\"" + (home() / "Tuckbox_Storage").string() + "\"");
+  expect(invoke({"get_default_storage_dir"}), 0,
+         "\"" + (home() / "Tuckbox_Storage").string() + "\"");
   expect(invoke({"get_desktop_dir"}), 0, "\"" + (home() / "Desktop").string() + "\"");
   EXPECT_TRUE(fs::is_directory(home() / "Tuckbox_Storage"));
   EXPECT_TRUE(fs::is_directory(home() / "Desktop"));
@@ -128,18 +129,21 @@ TEST_F(InvokeTest, FollowsTheXdgSettings) {
 TEST_F(InvokeTest, UserFoldersSwitchedOffFallBackToTheHomeFolder) {
   write_file(home() / ".config" / "user-dirs.dirs",
              "XDG_DOCUMENTS_DIR=\"$HOME/\"\nXDG_DESKTOP_DIR=\"$HOME/\"\n");
-  expect(invoke({"get_default_storage_dir"}), 0, "\"" + (home() / "Tuckbox_Storage").string() + "\"");
+  expect(invoke({"get_default_storage_dir"}), 0,
+         "\"" + (home() / "Tuckbox_Storage").string() + "\"");
   expect(invoke({"get_desktop_dir"}), 0, "\"" + (home() / "Desktop").string() + "\"");
 }
 
 TEST_F(InvokeTest, FailuresPrintTheMessageAndExitWithOne) {
   expect(invoke({"nope"}), 1, R"("Command nope not found")");
-  expect(invoke({"save_config", "{}"}), 1,
-         R"("invalid args `configJson` for command `save_config`: command save_config missing required key configJson")");
+  expect(
+      invoke({"save_config", "{}"}), 1,
+      R"("invalid args `configJson` for command `save_config`: command save_config missing required key configJson")");
   expect(invoke({"launch_target", R"({"target":"notepad"})"}), 1,
          R"("Target does not exist or is not a recognized URL: notepad")");
   write_file(home() / ".config" / "com.velmora.tuckbox", "a file in the way");
-  expect(invoke({"load_config"}), 1, R"x("Could not create config directory: File exists (os error 17)")x");
+  expect(invoke({"load_config"}), 1,
+         R"x("Could not create config directory: File exists (os error 17)")x");
 }
 
 TEST_F(InvokeTest, BadUsageExitsWithTwoAndPrintsNothingOnStandardOutput) {
@@ -161,7 +165,8 @@ TEST_F(InvokeTest, InvalidArgumentsAreDescribedInOneShortPrintableLine) {
     std::string args;
     std::string expected;  // the whole line, or empty to check only its form
   } cases[] = {
-      {"{not json", "tuckbox-invoke: ARGS_JSON is not valid JSON (stopped at byte 3 of 9): {not json"},
+      {"{not json",
+       "tuckbox-invoke: ARGS_JSON is not valid JSON (stopped at byte 3 of 9): {not json"},
       {"{\"a\":\n\x1b]0;title\x07\x9b}",
        R"(tuckbox-invoke: ARGS_JSON is not valid JSON (stopped at byte 7 of 18): {"a":\x0A\x1B]0;title\x07\x9B})"},
       {long_text, ""},
@@ -183,19 +188,22 @@ TEST_F(InvokeTest, InvalidArgumentsAreDescribedInOneShortPrintableLine) {
       const auto byte = static_cast<unsigned char>(line[i]);
       EXPECT_FALSE(byte < 0x20 || byte == 0x7F) << "control character at " << i << ": " << line;
       EXPECT_FALSE(byte == 0xC2 && i + 1 < line.size() &&
-                   static_cast<unsigned char>(line[i + 1]) < 0xA0) << line;
+                   static_cast<unsigned char>(line[i + 1]) < 0xA0)
+          << line;
     }
   }
 }
 
 TEST_F(InvokeTest, WithoutAWindowDialogsAnswerNullAndWindowCommandsFail) {
-  for (const char* dialog : {"pick_file", "pick_folder", "pick_storage_dir", "pick_folder_for_export"}) {
+  for (const char* dialog :
+       {"pick_file", "pick_folder", "pick_storage_dir", "pick_folder_for_export"}) {
     expect(invoke({dialog}), 0, "null");
   }
   expect(invoke({"hide_window"}), 0, "null");
   expect(invoke({"set_always_on_top", R"({"enabled":true})"}), 1,
          R"("Could not change always-on-top: no window is available")");
-  expect(invoke({"start_window_drag"}), 1, R"("Could not start window drag: no window is available")");
+  expect(invoke({"start_window_drag"}), 1,
+         R"("Could not start window drag: no window is available")");
 }
 
 TEST_F(InvokeTest, OpeningGoesThroughTheDesktopOpener) {
@@ -203,7 +211,8 @@ TEST_F(InvokeTest, OpeningGoesThroughTheDesktopOpener) {
   expect(invoke({"open_storage_folder", R"({"storageDir":"  "})"}), 0, "null");
   const auto calls = programs_.wait_for_calls(1);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls.front().arguments, std::vector<std::string>{(home() / "Tuckbox_Storage").string()});
+  EXPECT_EQ(calls.front().arguments,
+            std::vector<std::string>{(home() / "Tuckbox_Storage").string()});
 }
 
 }  // namespace

@@ -23,14 +23,14 @@ TEST(WindowPlacement, ScalesLogicalSizesAsMulDivDoes) {
     Size physical;
   };
   const Case cases[] = {
-      {kMainWindowSize, 96, {990, 598}},         {kMainWindowSize, 144, {1485, 897}},
-      {kMainWindowSize, 120, {1238, 748}},       // halves round up
-      {kMainWindowMinimumSize, 96, {700, 410}}, {kMainWindowMinimumSize, 144, {1050, 615}},
+      {kMainWindowSize, 96, {990, 598}},          {kMainWindowSize, 144, {1485, 897}},
+      {kMainWindowSize, 120, {1238, 748}},  // halves round up
+      {kMainWindowMinimumSize, 96, {700, 410}},   {kMainWindowMinimumSize, 144, {1050, 615}},
       {kMainWindowMinimumSize, 192, {1400, 820}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(scale_to_dpi(c.logical, c.dpi), c.physical) << c.logical.width << "x" << c.logical.height
-                                                          << " at " << c.dpi;
+    EXPECT_EQ(scale_to_dpi(c.logical, c.dpi), c.physical)
+        << c.logical.width << "x" << c.logical.height << " at " << c.dpi;
   }
 }
 

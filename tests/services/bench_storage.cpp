@@ -121,8 +121,9 @@ int main() {
     }
   }
   std::sort(move_times.begin(), move_times.end());
-  std::printf("move_to_storage of a 1 GiB file within one volume: median %.3f ms over 5 runs (%s)\n",
-              move_times[2], all_renames ? "same inode: a rename" : "NOT a rename");
+  std::printf(
+      "move_to_storage of a 1 GiB file within one volume: median %.3f ms over 5 runs (%s)\n",
+      move_times[2], all_renames ? "same inode: a rename" : "NOT a rename");
 
   std::error_code ignored;
   fs::remove_all(base, ignored);

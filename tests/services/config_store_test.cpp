@@ -162,7 +162,9 @@ TEST_F(ConfigStoreTest, AFolderNamedLikeTheConfigFileFailsLoadAndSave) {
 // The document starts over from its defaults when it cannot read the stored text, and its next
 // save would replace that text: the text is kept beside the file first.
 TEST_F(ConfigStoreTest, KeepsAnUnreadableTextBeforeReplacingIt) {
-  const std::string unreadable[] = {"{\"groups\": [", "caf\xE9 {}", "\xEF\xBB\xBF" "garbage"};
+  const std::string unreadable[] = {"{\"groups\": [", "caf\xE9 {}",
+                                    "\xEF\xBB\xBF"
+                                    "garbage"};
   for (const std::string& old_text : unreadable) {
     SetUp();
     write_file(config_file(), old_text);
@@ -193,8 +195,8 @@ TEST_F(ConfigStoreTest, KeepsNothingWhenTheOldTextIsJsonOrBlank) {
 
 TEST(ConfigBackupName, CarriesTheUtcTimeAndNeverOverwrites) {
   using namespace std::chrono;
-  const auto when = sys_days{year{2026} / March / 4} + hours{5} + minutes{6} + seconds{7} +
-                    milliseconds{890};
+  const auto when =
+      sys_days{year{2026} / March / 4} + hours{5} + minutes{6} + seconds{7} + milliseconds{890};
   const fs::path folder = testing::fresh_folder("backup-names");
   const fs::path file = folder / "tuckbox.json";
   const fs::path first = unreadable_config_backup_path(file, when);

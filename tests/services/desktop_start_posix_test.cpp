@@ -18,8 +18,14 @@ TEST(DesktopStart, CarriesOutEachLaunchTheDesktopsWay) {
   using enum DesktopAction;
   using enum LaunchKind;
   const StartCase cases[] = {
-      {{OpenFileOrLink, "https://example.com"}, OpenTarget, "https://example.com", UserFolder::Home},
-      {{OpenFileOrLink, "/home/u/My File.txt"}, OpenTarget, "/home/u/My File.txt", UserFolder::Home},
+      {{OpenFileOrLink, "https://example.com"},
+       OpenTarget,
+       "https://example.com",
+       UserFolder::Home},
+      {{OpenFileOrLink, "/home/u/My File.txt"},
+       OpenTarget,
+       "/home/u/My File.txt",
+       UserFolder::Home},
       {{SettingsPage, "MS-SETTINGS:display"}, OpenSettings, "", UserFolder::Home},
       {{ControlPanel, ""}, OpenSettings, "", UserFolder::Home},
       {{OpenFolder, "/home/u/Folder"}, OpenTarget, "/home/u/Folder", UserFolder::Home},

@@ -65,7 +65,10 @@ TEST_F(LaunchPlanTest, ClassifiesTargetsInOrder) {
   const PlanCase cases[] = {
       {"  https://example.com/a b \t", "rundll32.exe", {kHandler, "https://example.com/a b"}, url},
       {"HTTP://EXAMPLE.COM/X", "rundll32.exe", {kHandler, "HTTP://EXAMPLE.COM/X"}, url},
-      {"\xE3\x80\x80mailto:a@b.example\xC2\xA0", "rundll32.exe", {kHandler, "mailto:a@b.example"}, url},
+      {"\xE3\x80\x80mailto:a@b.example\xC2\xA0",
+       "rundll32.exe",
+       {kHandler, "mailto:a@b.example"},
+       url},
       {"file:///nowhere/at/all.txt", "rundll32.exe", {kHandler, "file:///nowhere/at/all.txt"}, url},
       {"ms-settings:", "rundll32.exe", {kHandler, "ms-settings:"}, url},
       {"MS-Settings:display", "rundll32.exe", {kHandler, "MS-Settings:display"}, url},
@@ -77,8 +80,14 @@ TEST_F(LaunchPlanTest, ClassifiesTargetsInOrder) {
       {" CONTROL.exe\t", "control.exe", {}, control},
       {folder, "explorer.exe", {folder}, "Could not open folder in File Explorer"},
       {folder + "/", "explorer.exe", {folder + "/"}, "Could not open folder in File Explorer"},
-      {"  " + file + " ", "rundll32.exe", {kHandler, file}, "Could not open file with Windows default app"},
-      {"notes.txt", "rundll32.exe", {kHandler, "notes.txt"}, "Could not open file with Windows default app"},
+      {"  " + file + " ",
+       "rundll32.exe",
+       {kHandler, file},
+       "Could not open file with Windows default app"},
+      {"notes.txt",
+       "rundll32.exe",
+       {kHandler, "notes.txt"},
+       "Could not open file with Windows default app"},
       // The existence test comes before the scheme test.
       {"ms-settings", "explorer.exe", {"ms-settings"}, "Could not open folder in File Explorer"},
   };
@@ -94,9 +103,15 @@ TEST_F(LaunchPlanTest, RevealShowsWhatIsOnDiskAndOtherwiseLaunches) {
       {" " + file + "\t", "explorer.exe", {"/select," + file}, reveal},
       {folder, "explorer.exe", {"/select," + folder}, reveal},
       {"ms-settings", "explorer.exe", {"/select,ms-settings"}, reveal},
-      {"shell:Downloads", "explorer.exe", {"shell:Downloads"}, "Could not open Windows shell location"},
+      {"shell:Downloads",
+       "explorer.exe",
+       {"shell:Downloads"},
+       "Could not open Windows shell location"},
       {"control", "control.exe", {}, "Could not open Control Panel"},
-      {" https://example.com ", "rundll32.exe", {kHandler, "https://example.com"}, "Could not open URL/mail link"},
+      {" https://example.com ",
+       "rundll32.exe",
+       {kHandler, "https://example.com"},
+       "Could not open URL/mail link"},
   };
   for (const PlanCase& c : cases) expect_plan(c, OnDisk::Reveal);
   Result<LaunchPlan> missing = plan_launch("gone.txt", OnDisk::Reveal);
@@ -112,7 +127,8 @@ TEST_F(LaunchPlanTest, RefusesEmptyAndUnrecognisedTargets) {
       {"  example.com ", std::string(kNotRecognised) + "example.com"},
       {"http:/example.com", std::string(kNotRecognised) + "http:/example.com"},
       {"ftp://example.com", std::string(kNotRecognised) + "ftp://example.com"},
-      {"control /name Microsoft.Mouse", std::string(kNotRecognised) + "control /name Microsoft.Mouse"},
+      {"control /name Microsoft.Mouse",
+       std::string(kNotRecognised) + "control /name Microsoft.Mouse"},
       {"missing-folder/", std::string(kNotRecognised) + "missing-folder/"},
       // A NUL cuts nothing short: "a" exists here, "a<NUL>b" does not.
       {std::string("a\0b", 3), std::string(kNotRecognised) + std::string("a\0b", 3)},
@@ -209,10 +225,19 @@ TEST(WindowsCommandLine, QuotesByTheStandardRules) {
 }
 
 TEST(WindowsCommandLine, RoundTripsThroughTheWindowsParser) {
-  const std::vector<std::string> arguments{
-      "", " ", "plain", "two words", R"(trailing\)", R"(trailing space\ )", R"(spaced trailing\\ \)",
-      R"("quoted")", R"(\"mixed\\")", "\t", R"(C:\Program Files\App\)", R"(\\server\share\dir)",
-      "\xC3\xBC\xE6\x97\xA5 \xF0\x9F\x93\xA6"};
+  const std::vector<std::string> arguments{"",
+                                           " ",
+                                           "plain",
+                                           "two words",
+                                           R"(trailing\)",
+                                           R"(trailing space\ )",
+                                           R"(spaced trailing\\ \)",
+                                           R"("quoted")",
+                                           R"(\"mixed\\")",
+                                           "\t",
+                                           R"(C:\Program Files\App\)",
+                                           R"(\\server\share\dir)",
+                                           "\xC3\xBC\xE6\x97\xA5 \xF0\x9F\x93\xA6"};
   const std::string line = windows_command_line("explorer.exe", arguments);
   std::vector<std::string> expected{"explorer.exe"};
   expected.insert(expected.end(), arguments.begin(), arguments.end());

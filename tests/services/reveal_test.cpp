@@ -94,7 +94,8 @@ class StartedPrograms {
     const auto calls = programs_.wait_for_calls(seen_.size() + 1);
     // The records come in no particular order: the new one is the one not seen before.
     std::vector<Started> unseen;
-    for (const testing::RecordedCall& call : calls) unseen.push_back({call.program, call.arguments});
+    for (const testing::RecordedCall& call : calls)
+      unseen.push_back({call.program, call.arguments});
     for (const Started& old : seen_) {
       const auto match = std::find(unseen.begin(), unseen.end(), old);
       if (match != unseen.end()) unseen.erase(match);
@@ -193,8 +194,8 @@ TEST_F(RevealTest, OpeningTheStorageFolderCreatesItFirst) {
   write_file(root() / "file", "");
   const auto refused = open_storage_folder(path_text(root() / "file" / "storage"));
   ASSERT_FALSE(refused);
-  testing::expect_system_failure(refused.error(), "Could not create/open storage folder: ",
-                                 ENOTDIR);
+  testing::expect_system_failure(refused.error(),
+                                 "Could not create/open storage folder: ", ENOTDIR);
   EXPECT_TRUE(none_started());
 }
 

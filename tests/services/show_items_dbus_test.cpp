@@ -109,7 +109,8 @@ class StandInFileManager {
 class PrivateBus {
  public:
   PrivateBus() {
-    FILE* daemon = ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+    FILE* daemon =
+        ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
     if (daemon == nullptr) return;
     char line[512];
     if (std::fgets(line, sizeof line, daemon) != nullptr) address_ = line;

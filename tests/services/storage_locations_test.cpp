@@ -30,8 +30,14 @@ TEST(CategoryFolderName, ReplacesTrimsAndFallsBackInThatOrder) {
       {". Notes .", " Notes "},
       {"..hidden..", "hidden"},
       {"\tTab\tInside\n", "Tab\tInside"},
-      {"\xC2\xA0" "Caf\xC3\xA9" "\xE2\x80\xAF", "Caf\xC3\xA9"},
-      {"ctrl\x01" "char", "ctrl\x01" "char"},
+      {"\xC2\xA0"
+       "Caf\xC3\xA9"
+       "\xE2\x80\xAF",
+       "Caf\xC3\xA9"},
+      {"ctrl\x01"
+       "char",
+       "ctrl\x01"
+       "char"},
       {"CON", "CON"},
       {"\xF0\x9F\x93\xA6 Boxes", "\xF0\x9F\x93\xA6 Boxes"},
   };
@@ -87,7 +93,8 @@ TEST_F(HomeFoldersTest, DefaultStorageDirReportsAFolderThatCannotBeCreated) {
   fs::remove(documents);
   fs::rename(testing::documents_folder().parent_path() / "Documents-aside", documents);
   ASSERT_FALSE(folder.ok());
-  testing::expect_system_failure(folder.error(), "Could not create Tuckbox storage folder: ", ENOTDIR);
+  testing::expect_system_failure(folder.error(),
+                                 "Could not create Tuckbox storage folder: ", ENOTDIR);
 }
 #endif
 
@@ -109,7 +116,8 @@ TEST_F(HomeFoldersTest, DesktopDirReportsAFileInTheWay) {
   fs::remove(testing::desktop_folder());
   fs::create_directories(testing::desktop_folder());
   ASSERT_FALSE(folder.ok());
-  testing::expect_system_failure(folder.error(), "Could not create/access Desktop folder: ", EEXIST);
+  testing::expect_system_failure(folder.error(),
+                                 "Could not create/access Desktop folder: ", EEXIST);
 }
 #endif
 

@@ -36,7 +36,8 @@ fs::path make_temp_folder(const fs::path& base, const char* prefix) {
 TEST_F(TransfersTest, MovesBetweenVolumesArriveWholeAndLeaveNothingBehind) {
   std::error_code error;
   const fs::path other_volume = make_temp_folder("/dev/shm", "tuckbox-shm-");
-  struct stat here {}, there {};
+  struct stat here {
+  }, there{};
   ::stat(root().c_str(), &here);
   ::stat(other_volume.c_str(), &there);
   if (here.st_dev == there.st_dev) {
@@ -80,7 +81,8 @@ TEST_F(TransfersTest, AReadOnlyFolderMovesBetweenVolumesForItsOwner) {
   const std::string answer = testing::run_as_nobody([&] {
     write_file(other_volume / "Sealed" / "a.txt", "alpha");
     fs::permissions(other_volume / "Sealed", fs::perms::owner_read | fs::perms::owner_exec);
-    const auto moved = move_to_storage(path_text(other_volume / "Sealed"), path_text(storage()), "F");
+    const auto moved =
+        move_to_storage(path_text(other_volume / "Sealed"), path_text(storage()), "F");
     return moved ? std::string("moved") : moved.error();
   });
   const bool source_left = fs::exists(other_volume / "Sealed");

@@ -133,8 +133,8 @@ TEST_F(ScanTest, ARootThatCannotBeMadeEndsTheScan) {
   write_file(root() / "file", "");
   const auto not_created = scan_storage(path_text(root() / "file" / "storage"));
   ASSERT_FALSE(not_created);
-  testing::expect_system_failure(not_created.error(), "Could not create/read storage root: ",
-                                 ENOTDIR);
+  testing::expect_system_failure(not_created.error(),
+                                 "Could not create/read storage root: ", ENOTDIR);
 }
 
 }  // namespace

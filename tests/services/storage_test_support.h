@@ -80,11 +80,9 @@ inline std::ostream& operator<<(std::ostream& out, const FileIdentity& identity)
 
 inline FileIdentity file_identity(const fs::path& path) {
 #ifdef _WIN32
-  const HANDLE entry = CreateFileW(path.c_str(), 0,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                   nullptr);
+  const HANDLE entry = CreateFileW(
+      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (entry == INVALID_HANDLE_VALUE) return {};
   BY_HANDLE_FILE_INFORMATION information{};
   const BOOL known = GetFileInformationByHandle(entry, &information);
@@ -139,9 +137,9 @@ class TempFolderTest : public ::testing::Test {
 }  // namespace tuckbox::testing
 
 // For tests whose subject is a symbolic link.
-#define TUCKBOX_SKIP_WITHOUT_LINKS()                                                     \
-  do {                                                                                   \
-    if (!::tuckbox::testing::can_make_links(root())) {                                   \
-      GTEST_SKIP() << "needs symbolic links, which this system does not create";         \
-    }                                                                                    \
+#define TUCKBOX_SKIP_WITHOUT_LINKS()                                             \
+  do {                                                                           \
+    if (!::tuckbox::testing::can_make_links(root())) {                           \
+      GTEST_SKIP() << "needs symbolic links, which this system does not create"; \
+    }                                                                            \
   } while (false)

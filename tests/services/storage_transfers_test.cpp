@@ -77,8 +77,8 @@ TEST_F(TransfersTest, CategoryAndStorageTextsAreMapped) {
   ASSERT_TRUE(unnamed) << unnamed.error();
   EXPECT_EQ(unnamed.value(), path_text(storage() / "General" / "two.txt"));
 
-  const auto mapped = move_to_storage(path_text(desk() / "three.txt"),
-                                      "  " + path_text(storage()) + "  ", "a/b:c");
+  const auto mapped =
+      move_to_storage(path_text(desk() / "three.txt"), "  " + path_text(storage()) + "  ", "a/b:c");
   ASSERT_TRUE(mapped) << mapped.error();
   EXPECT_EQ(mapped.value(), path_text(storage() / "a_b_c" / "three.txt"));
 }
@@ -163,7 +163,7 @@ TEST_F(TransfersTest, ASourceEndingInADotComponentTransfersTheFolderItself) {
     const std::string source = path_text(desk() / "Photos") + c.suffix;
     const fs::path out = root() / "out";
     Result<std::string> answer =
-        c.command == Command::MoveIn   ? move_to_storage(source, path_text(storage()), "Pics")
+        c.command == Command::MoveIn    ? move_to_storage(source, path_text(storage()), "Pics")
         : c.command == Command::MoveOut ? move_out_of_storage(source, path_text(out))
                                         : copy_to_folder(source, path_text(out));
     ASSERT_TRUE(answer) << source << ": " << answer.error();
@@ -249,7 +249,8 @@ TEST_F(TransfersTest, EveryNumberTakenFailsWithTheCommandsPrefixAndTouchesNothin
   EXPECT_EQ(moved.error(), "Could not move into Tuckbox storage: no free name for full.txt");
   const auto copied = copy_to_folder(path_text(desk() / "full.txt"), path_text(category));
   ASSERT_FALSE(copied);
-  EXPECT_EQ(copied.error(), "Could not copy item out of Tuckbox storage: no free name for full.txt");
+  EXPECT_EQ(copied.error(),
+            "Could not copy item out of Tuckbox storage: no free name for full.txt");
   EXPECT_EQ(read_file(desk() / "full.txt"), "mine");
   EXPECT_EQ(read_file(category / "full.txt"), "");
 }

@@ -58,7 +58,7 @@ void write_fixture_theme() {
   write_file(theme / "index.theme",
              "[Icon Theme]\nName=Adwaita\nDirectories=48x48/mimetypes,48x48/apps\n"
              "[48x48/mimetypes]\nSize=48\nContext=MimeTypes\nType=Fixed\n"
-                          "[48x48/apps]\nSize=48\nContext=Applications\nType=Fixed\n");
+             "[48x48/apps]\nSize=48\nContext=Applications\nType=Fixed\n");
   write_png(theme / "48x48/mimetypes/text-plain.png", kTextIcon, 48);
   write_png(theme / "48x48/mimetypes/image-png.png", kPictureIcon, 48);
   // GIO names a folder "inode-directory" first, then "folder".
@@ -77,7 +77,8 @@ void write_thumbnail(const fs::path& picture, long long made_from_mtime) {
   const std::string uri = uri_of(picture);
   char* digest = g_compute_checksum_for_string(G_CHECKSUM_MD5, uri.c_str(), -1);
   write_png(test_home() / ".cache/thumbnails/normal" / (std::string(digest) + ".png"), kThumbnail,
-            128, {{"tEXt::Thumb::URI", uri}, {"tEXt::Thumb::MTime", std::to_string(made_from_mtime)}});
+            128,
+            {{"tEXt::Thumb::URI", uri}, {"tEXt::Thumb::MTime", std::to_string(made_from_mtime)}});
   g_free(digest);
 }
 
@@ -118,37 +119,47 @@ Seen decode(const std::string& data_url) {
 struct Case {
   const char* what;
   std::function<std::string(const fs::path& folder)> target;  // makes the target, gives its text
-  std::optional<Rgb> picture;                                   // nothing: no icon, or an error
+  std::optional<Rgb> picture;                                 // nothing: no icon, or an error
   std::string error = {};
 };
 
 TEST(TargetIcon, AnswersThePictureOfEachKindOfTarget) {
   write_fixture_theme();
   const std::vector<Case> cases = {
-      {"a text file", [](const fs::path& dir) {
+      {"a text file",
+       [](const fs::path& dir) {
          write_file(dir / "1920x1080 notes.txt", "plain words\n");
          return (dir / "1920x1080 notes.txt").string();
-       }, kTextIcon},
-      {"a folder", [](const fs::path& dir) {
+       },
+       kTextIcon},
+      {"a folder",
+       [](const fs::path& dir) {
          fs::create_directories(dir / "Client folder");
          return (dir / "Client folder").string();
-       }, kFolderIcon},
-      {"a picture with a fresh thumbnail", [](const fs::path& dir) {
+       },
+       kFolderIcon},
+      {"a picture with a fresh thumbnail",
+       [](const fs::path& dir) {
          write_png(dir / "wallpaper.png", {1, 2, 3}, 300);
          write_thumbnail(dir / "wallpaper.png", mtime_of(dir / "wallpaper.png"));
          return (dir / "wallpaper.png").string();
-       }, kThumbnail},
-      {"a picture whose thumbnail is stale", [](const fs::path& dir) {
+       },
+       kThumbnail},
+      {"a picture whose thumbnail is stale",
+       [](const fs::path& dir) {
          write_png(dir / "changed.png", {1, 2, 3}, 300);
          write_thumbnail(dir / "changed.png", mtime_of(dir / "changed.png") - 100);
          return (dir / "changed.png").string();
-       }, kPictureIcon},
-      {"an application's desktop entry", [](const fs::path& dir) {
+       },
+       kPictureIcon},
+      {"an application's desktop entry",
+       [](const fs::path& dir) {
          write_file(dir / "fixture.desktop",
                     "[Desktop Entry]\nType=Application\nName=Fixture\nExec=true\n"
                     "Icon=tuckbox-fixture-app\n");
          return (dir / "fixture.desktop").string();
-       }, kAppIcon},
+       },
+       kAppIcon},
       {"a missing target", [](const fs::path& dir) { return (dir / "gone.txt").string(); },
        std::nullopt, "Could not read the icon: No such file or directory (os error 2)"},
       {"a web link", [](const fs::path&) { return std::string("https://example.com/a.png"); },

@@ -32,7 +32,8 @@ TEST(WindowCommands, PassRequestsOnAndPrefixTheFacilitysErrors) {
   const WindowFacility absent{};
   EXPECT_EQ(set_always_on_top(absent, true).error(),
             "Could not change always-on-top: no window is available");
-  EXPECT_EQ(start_window_drag(absent).error(), "Could not start window drag: no window is available");
+  EXPECT_EQ(start_window_drag(absent).error(),
+            "Could not start window drag: no window is available");
 }
 
 TEST(WindowCommands, HidingNeverFails) {

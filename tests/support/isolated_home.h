@@ -28,7 +28,7 @@ bool home_is_isolated();
 
 // The folders the tests expect the services to use: on POSIX fixed places in the test home
 // (so the known-folder lookup is checked too), on Windows what the system reports.
-std::filesystem::path roaming_folder();    // the parent of the config folder
+std::filesystem::path roaming_folder();  // the parent of the config folder
 std::filesystem::path documents_folder();
 std::filesystem::path desktop_folder();
 

@@ -1,7 +1,7 @@
 // Windows only, compiled into each test program that uses the isolated home: the services find
 // the user's folders through SHGetKnownFolderPath, which never looks at HOME. So the program
-// reads HKEY_CURRENT_USER through a private key of its own (removed at exit), whose "User Shell Folders"
-// name folders under %HOME%, expanded when a folder is asked for, after isolate_home() has
+// reads HKEY_CURRENT_USER through a private key of its own (removed at exit), whose "User Shell
+// Folders" name folders under %HOME%, expanded when a folder is asked for, after isolate_home() has
 // pointed HOME at the test home:
 //   roaming application data → %HOME%\.config (the config folder the tests expect)
 //   Documents → %HOME%\Documents, Desktop → %HOME%\Desktop
@@ -24,10 +24,10 @@ class ShellFoldersInTestHome {
       return;
     }
     HKEY folders = nullptr;
-    if (RegCreateKeyExW(root_,
-                        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
-                        0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &folders,
-                        nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(
+            root_, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", 0,
+            nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &folders,
+            nullptr) != ERROR_SUCCESS) {
       return;
     }
     set(folders, L"AppData", L"%HOME%\\.config");

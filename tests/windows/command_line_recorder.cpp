@@ -38,8 +38,8 @@ int wmain(int argc, wchar_t** argv) {
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 3;
   DWORD written = 0;
-  const BOOL ok = WriteFile(file, record.data(), static_cast<DWORD>(record.size() * sizeof(wchar_t)),
-                            &written, nullptr);
+  const BOOL ok = WriteFile(file, record.data(),
+                            static_cast<DWORD>(record.size() * sizeof(wchar_t)), &written, nullptr);
   CloseHandle(file);
   if (!ok) return 4;
   return MoveFileExW(partial.c_str(), output, MOVEFILE_REPLACE_EXISTING) ? 0 : 5;

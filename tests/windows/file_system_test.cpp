@@ -138,8 +138,7 @@ TEST(Transfers, RenameAndCopyNeverReplaceAnExistingEntry) {
 
   EXPECT_EQ(rename_no_replace(temp / L"a.txt", temp / L"b.txt").outcome,
             FileOpOutcome::TargetExists);
-  EXPECT_EQ(rename_no_replace(temp / L"a.txt", temp / L"dir").outcome,
-            FileOpOutcome::TargetExists);
+  EXPECT_EQ(rename_no_replace(temp / L"a.txt", temp / L"dir").outcome, FileOpOutcome::TargetExists);
   EXPECT_EQ(copy_file_exclusive(temp / L"a.txt", temp / L"b.txt").outcome,
             FileOpOutcome::TargetExists);
   EXPECT_EQ(create_folder_exclusive(temp / L"dir").outcome, FileOpOutcome::TargetExists);
@@ -209,8 +208,9 @@ TEST(Deletion, ClearsTheReadOnlyMarkOfFilesAndFolders) {
   ASSERT_TRUE(mark_read_only(temp / L"ro.txt"));
   if (DeleteFileW((temp / L"ro.txt").c_str())) {
     // The case itself is still checked below on a fresh file; only the premise is not.
-    std::printf("[   NOTE   ] the system deleted a read-only file without clearing its mark "
-                "(Wine as root); the fallback is not exercised here\n");
+    std::printf(
+        "[   NOTE   ] the system deleted a read-only file without clearing its mark "
+        "(Wine as root); the fallback is not exercised here\n");
     ASSERT_TRUE(write_file(temp / L"ro.txt", "x"));
     ASSERT_TRUE(mark_read_only(temp / L"ro.txt"));
   } else {
@@ -237,8 +237,8 @@ TEST(Deletion, AnOpenFileStopsTheTreeRemovalWithTheSystemsError) {
   TempFolder temp;
   ASSERT_TRUE(create_folders(temp / L"tree").ok());
   ASSERT_TRUE(write_file(temp / L"tree" / L"busy.txt", "x"));
-  const HANDLE busy = CreateFileW((temp / L"tree" / L"busy.txt").c_str(), GENERIC_READ, 0,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE busy = CreateFileW((temp / L"tree" / L"busy.txt").c_str(), GENERIC_READ, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(busy, INVALID_HANDLE_VALUE);
   const Status removed = remove_tree(temp / L"tree");
   CloseHandle(busy);
@@ -311,8 +311,8 @@ TEST(UnpairedSurrogate, NameComesBackAsPathTextWithReplacementCharacter) {
 
 TEST(SystemPaths, LongPathsTakeTheExtendedFormShortOnesStayAsTheyAre) {
   const std::wstring segment(60, L'x');
-  const std::wstring long_tail = segment + L"\\" + segment + L"\\" + segment + L"\\" + segment +
-                                 L"\\" + segment;
+  const std::wstring long_tail =
+      segment + L"\\" + segment + L"\\" + segment + L"\\" + segment + L"\\" + segment;
   EXPECT_EQ(system_path(L"C:\\short\\..\\path"), L"C:\\short\\..\\path");
   EXPECT_EQ(system_path(L"C:\\a\\..\\" + long_tail), L"\\\\?\\C:\\" + long_tail);
   EXPECT_EQ(system_path(L"C:/" + segment + L"/./" + long_tail),

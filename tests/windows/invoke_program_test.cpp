@@ -47,8 +47,7 @@ TEST(InvokeProgram, UnicodeArgumentsReachTheCommandUnchanged) {
   const std::string source = tuckbox::platform::path_text(temp / name);
   const std::string destination = tuckbox::platform::path_text(temp / L"\u00e9t\u00e9");
   const std::string args =
-      R"({"source":")" + source + R"(","destinationDir":")" +
-      destination + R"("})";
+      R"({"source":")" + source + R"(","destinationDir":")" + destination + R"("})";
   // Backslashes must be escaped inside the JSON text.
   std::string json;
   for (const char c : args) {

@@ -91,7 +91,8 @@ TEST_F(StartProgram, ChildReceivesTheQuotedCommandLineAndSplitsItBack) {
       "say \"hi\"",
       "back\\\\\"slash",
       "\\\\server\\share\\a b",
-      "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80",
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80",
       "& | ^ % < > !",
   };
   const Recording recording = run(kRecorder, arguments);
@@ -119,8 +120,8 @@ TEST_F(StartProgram, AProgramOnlyOnPathIsFoundThere) {
   const fs::path on_path = temp_ / L"on path";  // a folder with a space, quoted in PATH
   ASSERT_TRUE(CreateDirectoryW(on_path.c_str(), nullptr));
   place_recorder(on_path, L"tuckbox-path-only.exe");
-  const ScopedVariable path(L"PATH", L"relative-entry;;\"" + on_path.native() + L"\";" +
-                                         current_path_variable());
+  const ScopedVariable path(
+      L"PATH", L"relative-entry;;\"" + on_path.native() + L"\";" + current_path_variable());
 
   const Recording recording = run("tuckbox-path-only.exe", {"x"});
   EXPECT_EQ(lstrcmpiW(recording.module.c_str(), (on_path / L"tuckbox-path-only.exe").c_str()), 0)
@@ -150,9 +151,9 @@ TEST_F(StartProgram, SystemProgramsAreFoundInTheSystemFolder) {
 
 TEST_F(StartProgram, ChildInheritsTheStandardHandles) {
   const fs::path captured = temp_ / L"stdout.txt";
-  const HANDLE file = CreateFileW(captured.c_str(), GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(captured.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
   SetStdHandle(STD_OUTPUT_HANDLE, file);

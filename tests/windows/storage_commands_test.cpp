@@ -28,9 +28,7 @@ using windows_test::write_file;
 
 class StorageCommands : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(CreateDirectoryW(desk().c_str(), nullptr));
-  }
+  void SetUp() override { ASSERT_TRUE(CreateDirectoryW(desk().c_str(), nullptr)); }
   fs::path desk() const { return temp_ / L"Desk top"; }
   fs::path storage() const { return temp_ / L"Store"; }
   std::string text(const fs::path& path) const { return path_text(path); }
@@ -42,8 +40,8 @@ TEST_F(StorageCommands, MovesIntoTheCategoryFolderWithNumberedNamesOnCollision) 
   std::vector<std::string> answers;
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(write_file(desk() / L"report.txt", std::to_string(i)));
-    const auto moved = move_to_storage("  " + text(desk() / L"report.txt") + "\t",
-                                       text(storage()), "Work: \"a/b\"");
+    const auto moved = move_to_storage("  " + text(desk() / L"report.txt") + "\t", text(storage()),
+                                       "Work: \"a/b\"");
     ASSERT_TRUE(moved.ok()) << moved.error();
     answers.push_back(moved.value());
   }
@@ -90,7 +88,8 @@ TEST_F(StorageCommands, FailuresNameTheSourceOrCarryTheSystemsCode) {
   const std::string missing = text(desk() / L"gone.txt");
   EXPECT_EQ(move_to_storage(" " + missing, text(storage()), "Files").error(),
             "Dropped path no longer exists: " + missing);
-  EXPECT_EQ(copy_to_folder(missing, text(desk())).error(), "Source path does not exist: " + missing);
+  EXPECT_EQ(copy_to_folder(missing, text(desk())).error(),
+            "Source path does not exist: " + missing);
   EXPECT_EQ(move_out_of_storage(missing, text(desk())).error(),
             "Source path does not exist: " + missing);
 
@@ -101,12 +100,15 @@ TEST_F(StorageCommands, FailuresNameTheSourceOrCarryTheSystemsCode) {
 
   ASSERT_TRUE(write_file(desk() / L"item.txt", "x"));
   ASSERT_TRUE(write_file(temp_ / L"a file", "in the way"));
-  const auto root_blocked = move_to_storage(text(desk() / L"item.txt"), text(temp_ / L"a file"), "G");
-  EXPECT_TRUE(root_blocked.error().starts_with("Could not create storage root: ")) << root_blocked.error();
+  const auto root_blocked =
+      move_to_storage(text(desk() / L"item.txt"), text(temp_ / L"a file"), "G");
+  EXPECT_TRUE(root_blocked.error().starts_with("Could not create storage root: "))
+      << root_blocked.error();
   EXPECT_TRUE(root_blocked.error().ends_with(" (os error 183)")) << root_blocked.error();
 
   const auto bad_name = copy_to_folder(text(desk() / L"item.txt"), text(desk() / L"a<b"));
-  EXPECT_TRUE(bad_name.error().starts_with("Could not create destination folder: ")) << bad_name.error();
+  EXPECT_TRUE(bad_name.error().starts_with("Could not create destination folder: "))
+      << bad_name.error();
   EXPECT_TRUE(bad_name.error().ends_with(" (os error 123)")) << bad_name.error();
   EXPECT_TRUE(entry_exists(desk() / L"item.txt"));
 }

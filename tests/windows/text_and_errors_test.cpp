@@ -22,12 +22,18 @@ struct WideCase {
 TEST(WideText, UnpairedSurrogatesBecomeOneReplacementCharacterEach) {
   const WideCase cases[] = {
       {L"plain", "plain"},
-      {L"Gr\u00fc\u00dfe \u65e5\u672c", "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC"},
-      {std::wstring{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},                  // a pair: one emoji
-      {std::wstring{L'a', 0xD800, L'b'}, "a\xEF\xBF\xBD" "b"},             // lone high
-      {std::wstring{L'a', 0xDC00, L'b'}, "a\xEF\xBF\xBD" "b"},             // lone low
-      {std::wstring{L'a', 0xD800}, "a\xEF\xBF\xBD"},                       // high at the end
-      {std::wstring{0xDC00, 0xD800}, "\xEF\xBF\xBD\xEF\xBF\xBD"},          // reversed pair
+      {L"Gr\u00fc\u00dfe \u65e5\u672c",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e \xE6\x97\xA5\xE6\x9C\xAC"},
+      {std::wstring{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},  // a pair: one emoji
+      {std::wstring{L'a', 0xD800, L'b'},
+       "a\xEF\xBF\xBD"
+       "b"},  // lone high
+      {std::wstring{L'a', 0xDC00, L'b'},
+       "a\xEF\xBF\xBD"
+       "b"},                                                                   // lone low
+      {std::wstring{L'a', 0xD800}, "a\xEF\xBF\xBD"},                           // high at the end
+      {std::wstring{0xDC00, 0xD800}, "\xEF\xBF\xBD\xEF\xBF\xBD"},              // reversed pair
       {std::wstring{0xD800, 0xD800, 0xDC00}, "\xEF\xBF\xBD\xF0\x90\x80\x80"},  // lone, then pair
   };
   for (const auto& [wide, utf8] : cases) {
@@ -42,7 +48,9 @@ TEST(WideText, Utf8RoundTripsAndInvalidBytesBecomeReplacementCharacters) {
   EXPECT_EQ(path_text(path_from_text(valid)), valid);
 
   const WideCase invalid[] = {
-      {L"a\uFFFDb", "a\xFF" "b"},
+      {L"a\uFFFDb",
+       "a\xFF"
+       "b"},
       {L"\uFFFD\uFFFD", "\xC0\xAF"},            // overlong slash: two bad bytes
       {L"\uFFFD\uFFFD\uFFFD", "\xED\xA0\x80"},  // an encoded surrogate is not text
       {L"x\uFFFD", "x\xE6\x97"},                // truncated sequence at the end
@@ -97,8 +105,8 @@ TEST(KnownFolders, AreAbsoluteExistingFoldersOfTheUser) {
   EXPECT_TRUE(profile->is_absolute());
   EXPECT_EQ(path_kind(*profile), PathKind::Folder);
   std::vector<fs::path> seen{*profile};
-  for (const auto which : {KnownFolder::RoamingAppData, KnownFolder::Documents,
-                           KnownFolder::Desktop}) {
+  for (const auto which :
+       {KnownFolder::RoamingAppData, KnownFolder::Documents, KnownFolder::Desktop}) {
     const auto folder = known_folder(which);
     ASSERT_TRUE(folder.has_value());
     EXPECT_TRUE(folder->is_absolute()) << path_text(*folder);

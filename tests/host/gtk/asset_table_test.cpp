@@ -16,7 +16,8 @@ namespace {
 std::string read_file(const std::string& path) {
   gchar* contents = nullptr;
   gsize length = 0;
-  if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) return "<missing " + path + ">";
+  if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr))
+    return "<missing " + path + ">";
   std::string bytes(contents, length);
   g_free(contents);
   return bytes;
@@ -85,8 +86,8 @@ TEST(EmbeddedDocument, HoldsTheThreeFilesAndEachDecompressesToTheBuiltFile) {
     const auto bytes = decompress_asset(*asset);
     ASSERT_TRUE(bytes.has_value()) << f.key;
     const std::string built = read_file(f.file);
-    EXPECT_TRUE(*bytes == built) << f.key << ": served " << bytes->size() << " bytes, the built file has "
-                                 << built.size();
+    EXPECT_TRUE(*bytes == built) << f.key << ": served " << bytes->size()
+                                 << " bytes, the built file has " << built.size();
   }
   // The root and unknown paths are answered with the page.
   EXPECT_EQ(find_asset(embedded_assets(), "/")->key, "/index.html");
@@ -122,15 +123,17 @@ TEST(EmbeddedDocument, GeneratorRecordsTheScriptsSha256InPolicyForm) {
   ASSERT_TRUE(g_file_set_contents(page.c_str(), "<!doctype html>", -1, nullptr));
   for (const auto& c : cases) {
     ASSERT_TRUE(g_file_set_contents(script.c_str(), c.script, -1, nullptr));
-    const std::string command_line = std::string("'") + TUCKBOX_EMBED_ASSETS + "' '" + out +
-                                     "' --asset '/index.html=" + page + "' --script '/app.js=" +
-                                     script + "' --tray-icon '" + page + "'";
+    const std::string command_line =
+        std::string("'") + TUCKBOX_EMBED_ASSETS + "' '" + out + "' --asset '/index.html=" + page +
+        "' --script '/app.js=" + script + "' --tray-icon '" + page + "'";
     gint status = -1;
-    ASSERT_TRUE(g_spawn_command_line_sync(command_line.c_str(), nullptr, nullptr, &status, nullptr));
+    ASSERT_TRUE(
+        g_spawn_command_line_sync(command_line.c_str(), nullptr, nullptr, &status, nullptr));
     ASSERT_TRUE(g_spawn_check_wait_status(status, nullptr)) << command_line;
     const std::string generated = read_file(out);
-    EXPECT_NE(generated.find(std::string("embedded_script_digest() { return \"") + c.digest + "\"; }"),
-              std::string::npos)
+    EXPECT_NE(
+        generated.find(std::string("embedded_script_digest() { return \"") + c.digest + "\"; }"),
+        std::string::npos)
         << "script \"" << c.script << "\"";
   }
   for (const auto& file : {page, script, out}) g_remove(file.c_str());
@@ -146,7 +149,8 @@ TEST(EmbeddedDocument, TrayImageIsA512SquarePng) {
   const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   EXPECT_TRUE(std::equal(std::begin(signature), std::end(signature), png.begin()));
   auto be32 = [&](size_t at) {
-    return (unsigned{png[at]} << 24) | (unsigned{png[at + 1]} << 16) | (unsigned{png[at + 2]} << 8) | png[at + 3];
+    return (unsigned{png[at]} << 24) | (unsigned{png[at + 1]} << 16) |
+           (unsigned{png[at + 2]} << 8) | png[at + 3];
   };
   EXPECT_EQ(be32(16), 512u);  // IHDR width
   EXPECT_EQ(be32(20), 512u);  // IHDR height

@@ -11,7 +11,8 @@ namespace {
 
 std::vector<gchar*> uris;
 
-void provide_uris(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint, guint, gpointer) {
+void provide_uris(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint, guint,
+                  gpointer) {
   std::vector<gchar*> list(uris);
   list.push_back(nullptr);
   gtk_selection_data_set_uris(selection, list.data());
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
   GtkWidget* area = gtk_event_box_new();
   gtk_container_add(GTK_CONTAINER(area), gtk_label_new("files"));
   gtk_container_add(GTK_CONTAINER(window), area);
-  gtk_drag_source_set(area, GDK_BUTTON1_MASK, nullptr, 0, static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE));
+  gtk_drag_source_set(area, GDK_BUTTON1_MASK, nullptr, 0,
+                      static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE));
   gtk_drag_source_add_uri_targets(area);
   g_signal_connect(area, "drag-data-get", G_CALLBACK(provide_uris), nullptr);
   g_signal_connect(window, "map-event", G_CALLBACK(on_mapped), nullptr);

@@ -14,7 +14,8 @@ TEST(FileUri, LocalFileUrisBecomePathTexts) {
       {"file:///home/ann/report.txt", "/home/ann/report.txt"},
       {"file:///tmp/a%20b/c%23d.txt", "/tmp/a b/c#d.txt"},
       {"file://localhost/srv/x", "/srv/x"},
-      {"file:///tmp/%C3%BC%F0%9F%98%80.txt", "/tmp/\xC3\xBC\xF0\x9F\x98\x80.txt"},  // ü and an emoji kept
+      {"file:///tmp/%C3%BC%F0%9F%98%80.txt",
+       "/tmp/\xC3\xBC\xF0\x9F\x98\x80.txt"},  // ü and an emoji kept
       {"file:///tmp/folder/", "/tmp/folder/"},
   };
   for (const auto& c : cases) {
@@ -31,8 +32,8 @@ TEST(FileUri, BytesThatAreNotUtf8BecomeReplacementCharacters) {
 }
 
 TEST(FileUri, OtherUrisNameNoLocalPath) {
-  for (const char* uri : {"https://example.com/a.txt", "file://otherhost/share/a.txt", "mailto:a@b.c",
-                          "file:relative.txt", "not a uri", ""}) {
+  for (const char* uri : {"https://example.com/a.txt", "file://otherhost/share/a.txt",
+                          "mailto:a@b.c", "file:relative.txt", "not a uri", ""}) {
     EXPECT_FALSE(path_from_file_uri(uri).has_value()) << uri;
   }
 }

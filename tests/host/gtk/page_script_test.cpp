@@ -37,7 +37,8 @@ class PageScript : public ::testing::Test {
 
   // Evaluates and answers the JSON of the result; promise reactions have run by then.
   std::string run(const std::string& code) {
-    JSCValue* value = jsc_context_evaluate(context_, code.c_str(), static_cast<gssize>(code.size()));
+    JSCValue* value =
+        jsc_context_evaluate(context_, code.c_str(), static_cast<gssize>(code.size()));
     if (JSCException* exception = jsc_context_get_exception(context_)) {
       ADD_FAILURE() << jsc_exception_get_message(exception) << " in: " << code;
       jsc_context_clear_exception(context_);
@@ -54,8 +55,10 @@ class PageScript : public ::testing::Test {
 
 TEST_F(PageScript, OffersTheLinuxInterface) {
   EXPECT_EQ(run("tuckboxShell.platform"), "\"linux\"");
-  EXPECT_EQ(run("[typeof tuckboxShell.invoke, typeof tuckboxShell.listen, typeof tuckboxShell.window.startDragging,"
-                " typeof tuckboxShell.window.onDragDropEvent, typeof tuckboxShell.__emit, typeof tuckboxShell.__dragDrop]"),
+  EXPECT_EQ(run("[typeof tuckboxShell.invoke, typeof tuckboxShell.listen, typeof "
+                "tuckboxShell.window.startDragging,"
+                " typeof tuckboxShell.window.onDragDropEvent, typeof tuckboxShell.__emit, typeof "
+                "tuckboxShell.__dragDrop]"),
             R"(["function","function","function","function","function","function"])");
   // The page cannot replace the interface it was given.
   run("try { window.tuckboxShell = null; } catch (e) {}");
@@ -63,10 +66,12 @@ TEST_F(PageScript, OffersTheLinuxInterface) {
 }
 
 TEST_F(PageScript, InvokeSendsNameAndArgsAndResolvesWithTheAnswer) {
-  run("tuckboxShell.invoke('move_to_storage', { source: '/a', storageDir: '', groupName: 'Files' }).then(v => out.value = v)");
+  run("tuckboxShell.invoke('move_to_storage', { source: '/a', storageDir: '', groupName: 'Files' "
+      "}).then(v => out.value = v)");
   EXPECT_EQ(run("out.value"), R"({"answered":"move_to_storage"})");
-  EXPECT_EQ(run("posted[0]"),
-            R"({"command":"move_to_storage","args":{"source":"/a","storageDir":"","groupName":"Files"}})");
+  EXPECT_EQ(
+      run("posted[0]"),
+      R"({"command":"move_to_storage","args":{"source":"/a","storageDir":"","groupName":"Files"}})");
   run("tuckboxShell.invoke('load_config')");
   EXPECT_EQ(run("posted[1].args"), "{}");
 }
@@ -76,7 +81,8 @@ TEST_F(PageScript, InvokeRejectsWithThePlainMessageText) {
   EXPECT_EQ(run("out.error"), "\"Could not start window drag: the primary button is not pressed\"");
   EXPECT_EQ(run("out.type"), "\"string\"");
   // Arguments that cannot be sent reject as well instead of throwing.
-  run("window.webkit.messageHandlers.tuckbox.postMessage = () => { throw new TypeError('not serialisable'); };"
+  run("window.webkit.messageHandlers.tuckbox.postMessage = () => { throw new TypeError('not "
+      "serialisable'); };"
       "tuckboxShell.invoke('x', { f() {} }).catch(e => out.thrown = e)");
   EXPECT_EQ(run("out.thrown"), "\"not serialisable\"");
 }
@@ -88,14 +94,18 @@ TEST_F(PageScript, StartDraggingAsksTheShellAndPassesARefusalOn) {
 }
 
 TEST_F(PageScript, HostEventsReachTheirListenersUntilUnlistened) {
-  run("out.got = []; tuckboxShell.listen('tuckbox-files-dropped', e => out.got.push(e)).then(u => out.unlisten = u)");
+  run("out.got = []; tuckboxShell.listen('tuckbox-files-dropped', e => out.got.push(e)).then(u => "
+      "out.unlisten = u)");
   EXPECT_EQ(run("posted[0].command"), "\"plugin:event|listen\"");
-  run("tuckboxShell.listen('tuckbox-files-dragging', () => { throw new Error('a broken listener'); })");
+  run("tuckboxShell.listen('tuckbox-files-dragging', () => { throw new Error('a broken listener'); "
+      "})");
 
   run(call_shell_function("__emit", "tuckbox-files-dropped", {{"paths", {"/a", "/a"}}}));
-  run(call_shell_function("__emit", "tuckbox-files-dragging", true));  // the throwing listener stays contained
+  run(call_shell_function("__emit", "tuckbox-files-dragging",
+                          true));  // the throwing listener stays contained
   run(call_shell_function("__emit", "other-event", 1));
-  EXPECT_EQ(run("out.got.map(e => [e.event, e.payload])"), R"([["tuckbox-files-dropped",{"paths":["/a","/a"]}]])");
+  EXPECT_EQ(run("out.got.map(e => [e.event, e.payload])"),
+            R"([["tuckbox-files-dropped",{"paths":["/a","/a"]}]])");
 
   run("out.unlisten()");
   EXPECT_EQ(run("posted[posted.length - 1].command"), "\"plugin:event|unlisten\"");
@@ -105,10 +115,11 @@ TEST_F(PageScript, HostEventsReachTheirListenersUntilUnlistened) {
 
 TEST_F(PageScript, DragDropStreamHandsTheEventItself) {
   run("out.seen = []; tuckboxShell.window.onDragDropEvent(e => out.seen.push(e))");
-  run(call_shell_function("__dragDrop",
-                          {{"kind", "drop"}, {"paths", {"/x"}}, {"position", {{"x", 20}, {"y", 40}}}}));
+  run(call_shell_function(
+      "__dragDrop", {{"kind", "drop"}, {"paths", {"/x"}}, {"position", {{"x", 20}, {"y", 40}}}}));
   run(call_shell_function("__dragDrop", {{"kind", "leave"}}));
-  EXPECT_EQ(run("out.seen"), R"([{"kind":"drop","paths":["/x"],"position":{"x":20,"y":40}},{"kind":"leave"}])");
+  EXPECT_EQ(run("out.seen"),
+            R"([{"kind":"drop","paths":["/x"],"position":{"x":20,"y":40}},{"kind":"leave"}])");
 }
 
 // WebView2's stream as the page sees it: posted requests are kept; the test delivers the host's
@@ -141,8 +152,9 @@ TEST_F(WindowsPageScript, RepliesFindTheirRequestsByIdInAnyOrder) {
   EXPECT_EQ(run("tuckboxShell.platform"), "\"windows\"");
   run("tuckboxShell.invoke('load_config').then(v => out.first = v);"
       "tuckboxShell.invoke('fails', { a: 1 }).catch(e => { out.error = e; out.type = typeof e; })");
-  EXPECT_EQ(run("posted"),
-            R"([{"id":1,"command":"load_config","args":{}},{"id":2,"command":"fails","args":{"a":1}}])");
+  EXPECT_EQ(
+      run("posted"),
+      R"([{"id":1,"command":"load_config","args":{}},{"id":2,"command":"fails","args":{"a":1}}])");
   reply(2, CommandAnswer{false, "Could not start window drag: the primary button is not pressed"});
   reply(7, CommandAnswer{true, "nobody asked"});  // unknown ids and foreign messages are ignored
   run("hostReplies('{\"other\":1}')");
@@ -156,7 +168,8 @@ TEST_F(WindowsPageScript, RepliesFindTheirRequestsByIdInAnyOrder) {
 }
 
 TEST_F(PageScript, JsonForThePageCannotBreakOutAndReadsBackUnchanged) {
-  const nlohmann::json value = {{"path", "/tmp/</script><b>\u2028\u2029 \xF0\x9F\x98\x80 \"q\" \\"}};
+  const nlohmann::json value = {
+      {"path", "/tmp/</script><b>\u2028\u2029 \xF0\x9F\x98\x80 \"q\" \\"}};
   const std::string text = json_for_page(value);
   EXPECT_EQ(text.find("</"), std::string::npos);
   for (unsigned char c : text) EXPECT_LT(c, 0x80) << text;  // U+2028/U+2029 included
@@ -190,7 +203,8 @@ TEST(Permissions, GrantsTheDocumentsOperationsAndRefusesOtherBuiltins) {
       {"load_config", BuiltinAccess::Unknown},  // host commands are not built-ins
   };
   for (const auto& c : cases) EXPECT_EQ(builtin_access(c.name), c.access) << c.name;
-  EXPECT_EQ(not_allowed_message("plugin:window|maximize"), "Command plugin:window|maximize not allowed by ACL");
+  EXPECT_EQ(not_allowed_message("plugin:window|maximize"),
+            "Command plugin:window|maximize not allowed by ACL");
   EXPECT_EQ(not_found_message("frobnicate"), "Command frobnicate not found");
 }
 

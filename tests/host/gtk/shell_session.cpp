@@ -21,7 +21,8 @@ void stop_xvfb() {
 }
 
 std::filesystem::path make_temporary_home() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tuckbox-gtk-test-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "tuckbox-gtk-test-XXXXXX").string();
   if (!g_mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
   return pattern;
 }
@@ -40,10 +41,10 @@ const std::string& virtual_display() {
   static const std::string display = [] {
     GError* error = nullptr;
     // -displayfd 1: the server writes the display number it chose to our pipe once it is ready.
-    GSubprocessLauncher* launcher =
-        new_launcher(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_SILENCE));
-    xvfb = g_subprocess_launcher_spawn(launcher, &error, "Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24",
-                                       "-nolisten", "tcp", nullptr);
+    GSubprocessLauncher* launcher = new_launcher(static_cast<GSubprocessFlags>(
+        G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_SILENCE));
+    xvfb = g_subprocess_launcher_spawn(launcher, &error, "Xvfb", "-displayfd", "1", "-screen", "0",
+                                       "1280x800x24", "-nolisten", "tcp", nullptr);
     g_object_unref(launcher);
     if (!xvfb) throw std::runtime_error(std::string("cannot start Xvfb: ") + error->message);
     std::atexit(stop_xvfb);
@@ -86,8 +87,8 @@ ShellSession::ShellSession() : home_(make_temporary_home()) {
     std::filesystem::create_directories(home_ / sub);
   }
   std::filesystem::permissions(home_ / "runtime", std::filesystem::perms::owner_all);
-  GSubprocessLauncher* launcher =
-      new_launcher(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE));
+  GSubprocessLauncher* launcher = new_launcher(static_cast<GSubprocessFlags>(
+      G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE));
   const struct {
     const char* name;
     std::string value;
@@ -107,7 +108,8 @@ ShellSession::ShellSession() : home_(make_temporary_home()) {
   GError* error = nullptr;
   process_ = g_subprocess_launcher_spawn(launcher, &error, TUCKBOX_TEST_PROGRAM, nullptr);
   g_object_unref(launcher);
-  if (!process_) throw std::runtime_error(std::string("cannot start the program: ") + error->message);
+  if (!process_)
+    throw std::runtime_error(std::string("cannot start the program: ") + error->message);
   output_ = g_data_input_stream_new(g_subprocess_get_stdout_pipe(process_));
   input_ = g_subprocess_get_stdin_pipe(process_);
   const std::string ready = script(
@@ -131,7 +133,8 @@ std::string ShellSession::script(const std::string& body) {
     if (c == '\n') c = ' ';
   }
   line += '\n';
-  if (!g_output_stream_write_all(input_, line.data(), line.size(), nullptr, nullptr, nullptr)) return "ERROR stdin closed";
+  if (!g_output_stream_write_all(input_, line.data(), line.size(), nullptr, nullptr, nullptr))
+    return "ERROR stdin closed";
   g_output_stream_flush(input_, nullptr, nullptr);
   gchar* answer = g_data_input_stream_read_line_utf8(output_, nullptr, nullptr, nullptr);
   std::string text = answer ? answer : "ERROR the program ended";
@@ -156,7 +159,8 @@ int ShellSession::finish() {
   if (!process_) return -1;
   g_output_stream_close(input_, nullptr, nullptr);
   g_subprocess_wait(process_, nullptr, nullptr);
-  const int status = g_subprocess_get_if_exited(process_) ? g_subprocess_get_exit_status(process_) : -1;
+  const int status =
+      g_subprocess_get_if_exited(process_) ? g_subprocess_get_exit_status(process_) : -1;
   g_clear_object(&output_);
   g_clear_object(&process_);
   return status;

@@ -26,7 +26,9 @@ TEST(ShellWindow, StartsRendersTheDocumentAndSavesTheDefaultConfig) {
   EXPECT_EQ(session.value("return await tuckboxShell.invoke('plugin:app|version')"),
             "\"" TUCKBOX_VERSION "\"");
   // The stylesheet and the module script were served: the page is styled and rendered.
-  EXPECT_EQ(session.value("return getComputedStyle(document.body).margin === '0px' || document.styleSheets.length > 0"), "true");
+  EXPECT_EQ(session.value("return getComputedStyle(document.body).margin === '0px' || "
+                          "document.styleSheets.length > 0"),
+            "true");
 
   ASSERT_TRUE(fs::exists(session.config_file())) << session.config_file();
   std::ifstream file(session.config_file());
@@ -57,14 +59,15 @@ TEST(ShellWindow, ScreenShowsTheRenderedDock) {
 
 TEST(ShellWindow, WindowIsFramelessCentredAndOfTheGivenSize) {
   ShellSession session;
-  const std::string geometry = run_on_display({"xdotool", "search", "--onlyvisible", "--name", "^Tuckbox$",
-                                               "getwindowgeometry", "--shell"});
+  const std::string geometry = run_on_display({"xdotool", "search", "--onlyvisible", "--name",
+                                               "^Tuckbox$", "getwindowgeometry", "--shell"});
   // 1280x800 screen, 990x598 window, no frame added around it.
   EXPECT_NE(geometry.find("WIDTH=990"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("HEIGHT=598"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("X=145"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("Y=101"), std::string::npos) << geometry;
-  EXPECT_EQ(session.value("return await tuckboxShell.invoke('plugin:window|is_decorated')"), "false");
+  EXPECT_EQ(session.value("return await tuckboxShell.invoke('plugin:window|is_decorated')"),
+            "false");
   EXPECT_EQ(session.value("return await tuckboxShell.invoke('plugin:window|inner_size')"),
             R"({"width":990,"height":598})");
 }
@@ -72,28 +75,36 @@ TEST(ShellWindow, WindowIsFramelessCentredAndOfTheGivenSize) {
 TEST(ShellWindow, BuiltinsFollowThePermissionSetAndCommandsReachTheBridge) {
   ShellSession session;
   const auto outcome = [&](const std::string& call) {
-    return session.value("return await " + call + ".then(v => ['resolved', v], e => ['rejected', e])");
+    return session.value("return await " + call +
+                         ".then(v => ['resolved', v], e => ['rejected', e])");
   };
   EXPECT_EQ(outcome("tuckboxShell.invoke('plugin:window|maximize')"),
             R"(["rejected","Command plugin:window|maximize not allowed by ACL"])");
   EXPECT_EQ(outcome("tuckboxShell.invoke('plugin:link|open_url', {url: 'https://example.com'})"),
             R"(["rejected","Command plugin:link|open_url not allowed by ACL"])");
-  EXPECT_EQ(outcome("tuckboxShell.invoke('frobnicate')"), R"(["rejected","Command frobnicate not found"])");
+  EXPECT_EQ(outcome("tuckboxShell.invoke('frobnicate')"),
+            R"(["rejected","Command frobnicate not found"])");
   EXPECT_EQ(outcome("tuckboxShell.invoke('plugin:window|scale_factor')"), R"(["resolved",1])");
   // No button is held: a move drag must not start and follow the pointer afterwards.
   EXPECT_EQ(outcome("tuckboxShell.window.startDragging()"),
             R"(["rejected","the primary button is not pressed"])");
   EXPECT_EQ(outcome("tuckboxShell.invoke('start_window_drag')"),
             R"(["rejected","Could not start window drag: the primary button is not pressed"])");
-  EXPECT_EQ(outcome("tuckboxShell.invoke('set_always_on_top', {enabled: 'true'})").rfind(R"(["rejected","invalid args)", 0), 0u);
-  EXPECT_EQ(outcome("tuckboxShell.invoke('set_always_on_top', {enabled: true})"), R"(["resolved",null])");
-  EXPECT_EQ(outcome("tuckboxShell.invoke('plugin:window|is_always_on_top')"), R"(["resolved",true])");
+  EXPECT_EQ(outcome("tuckboxShell.invoke('set_always_on_top', {enabled: 'true'})")
+                .rfind(R"(["rejected","invalid args)", 0),
+            0u);
+  EXPECT_EQ(outcome("tuckboxShell.invoke('set_always_on_top', {enabled: true})"),
+            R"(["resolved",null])");
+  EXPECT_EQ(outcome("tuckboxShell.invoke('plugin:window|is_always_on_top')"),
+            R"(["resolved",true])");
 
   // Hiding keeps the document alive; showing brings the same document back.
-  EXPECT_EQ(session.value("window.__marker = 42; return await tuckboxShell.invoke('hide_window')"), "null");
+  EXPECT_EQ(session.value("window.__marker = 42; return await tuckboxShell.invoke('hide_window')"),
+            "null");
   EXPECT_EQ(outcome("tuckboxShell.invoke('plugin:window|is_visible')"), R"(["resolved",false])");
   EXPECT_EQ(outcome("tuckboxShell.invoke('plugin:window|show')"), R"(["resolved",null])");
-  EXPECT_EQ(session.value("return [await tuckboxShell.invoke('plugin:window|is_visible'), window.__marker]"),
+  EXPECT_EQ(session.value(
+                "return [await tuckboxShell.invoke('plugin:window|is_visible'), window.__marker]"),
             "[true,42]");
 }
 
@@ -107,7 +118,8 @@ TEST(ShellWindow, APageFromElsewhereCannotUseTheHost) {
   }
   ASSERT_EQ(where, "\"about:blank\"");
   EXPECT_EQ(session.value("return await window.webkit.messageHandlers.tuckbox"
-                          ".postMessage({command: 'load_config', args: {}}).then(v => ['resolved', v], e => ['rejected', e.message])"),
+                          ".postMessage({command: 'load_config', args: {}}).then(v => ['resolved', "
+                          "v], e => ['rejected', e.message])"),
             R"(["rejected","this page may not use the Tuckbox host"])");
 }
 
@@ -119,12 +131,12 @@ struct Rect {
 class TrayHost {
  public:
   TrayHost() {
-    GSubprocessLauncher* launcher =
-        new_launcher(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE));
+    GSubprocessLauncher* launcher = new_launcher(static_cast<GSubprocessFlags>(
+        G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE));
     g_subprocess_launcher_setenv(launcher, "DISPLAY", virtual_display().c_str(), TRUE);
-    process_ = g_subprocess_launcher_spawn(launcher, nullptr, "trayer", "--edge", "bottom", "--align", "right",
-                                           "--widthtype", "pixel", "--width", "64", "--heighttype", "pixel",
-                                           "--height", "32", nullptr);
+    process_ = g_subprocess_launcher_spawn(
+        launcher, nullptr, "trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
+        "--width", "64", "--heighttype", "pixel", "--height", "32", nullptr);
     g_object_unref(launcher);
   }
   ~TrayHost() {
@@ -144,7 +156,8 @@ std::pair<int, int> tray_icon_centre() {
   const std::string tree = run_on_display({"xwininfo", "-root", "-tree"});
   // An embedded icon is a small "Tuckbox" window: ... "Tuckbox": (...)  32x30+0+0  +1246+769
   const std::regex icon(R"re("Tuckbox": \([^)]*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(\d+)\+(\d+))re");
-  for (auto it = std::sregex_iterator(tree.begin(), tree.end(), icon); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(tree.begin(), tree.end(), icon); it != std::sregex_iterator();
+       ++it) {
     const int width = std::stoi((*it)[1]);
     const int height = std::stoi((*it)[2]);
     if (width > 64 || height > 64) continue;  // the main window, not the icon
@@ -157,12 +170,16 @@ std::pair<int, int> tray_icon_centre() {
 }
 
 Rect window_rect() {
-  const std::string shell = run_on_display({"xdotool", "search", "--onlyvisible", "--name", "^Tuckbox$",
-                                            "getwindowgeometry", "--shell"});
+  const std::string shell = run_on_display({"xdotool", "search", "--onlyvisible", "--name",
+                                            "^Tuckbox$", "getwindowgeometry", "--shell"});
   Rect rect;
   std::smatch match;
-  for (auto [key, field] : {std::pair{"X", &rect.x}, {"Y", &rect.y}, {"WIDTH", &rect.width}, {"HEIGHT", &rect.height}}) {
-    if (std::regex_search(shell, match, std::regex(std::string("\\b") + key + "=(\\d+)"))) *field = std::stoi(match[1]);
+  for (auto [key, field] : {std::pair{"X", &rect.x},
+                            {"Y", &rect.y},
+                            {"WIDTH", &rect.width},
+                            {"HEIGHT", &rect.height}}) {
+    if (std::regex_search(shell, match, std::regex(std::string("\\b") + key + "=(\\d+)")))
+      *field = std::stoi(match[1]);
   }
   return rect;
 }
@@ -179,17 +196,21 @@ TEST(ShellWindow, TrayIconShowsTheWindowAndItsMenuEndsTheProgram) {
   ASSERT_GE(icon.first, 0) << "the icon did not appear in the tray";
   const std::string x = std::to_string(icon.first);
   const std::string y = std::to_string(icon.second);
-  const auto visible = [&] { return session.value("return await tuckboxShell.invoke('plugin:window|is_visible')"); };
+  const auto visible = [&] {
+    return session.value("return await tuckboxShell.invoke('plugin:window|is_visible')");
+  };
   const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); };
 
-  EXPECT_EQ(session.value("window.__marker = 7; return await tuckboxShell.invoke('hide_window')"), "null");
+  EXPECT_EQ(session.value("window.__marker = 7; return await tuckboxShell.invoke('hide_window')"),
+            "null");
   EXPECT_EQ(visible(), "false");
   run_on_display({"xdotool", "mousemove", x, y, "click", "3"});  // right click: the menu only
   settle();
   EXPECT_EQ(visible(), "false");
   run_on_display({"xdotool", "key", "Escape"});
   settle();
-  run_on_display({"xdotool", "mousemove", x, y, "click", "1"});  // left click: the window and the menu
+  run_on_display(
+      {"xdotool", "mousemove", x, y, "click", "1"});  // left click: the window and the menu
   settle();
   EXPECT_EQ(visible(), "true");
   EXPECT_EQ(session.value("return window.__marker"), "7") << "the same document, not a reload";
@@ -214,9 +235,11 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
   std::ofstream(report) << "report";
   std::ofstream(photo) << "photo";
 
-  const auto target = nlohmann::json::parse(session.value(
-      "const b = [...document.querySelectorAll('.group')].find(g => g.textContent.includes('Projects'))"
-      ".getBoundingClientRect(); return {x: Math.round(b.x + b.width / 2), y: Math.round(b.y + b.height / 2)}"));
+  const auto target = nlohmann::json::parse(
+      session.value("const b = [...document.querySelectorAll('.group')].find(g => "
+                    "g.textContent.includes('Projects'))"
+                    ".getBoundingClientRect(); return {x: Math.round(b.x + b.width / 2), y: "
+                    "Math.round(b.y + b.height / 2)}"));
   const Rect window = window_rect();
   ASSERT_EQ(window.width, 990);
   const int to_x = window.x + target["x"].get<int>();
@@ -226,8 +249,8 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
   GError* error = nullptr;
   GSubprocessLauncher* launcher = new_launcher(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
   g_subprocess_launcher_setenv(launcher, "DISPLAY", virtual_display().c_str(), TRUE);
-  GSubprocess* source = g_subprocess_launcher_spawn(launcher, &error, TUCKBOX_DRAG_SOURCE, report.c_str(),
-                                                    photo.c_str(), nullptr);
+  GSubprocess* source = g_subprocess_launcher_spawn(launcher, &error, TUCKBOX_DRAG_SOURCE,
+                                                    report.c_str(), photo.c_str(), nullptr);
   g_object_unref(launcher);
   ASSERT_NE(source, nullptr) << error->message;
   GDataInputStream* source_out = g_data_input_stream_new(g_subprocess_get_stdout_pipe(source));
@@ -243,35 +266,42 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
 
   // Presses on the source, moves in steps through the given points, releases at the last one.
   const auto drag = [](const std::vector<std::pair<int, int>>& points) {
-    std::vector<std::string> command = {"xdotool", "mousemove", "60", "50", "sleep", "0.2", "mousedown", "1"};
+    std::vector<std::string> command = {"xdotool", "mousemove", "60",        "50",
+                                        "sleep",   "0.2",       "mousedown", "1"};
     std::pair<int, int> from{60, 50};
     for (const auto& to : points) {
       for (int step = 1; step <= 8; ++step) {
-        for (const auto& part : {std::string("mousemove"), std::to_string(from.first + (to.first - from.first) * step / 8),
-                                 std::to_string(from.second + (to.second - from.second) * step / 8), std::string("sleep"),
-                                 std::string("0.05")}) {
+        for (const auto& part : {std::string("mousemove"),
+                                 std::to_string(from.first + (to.first - from.first) * step / 8),
+                                 std::to_string(from.second + (to.second - from.second) * step / 8),
+                                 std::string("sleep"), std::string("0.05")}) {
           command.push_back(part);
         }
       }
       from = to;
     }
-    for (const char* part : {"sleep", "0.3", "mouseup", "1", "sleep", "0.5"}) command.push_back(part);
+    for (const char* part : {"sleep", "0.3", "mouseup", "1", "sleep", "0.5"})
+      command.push_back(part);
     run_on_display(command);
   };
 
   // Into the window and out again: dragging true, then false; enter ... leave; no drop.
   drag({{to_x, to_y}, {60, 50}});
-  EXPECT_EQ(session.value("return [__dragging[0], __dragging[__dragging.length - 1], __dropped.length]"),
-            "[true,false,0]");
-  EXPECT_EQ(nlohmann::json::parse(session.value("return [__stream[0].kind, __stream[0].paths, __stream.at(-1)]")),
-            nlohmann::json::array({"enter", {report.string(), photo.string()}, {{"kind", "leave"}}}));
+  EXPECT_EQ(
+      session.value("return [__dragging[0], __dragging[__dragging.length - 1], __dropped.length]"),
+      "[true,false,0]");
+  EXPECT_EQ(
+      nlohmann::json::parse(
+          session.value("return [__stream[0].kind, __stream[0].paths, __stream.at(-1)]")),
+      nlohmann::json::array({"enter", {report.string(), photo.string()}, {{"kind", "leave"}}}));
 
   session.value("__stream = []; return 0");
   drag({{to_x, to_y}});
   const std::string items = session.value(
       "for (let i = 0; i < 200 && document.querySelectorAll('.item').length < 2; i++)"
       " await new Promise(r => setTimeout(r, 25));"
-      " await new Promise(r => setTimeout(r, 300));"  // a second report of the same drop would show by now
+      " await new Promise(r => setTimeout(r, 300));"  // a second report of the same drop would show
+                                                      // by now
       " return [...document.querySelectorAll('.item')].map(e => e.textContent)");
   g_subprocess_force_exit(source);
   g_subprocess_wait(source, nullptr, nullptr);
@@ -282,13 +312,15 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
             nlohmann::json::array({{{"paths", {report.string(), photo.string()}}}}).dump());
   // The window's stream ends with the drop at the pointer, in physical pixels (scale 1 here).
   EXPECT_EQ(nlohmann::json::parse(session.value("return __stream.at(-1)")),
-            nlohmann::json({{"kind", "drop"},
-                            {"paths", {report.string(), photo.string()}},
-                            {"position", {{"x", target["x"].get<int>()}, {"y", target["y"].get<int>()}}}}));
+            nlohmann::json(
+                {{"kind", "drop"},
+                 {"paths", {report.string(), photo.string()}},
+                 {"position", {{"x", target["x"].get<int>()}, {"y", target["y"].get<int>()}}}}));
   std::ifstream config_file(session.config_file());
   const auto config = nlohmann::json::parse(config_file, nullptr, false);
   ASSERT_TRUE(config.is_object());
-  const fs::path stored = fs::path(config["settings"]["storageDir"].get<std::string>()) / "Projects";
+  const fs::path stored =
+      fs::path(config["settings"]["storageDir"].get<std::string>()) / "Projects";
   const auto shown = nlohmann::json::parse(items);
   ASSERT_EQ(shown.size(), 2u) << items;  // each file once, in the dropped-on category
   EXPECT_NE(shown[0].get<std::string>().find("report.txt"), std::string::npos) << items;

@@ -48,7 +48,9 @@ std::wstring text_of_children(HWND window) {
       [](HWND child, LPARAM data) -> BOOL {
         wchar_t buffer[2048];
         const int length = GetWindowTextW(child, buffer, 2048);
-        reinterpret_cast<std::wstring*>(data)->append(buffer, static_cast<size_t>(length)).append(L"\n");
+        reinterpret_cast<std::wstring*>(data)
+            ->append(buffer, static_cast<size_t>(length))
+            .append(L"\n");
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&text));
@@ -58,21 +60,22 @@ std::wstring text_of_children(HWND window) {
 // Starts the program with extra environment variables and its standard error in a file. When
 // on_dialog is given, it is called with the first dialog window (class #32770) the program
 // shows. Fails the test and ends the program after a minute.
-Finished run_program(const fs::path& program, const std::vector<std::pair<std::wstring, std::wstring>>& variables,
+Finished run_program(const fs::path& program,
+                     const std::vector<std::pair<std::wstring, std::wstring>>& variables,
                      const TempFolder& temp, const std::function<void(HWND)>& on_dialog = {}) {
   for (const auto& [name, value] : variables) SetEnvironmentVariableW(name.c_str(), value.c_str());
   const fs::path error_path = temp / L"stderr.txt";
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE error_file = CreateFileW(error_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE error_file = CreateFileW(error_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdError = error_file;
   PROCESS_INFORMATION process{};
   std::wstring command_line = L"\"" + program.wstring() + L"\"";
-  const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &startup, &process);
+  const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                                      0, nullptr, nullptr, &startup, &process);
   CloseHandle(error_file);
   for (const auto& variable : variables) SetEnvironmentVariableW(variable.first.c_str(), nullptr);
   Finished finished;
@@ -109,21 +112,25 @@ Finished run_program(const fs::path& program, const std::vector<std::pair<std::w
 bool have_display() { return GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) > 0; }
 
 TEST(Program, WithoutWebViewRuntimeSaysSoOnStandardErrorAndInAMessageBoxAndFails) {
-  if (std::string(TUCKBOX_PROGRAM).empty()) GTEST_SKIP() << "tuckbox.exe was not built (no WebView2 SDK)";
+  if (std::string(TUCKBOX_PROGRAM).empty())
+    GTEST_SKIP() << "tuckbox.exe was not built (no WebView2 SDK)";
   if (!have_display()) GTEST_SKIP() << "no X server for Wine";
   TempFolder temp;
   std::wstring box_text;
-  const Finished finished = run_program(windows_test::from_build_path(TUCKBOX_PROGRAM), {}, temp, [&](HWND dialog) {
-    Sleep(200);  // let the box fill in its text
-    box_text = text_of_children(dialog);
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-  });
+  const Finished finished =
+      run_program(windows_test::from_build_path(TUCKBOX_PROGRAM), {}, temp, [&](HWND dialog) {
+        Sleep(200);  // let the box fill in its text
+        box_text = text_of_children(dialog);
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      });
   EXPECT_EQ(finished.error_output,
             "Failed to setup app: Could not find the webview runtime, make sure it is installed\n");
   EXPECT_NE(finished.exit_code, 0u);
-  EXPECT_NE(box_text.find(L"Could not find the webview runtime, make sure it is installed"), std::wstring::npos)
+  EXPECT_NE(box_text.find(L"Could not find the webview runtime, make sure it is installed"),
+            std::wstring::npos)
       << std::string(box_text.begin(), box_text.end());
-  EXPECT_NE(box_text.find(L"https://developer.microsoft.com/microsoft-edge/webview2/"), std::wstring::npos);
+  EXPECT_NE(box_text.find(L"https://developer.microsoft.com/microsoft-edge/webview2/"),
+            std::wstring::npos);
 }
 
 TEST(Program, AnswersPageRequestsInOrderThroughTheBridgeOutsideDocumentEvents) {
@@ -141,7 +148,8 @@ TEST(Program, AnswersPageRequestsInOrderThroughTheBridgeOutsideDocumentEvents) {
     json line;
     json reply;  // without the id, which is the line's own
   } cases[] = {
-      {{{"message", {{"id", 1}, {"command", "plugin:app|version"}}}}, {{"ok", true}, {"value", "0.1.18"}}},
+      {{{"message", {{"id", 1}, {"command", "plugin:app|version"}}}},
+       {{"ok", true}, {"value", "0.1.18"}}},
       {{{"message", {{"id", 2}, {"command", "frobnicate"}}}},
        {{"ok", false}, {"value", "Command frobnicate not found"}}},
       {{{"message", {{"id", 3}, {"command", "plugin:window|maximize"}}}},
@@ -149,17 +157,26 @@ TEST(Program, AnswersPageRequestsInOrderThroughTheBridgeOutsideDocumentEvents) {
       {{{"message",
          {{"id", 4},
           {"command", "copy_to_folder"},
-          {"args", {{"source", utf8(temp / L"from" / L"note.txt")}, {"destinationDir", utf8(temp / L"to \u00e9t\u00e9")}}}}}},
+          {"args",
+           {{"source", utf8(temp / L"from" / L"note.txt")},
+            {"destinationDir", utf8(temp / L"to \u00e9t\u00e9")}}}}}},
        {{"ok", true}, {"value", utf8(temp / L"to \u00e9t\u00e9" / L"note.txt")}}},
       {{{"message", {{"id", 5}, {"command", "set_always_on_top"}, {"args", {{"enabled", true}}}}}},
        {{"ok", true}, {"value", nullptr}}},
-      {{{"message", {{"id", 6}, {"command", "plugin:window|is_always_on_top"}}}}, {{"ok", true}, {"value", true}}},
+      {{{"message", {{"id", 6}, {"command", "plugin:window|is_always_on_top"}}}},
+       {{"ok", true}, {"value", true}}},
       {{{"message", {{"id", 7}, {"command", "hide_window"}}}}, {{"ok", true}, {"value", nullptr}}},
-      {{{"message", {{"id", 8}, {"command", "plugin:window|is_visible"}}}}, {{"ok", true}, {"value", false}}},
-      {{{"message", {{"id", 9}, {"command", "plugin:app|version"}}}, {"source", "https://elsewhere.example/"}},
+      {{{"message", {{"id", 8}, {"command", "plugin:window|is_visible"}}}},
+       {{"ok", true}, {"value", false}}},
+      {{{"message", {{"id", 9}, {"command", "plugin:app|version"}}},
+        {"source", "https://elsewhere.example/"}},
        {{"ok", false}, {"value", "this page may not use the Tuckbox host"}}},
-      {{{"message", {{"id", 10}, {"args", json::object()}}}}, {{"ok", false}, {"value", "malformed request"}}},
-      {{{"message", {{"id", 11}, {"command", "plugin:event|listen"}, {"args", {{"event", "e"}, {"handler", 4}}}}}},
+      {{{"message", {{"id", 10}, {"args", json::object()}}}},
+       {{"ok", false}, {"value", "malformed request"}}},
+      {{{"message",
+         {{"id", 11},
+          {"command", "plugin:event|listen"},
+          {"args", {{"event", "e"}, {"handler", 4}}}}}},
        {{"ok", true}, {"value", 4}}},
   };
   std::string requests;
@@ -172,10 +189,11 @@ TEST(Program, AnswersPageRequestsInOrderThroughTheBridgeOutsideDocumentEvents) {
   }
   ASSERT_TRUE(windows_test::write_file(temp / L"requests.jsonl", requests));
 
-  const Finished finished = run_program(windows_test::from_build_path(TUCKBOX_TEST_PROGRAM),
-                                        {{L"TUCKBOX_TEST_REQUESTS", (temp / L"requests.jsonl").wstring()},
-                                         {L"TUCKBOX_TEST_REPLIES", (temp / L"replies.jsonl").wstring()}},
-                                        temp);
+  const Finished finished =
+      run_program(windows_test::from_build_path(TUCKBOX_TEST_PROGRAM),
+                  {{L"TUCKBOX_TEST_REQUESTS", (temp / L"requests.jsonl").wstring()},
+                   {L"TUCKBOX_TEST_REPLIES", (temp / L"replies.jsonl").wstring()}},
+                  temp);
   EXPECT_EQ(finished.exit_code, 0u) << finished.error_output;
   // Replies are compared as JSON values line by line: key order is the host's.
   std::string replies = windows_test::read_file(temp / L"replies.jsonl").value_or("");

@@ -18,17 +18,20 @@ namespace fs = std::filesystem;
 constexpr const wchar_t* kClientState =
     L"SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
 
-fs::path stand_in_dll() { return windows_test::executable_folder() / L"tuckbox-runtime-stand-in.dll"; }
+fs::path stand_in_dll() {
+  return windows_test::executable_folder() / L"tuckbox-runtime-stand-in.dll";
+}
 
 // The per-user install location of the runtime, removed again at the end.
 class RegisteredRuntime {
  public:
   explicit RegisteredRuntime(const std::wstring& location) {
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kClientState, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr,
-                              &key, nullptr),
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kClientState, 0, nullptr, 0,
+                              KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExW(key, L"EBWebView", 0, REG_SZ, reinterpret_cast<const BYTE*>(location.c_str()),
+    EXPECT_EQ(RegSetValueExW(key, L"EBWebView", 0, REG_SZ,
+                             reinterpret_cast<const BYTE*>(location.c_str()),
                              static_cast<DWORD>((location.size() + 1) * sizeof(wchar_t))),
               ERROR_SUCCESS);
     RegCloseKey(key);
@@ -50,7 +53,8 @@ struct NoHandler : IUnknown {
 };
 #pragma GCC diagnostic pop
 
-std::string recorded_call(const WebViewRuntime& runtime, const std::wstring& user_data, const TempFolder& temp) {
+std::string recorded_call(const WebViewRuntime& runtime, const std::wstring& user_data,
+                          const TempFolder& temp) {
   const fs::path record = temp / L"record.txt";
   SetEnvironmentVariableW(L"TUCKBOX_RUNTIME_RECORD", record.c_str());
   NoHandler handler;
@@ -64,7 +68,8 @@ TEST(RuntimeLookup, FindsTheLoaderOrTheInstalledRuntimeAndCallsItWithTheUserData
   TempFolder installed;
   TempFolder temp;
   const std::wstring user_data = L"C:\\users\\\u00e9l\u00e8ve\\AppData\\Local\\com.velmora.tuckbox";
-  const std::string user_data_utf8 = "C:\\users\\\xC3\xA9l\xC3\xA8ve\\AppData\\Local\\com.velmora.tuckbox";
+  const std::string user_data_utf8 =
+      "C:\\users\\\xC3\xA9l\xC3\xA8ve\\AppData\\Local\\com.velmora.tuckbox";
 
   // Nothing anywhere.
   auto none = find_webview_runtime(program.path().wstring());
@@ -80,20 +85,23 @@ TEST(RuntimeLookup, FindsTheLoaderOrTheInstalledRuntimeAndCallsItWithTheUserData
   // The installed runtime: <location>\EBWebView\x64\EmbeddedBrowserWebView.dll (a trailing
   // backslash in the value is fine).
   fs::create_directories(installed / L"EBWebView" / L"x64");
-  ASSERT_TRUE(CopyFileW(stand_in_dll().c_str(), (installed / L"EBWebView\\x64\\EmbeddedBrowserWebView.dll").c_str(),
+  ASSERT_TRUE(CopyFileW(stand_in_dll().c_str(),
+                        (installed / L"EBWebView\\x64\\EmbeddedBrowserWebView.dll").c_str(),
                         FALSE));
   RegisteredRuntime registered(installed.path().wstring() + L"\\");
   auto found = find_webview_runtime(program.path().wstring());
   ASSERT_TRUE(found) << found.error();
   EXPECT_EQ(found.value().entry, WebViewRuntime::Entry::InstalledRuntime);
-  EXPECT_EQ(recorded_call(found.value(), user_data, temp), "runtime|1|0|" + user_data_utf8 + "|null|object");
+  EXPECT_EQ(recorded_call(found.value(), user_data, temp),
+            "runtime|1|0|" + user_data_utf8 + "|null|object");
 
   // WebView2Loader.dll beside the program comes first.
   ASSERT_TRUE(CopyFileW(stand_in_dll().c_str(), (program / L"WebView2Loader.dll").c_str(), FALSE));
   auto loader = find_webview_runtime(program.path().wstring());
   ASSERT_TRUE(loader) << loader.error();
   EXPECT_EQ(loader.value().entry, WebViewRuntime::Entry::Loader);
-  EXPECT_EQ(recorded_call(loader.value(), user_data, temp), "loader|(null)|" + user_data_utf8 + "|null|object");
+  EXPECT_EQ(recorded_call(loader.value(), user_data, temp),
+            "loader|(null)|" + user_data_utf8 + "|null|object");
 }
 
 TEST(RuntimeLookup, UserDataFolderIsThePerUserLocalFolderNamedByTheIdentifier) {

@@ -10,12 +10,14 @@ namespace {
 void record(const std::wstring& line) {
   wchar_t path[MAX_PATH * 4];
   if (!GetEnvironmentVariableW(L"TUCKBOX_RUNTIME_RECORD", path, MAX_PATH * 4)) return;
-  const HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
-  const int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0,
-                                       nullptr, nullptr);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()),
+                                       nullptr, 0, nullptr, nullptr);
   std::string text(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), text.data(), size, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), text.data(), size,
+                      nullptr, nullptr);
   DWORD written = 0;
   WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   CloseHandle(file);
@@ -26,16 +28,20 @@ std::wstring pointer_kind(const void* pointer) { return pointer ? L"object" : L"
 
 }  // namespace
 
-extern "C" __declspec(dllexport) HRESULT WINAPI CreateCoreWebView2EnvironmentWithOptions(
-    PCWSTR browser_folder, PCWSTR user_data_folder, IUnknown* options, IUnknown* handler) {
+extern "C" __declspec(dllexport) HRESULT WINAPI
+    CreateCoreWebView2EnvironmentWithOptions(PCWSTR browser_folder, PCWSTR user_data_folder,
+                                             IUnknown* options, IUnknown* handler) {
   record(L"loader|" + text_or_null(browser_folder) + L"|" + text_or_null(user_data_folder) + L"|" +
          pointer_kind(options) + L"|" + pointer_kind(handler));
   return S_FALSE;
 }
 
-extern "C" __declspec(dllexport) HRESULT WINAPI CreateWebViewEnvironmentWithOptionsInternal(
-    bool check_running_instance, int runtime_type, PCWSTR user_data_folder, IUnknown* options, IUnknown* handler) {
-  record(L"runtime|" + std::to_wstring(check_running_instance) + L"|" + std::to_wstring(runtime_type) + L"|" +
-         text_or_null(user_data_folder) + L"|" + pointer_kind(options) + L"|" + pointer_kind(handler));
+extern "C" __declspec(dllexport) HRESULT WINAPI
+    CreateWebViewEnvironmentWithOptionsInternal(bool check_running_instance, int runtime_type,
+                                                PCWSTR user_data_folder, IUnknown* options,
+                                                IUnknown* handler) {
+  record(L"runtime|" + std::to_wstring(check_running_instance) + L"|" +
+         std::to_wstring(runtime_type) + L"|" + text_or_null(user_data_folder) + L"|" +
+         pointer_kind(options) + L"|" + pointer_kind(handler));
   return S_FALSE;
 }

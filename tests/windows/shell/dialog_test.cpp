@@ -95,14 +95,16 @@ TEST_F(FileDialogTest, CancelAndCloseGiveNothing) {
     DialogDriver driver(platform::wide_from_utf8(c.request.title),
                         [&](HWND dialog) { PostMessageW(dialog, c.message, c.wparam, 0); });
     EXPECT_EQ(show_file_dialog(window->hwnd, c.request), std::nullopt) << c.request.title;
-    EXPECT_EQ(driver.finish(), window->hwnd) << "the dialog belongs to the main window: " << c.request.title;
+    EXPECT_EQ(driver.finish(), window->hwnd)
+        << "the dialog belongs to the main window: " << c.request.title;
   }
 }
 
 TEST_F(FileDialogTest, ATypedUnicodePathComesBackUnchanged) {
   const fs::path folder = temporary_file(L"dlg");
   DeleteFileW(folder.c_str());
-  const fs::path inner = folder / L"Ablage \u00e9t\u00e9 \U0001F4E6";  // accents and outside the BMP
+  const fs::path inner =
+      folder / L"Ablage \u00e9t\u00e9 \U0001F4E6";  // accents and outside the BMP
   const fs::path file = inner / L"fot\u00f3 \U0001F4F7.txt";
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryW(inner.c_str(), nullptr));
@@ -120,9 +122,11 @@ TEST_F(FileDialogTest, ATypedUnicodePathComesBackUnchanged) {
     DialogDriver driver(platform::wide_from_utf8(c.request.title), [&](HWND dialog) {
       const HWND edit = first_edit_inside(dialog);
       if (edit) SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed.c_str()));
-      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     });
-    EXPECT_EQ(show_file_dialog(window->hwnd, c.request), platform::utf8_from_wide(c.typed.wstring()))
+    EXPECT_EQ(show_file_dialog(window->hwnd, c.request),
+              platform::utf8_from_wide(c.typed.wstring()))
         << c.request.title;
     EXPECT_NE(driver.finish(), nullptr);
   }

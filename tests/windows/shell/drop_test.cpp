@@ -49,10 +49,14 @@ class SwallowingTarget final : public IDropTarget {
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the test's stack
   ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override { return take(effect); }
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    return take(effect);
+  }
   HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override { return take(effect); }
   HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override { return take(effect); }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    return take(effect);
+  }
 
  private:
   static HRESULT take(DWORD* effect) {
@@ -67,7 +71,8 @@ class DropTest : public ::testing::Test {
   void SetUp() override {
     if (!has_display()) GTEST_SKIP() << "needs an X display for Wine";
     const char* source = std::getenv("TUCKBOX_DRAG_SOURCE");
-    if (!source || !*source) GTEST_SKIP() << "TUCKBOX_DRAG_SOURCE (the Linux drag source program) is not set";
+    if (!source || !*source)
+      GTEST_SKIP() << "TUCKBOX_DRAG_SOURCE (the Linux drag source program) is not set";
     drag_source = source;
     auto created = create_main_window(MainWindowOptions{});
     ASSERT_TRUE(created.ok()) << created.error();
@@ -92,21 +97,24 @@ class DropTest : public ::testing::Test {
 std::vector<DropKind> kinds(const std::vector<DropEvent>& events) {
   std::vector<DropKind> result;
   for (const auto& event : events) {
-    if (result.empty() || result.back() != event.kind || event.kind != DropKind::Over) result.push_back(event.kind);
+    if (result.empty() || result.back() != event.kind || event.kind != DropKind::Over)
+      result.push_back(event.kind);
   }
   return result;  // runs of "over" counted once
 }
 
 TEST_F(DropTest, DragsCarryThePathsAndTheClientPositionAndEachDropArrivesOnce) {
-  auto registered = register_drop_targets(window->hwnd, [this](const DropEvent& event) { events.push_back(event); });
+  auto registered = register_drop_targets(
+      window->hwnd, [this](const DropEvent& event) { events.push_back(event); });
   ASSERT_TRUE(registered.ok()) << registered.error();
   targets = std::move(registered.value());
   // The right half is a child window with a drop target of its own, made afterwards, as the
   // web view's windows are.
   RECT client{};
   GetClientRect(window->hwnd, &client);
-  const HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, client.right / 2, 0, client.right / 2,
-                                     client.bottom, window->hwnd, nullptr, nullptr, nullptr);
+  const HWND child =
+      CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, client.right / 2, 0,
+                      client.right / 2, client.bottom, window->hwnd, nullptr, nullptr, nullptr);
   ASSERT_NE(child, nullptr);
   SwallowingTarget web_view_target;
   ASSERT_EQ(RegisterDragDrop(child, &web_view_target), S_OK);
@@ -126,9 +134,10 @@ TEST_F(DropTest, DragsCarryThePathsAndTheClientPositionAndEachDropArrivesOnce) {
   }
   const fs::path source_output = temporary_file(L"src");
   const fs::path source_pid_file = temporary_file(L"pid");
-  ASSERT_TRUE(start_unix("echo $$ >" + shell_word(unix_path(source_pid_file)) + "; " + source_command + " >" +
-                         shell_word(unix_path(source_output)) + " 2>&1"));
-  const bool ready = pump_until([&] { return read_file(source_output).find("ready") != std::string::npos; });
+  ASSERT_TRUE(start_unix("echo $$ >" + shell_word(unix_path(source_pid_file)) + "; " +
+                         source_command + " >" + shell_word(unix_path(source_output)) + " 2>&1"));
+  const bool ready =
+      pump_until([&] { return read_file(source_output).find("ready") != std::string::npos; });
   source_pid = read_file(source_pid_file);
   files.push_back(source_output);
   files.push_back(source_pid_file);

@@ -64,8 +64,8 @@ inline fs::path temporary_file(const wchar_t* prefix) {
 // nullptr.
 inline HANDLE start_program(const std::wstring& command_line, const fs::path& output) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  const HANDLE out = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE out = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -74,8 +74,8 @@ inline HANDLE start_program(const std::wstring& command_line, const fs::path& ou
   startup.hStdError = out;
   PROCESS_INFORMATION started{};
   std::wstring line = command_line;
-  const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                 &started);
+  const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                 &startup, &started);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   if (!ok) return nullptr;
   CloseHandle(started.hThread);
@@ -84,8 +84,9 @@ inline HANDLE start_program(const std::wstring& command_line, const fs::path& ou
 
 inline std::string read_file(const fs::path& path) {
   std::string bytes;
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return bytes;
   char buffer[4096];
   DWORD got = 0;
@@ -104,7 +105,8 @@ inline ProgramRun run_program(const std::wstring& command_line) {
   const fs::path output = temporary_file(L"out");
   ProgramRun run;
   if (const HANDLE process = start_program(command_line, output)) {
-    pump_until([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, std::chrono::seconds(60));
+    pump_until([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; },
+               std::chrono::seconds(60));
     DWORD code = 0;
     if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code)) {
       run.exit_code = static_cast<long>(code);
@@ -119,8 +121,8 @@ inline ProgramRun run_program(const std::wstring& command_line) {
 // The Linux path of a file; Wine exports the conversion.
 inline std::string unix_path(const fs::path& path) {
   using Convert = char*(CDECL*)(const wchar_t*);
-  const auto convert = reinterpret_cast<Convert>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
   char* converted = convert ? convert(path.c_str()) : nullptr;
   if (!converted) return {};
   std::string text = converted;
@@ -143,21 +145,24 @@ inline bool start_unix(const std::string& script) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
   std::wstring line = L"/bin/sh -c \"" + platform::wide_from_utf8(script) + L"\"";
-  return CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
+  return CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started);
 }
 
 // Runs a shell script on the Linux side to its end, pumping messages meanwhile (it may act on
 // our windows): its exit status and output. The end shows as a file that the script writes last.
-inline ProgramRun run_unix(const std::string& script, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+inline ProgramRun run_unix(const std::string& script,
+                           std::chrono::milliseconds limit = std::chrono::seconds(60)) {
   const fs::path output = temporary_file(L"out");
   const fs::path status = temporary_file(L"sts");
   DeleteFileW(status.c_str());
   const std::string unix_status = unix_path(status);
   ProgramRun run;
   if (start_unix("(" + script + ") >" + shell_word(unix_path(output)) + " 2>&1; echo $? >" +
-                 shell_word(unix_status + ".part") + "; mv " + shell_word(unix_status + ".part") + " " +
-                 shell_word(unix_status))) {
-    if (pump_until([&] { return GetFileAttributesW(status.c_str()) != INVALID_FILE_ATTRIBUTES; }, limit)) {
+                 shell_word(unix_status + ".part") + "; mv " + shell_word(unix_status + ".part") +
+                 " " + shell_word(unix_status))) {
+    if (pump_until([&] { return GetFileAttributesW(status.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                   limit)) {
       run.exit_code = std::stol("0" + read_file(status));
     }
   }

@@ -68,7 +68,8 @@ class TrayTest : public ::testing::Test {
 
   // What the shell sends for a pointer event of the icon (version 4: the point in wParam).
   void icon_event(UINT event) {
-    SendMessageW(tray_window(*tray), kTrayCallbackMessage, MAKEWPARAM(300, 300), MAKELPARAM(event, kTrayIconId));
+    SendMessageW(tray_window(*tray), kTrayCallbackMessage, MAKEWPARAM(300, 300),
+                 MAKELPARAM(event, kTrayIconId));
   }
 
   bool icon_present() {
@@ -113,8 +114,8 @@ TEST_F(TrayTest, LeftReleaseShowsTheWindowAndOpensTheMenu) {
 }
 
 TEST_F(TrayTest, PressesAndRepeatedEventsDoNothing) {
-  for (const UINT event : {UINT{WM_LBUTTONDOWN}, UINT{WM_RBUTTONDOWN}, UINT{NIN_SELECT}, UINT{WM_CONTEXTMENU},
-                           UINT{WM_LBUTTONDBLCLK}, UINT{WM_MOUSEMOVE}}) {
+  for (const UINT event : {UINT{WM_LBUTTONDOWN}, UINT{WM_RBUTTONDOWN}, UINT{NIN_SELECT},
+                           UINT{WM_CONTEXTMENU}, UINT{WM_LBUTTONDBLCLK}, UINT{WM_MOUSEMOVE}}) {
     MenuDriver driver({VK_ESCAPE});
     icon_event(event);
     EXPECT_FALSE(driver.finish()) << "a menu opened for event " << event;

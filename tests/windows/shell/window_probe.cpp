@@ -28,7 +28,7 @@ int wmain() {
   GetWindowRect(hwnd, &shrunk);
   std::printf("dpi=%u window=%ld,%ld,%ld,%ld client=%ldx%ld work=%ld,%ld,%ld,%ld minimum=%ldx%ld\n",
               window_dpi(hwnd), window.left, window.top, window.right, window.bottom, client.right,
-              client.bottom, work.left, work.top, work.right, work.bottom, shrunk.right - shrunk.left,
-              shrunk.bottom - shrunk.top);
+              client.bottom, work.left, work.top, work.right, work.bottom,
+              shrunk.right - shrunk.left, shrunk.bottom - shrunk.top);
   return 0;
 }

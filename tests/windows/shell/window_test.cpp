@@ -49,8 +49,8 @@ class SystemDpi {
  public:
   explicit SystemDpi(DWORD dpi) {
     DWORD size = sizeof saved_;
-    had_value_ = RegGetValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", RRF_RT_REG_DWORD, nullptr, &saved_,
-                              &size) == ERROR_SUCCESS;
+    had_value_ = RegGetValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", RRF_RT_REG_DWORD, nullptr,
+                              &saved_, &size) == ERROR_SUCCESS;
     RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
   }
   ~SystemDpi() {
@@ -80,7 +80,8 @@ TEST(MainWindowDpi, IsSizedCentredAndLimitedAtTheMonitorsDpi) {
     ProgramRun run;
     {
       const SystemDpi dpi(c.dpi);
-      run = run_program(L"\"" + (executable_folder() / L"tuckbox-window-probe.exe").wstring() + L"\"");
+      run = run_program(L"\"" + (executable_folder() / L"tuckbox-window-probe.exe").wstring() +
+                        L"\"");
     }
     ASSERT_EQ(run.exit_code, 0) << run.output;
     unsigned dpi = 0;
@@ -88,15 +89,17 @@ TEST(MainWindowDpi, IsSizedCentredAndLimitedAtTheMonitorsDpi) {
     Size client;
     Rect work;
     Size minimum;
-    ASSERT_EQ(std::sscanf(run.output.c_str(), "dpi=%u window=%d,%d,%d,%d client=%dx%d work=%d,%d,%d,%d minimum=%dx%d",
-                          &dpi, &window.left, &window.top, &window.right, &window.bottom, &client.width,
-                          &client.height, &work.left, &work.top, &work.right, &work.bottom, &minimum.width,
-                          &minimum.height),
+    ASSERT_EQ(std::sscanf(run.output.c_str(),
+                          "dpi=%u window=%d,%d,%d,%d client=%dx%d work=%d,%d,%d,%d minimum=%dx%d",
+                          &dpi, &window.left, &window.top, &window.right, &window.bottom,
+                          &client.width, &client.height, &work.left, &work.top, &work.right,
+                          &work.bottom, &minimum.width, &minimum.height),
               13)
         << run.output;
     EXPECT_EQ(dpi, c.dpi);
     // A screen too small for the size at this DPI gets the whole work area.
-    const Size expected{std::min(c.size.width, work.width()), std::min(c.size.height, work.height())};
+    const Size expected{std::min(c.size.width, work.width()),
+                        std::min(c.size.height, work.height())};
     EXPECT_EQ((Size{window.width(), window.height()}), expected) << run.output;
     EXPECT_EQ(client, expected) << "the client area is the whole window: no system frame";
     EXPECT_EQ(window, place_main_window(work, c.dpi)) << run.output;
@@ -130,8 +133,8 @@ TEST_F(MainWindowTest, StartsFocusedWithATaskbarButtonNotOnTopAndMaximises) {
 
 TEST_F(MainWindowTest, CloseHidesAndShowingAgainKeepsTheContent) {
   // A child window with text stands in for the web view and its document.
-  const HWND content = CreateWindowExW(0, L"EDIT", L"typed before closing", WS_CHILD | WS_VISIBLE, 0, 0, 200,
-                                       30, window->hwnd, nullptr, nullptr, nullptr);
+  const HWND content = CreateWindowExW(0, L"EDIT", L"typed before closing", WS_CHILD | WS_VISIBLE,
+                                       0, 0, 200, 30, window->hwnd, nullptr, nullptr, nullptr);
   ASSERT_NE(content, nullptr);
   SendMessageW(window->hwnd, WM_CLOSE, 0, 0);
   pump_messages();
