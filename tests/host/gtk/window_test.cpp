@@ -68,8 +68,10 @@ TEST(ShellWindow, WindowIsFramelessCentredAndOfTheGivenSize) {
   EXPECT_NE(geometry.find("Y=101"), std::string::npos) << geometry;
   EXPECT_EQ(session.value("return await tuckboxShell.invoke('plugin:window|is_decorated')"),
             "false");
-  EXPECT_EQ(session.value("return await tuckboxShell.invoke('plugin:window|inner_size')"),
-            R"({"width":990,"height":598})");
+  // WebKit's reply channel does not keep the order of an object's keys: compare the values.
+  EXPECT_EQ(nlohmann::json::parse(
+                session.value("return await tuckboxShell.invoke('plugin:window|inner_size')")),
+            nlohmann::json::parse(R"({"width":990,"height":598})"));
 }
 
 TEST(ShellWindow, BuiltinsFollowThePermissionSetAndCommandsReachTheBridge) {
