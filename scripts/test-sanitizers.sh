@@ -11,6 +11,9 @@ cmake -S "$root" --preset linux-asan -B "$build" "$@"
 cmake --build "$build" --parallel "$(nproc)"
 built=$(date +%s)
 export ASAN_OPTIONS="abort_on_error=0:halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# Full stacks for every allocation, so a leak names who made it; the suppressions cover only
+# caches of system libraries.
+export LSAN_OPTIONS="fast_unwind_on_malloc=0:suppressions=$root/tests/sanitizers/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 status=0
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600 || status=$?
