@@ -49,6 +49,8 @@ Result<fs::path> unique_destination(const fs::path& wanted) {
 FileOpResult copy_into_place(const fs::path& source, const fs::path& target, bool folder) {
   const platform::TransferSteps& steps = platform::transfer_steps();
   const fs::path destination = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  // The stage lives in the destination folder, so that folder must exist before it can.
+  TRY(platform::create_folders(destination));
   platform::remove_abandoned_stages(destination);
   auto stage = platform::TransferStage::create(destination);
   if (!stage) return fail(stage.error());
