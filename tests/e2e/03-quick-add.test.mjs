@@ -2,6 +2,7 @@
 // by a double-click and revealed by "Show" (both through the recording opener).
 
 import { ENTER, assert, fs, journey, path } from './lib/journey.mjs';
+import { ruleIcon } from './lib/screen.mjs';
 
 journey('quick add: a local file moves into storage, opens and is shown', async (j) => {
   const report = path.join(j.paths.desktop, 'report.txt');
@@ -28,7 +29,7 @@ journey('quick add: a local file moves into storage, opens and is shown', async 
     assert.equal(fs.readFileSync(storedReport, 'utf8'), 'quarterly numbers\n');
     const screen = await j.snapshot();
     assert.deepEqual(
-      screen.items.map((item) => [item.label, item.target, item.stored, item.icon]),
+      screen.items.map((item) => [item.label, item.target, item.stored, ruleIcon(item, '\u{1F4C4}')]),
       [['report.txt', storedReport, true, '\u{1F4C4}']],
     );
     assert.equal(await j.exec(() => document.getElementById('quickAddInput').value), '');
@@ -59,7 +60,7 @@ journey('quick add: a local file moves into storage, opens and is shown', async 
     assert.deepEqual(j.tree(path.join(j.paths.storage, 'Files', 'Project X')), ['drafts/', 'drafts/one.txt']);
     assert.equal(fs.existsSync(folder), false);
     const card = (await j.snapshot()).items.at(-1);
-    assert.deepEqual([card.label, card.stored, card.icon], ['Project X', true, '\u{1F4C1}']);
+    assert.deepEqual([card.label, card.stored, ruleIcon(card, '\u{1F4C1}')], ['Project X', true, '\u{1F4C1}']);
     const item = j.config().groups.find((g) => g.id === 'files').items.at(-1);
     assert.deepEqual([item.type, item.target], ['folder', storedFolder]);
   });

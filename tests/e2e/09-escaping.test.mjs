@@ -10,7 +10,7 @@ const NASTY_FILE = `a<b>&"c'.txt`;
 
 // Elements that only injected markup could have produced.
 const injected = () => ({
-  count: document.querySelectorAll('#app b b, #app img:not([alt="Tuckbox"]), #app i').length,
+  count: document.querySelectorAll('#app b b, #app img:not([alt="Tuckbox"]):not(.item-icon-image), #app i').length,
   title: document.title,
 });
 

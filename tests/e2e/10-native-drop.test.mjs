@@ -4,6 +4,7 @@
 
 import { assert, fs, journey, path, sleep } from './lib/journey.mjs';
 import { beginDrag, finishDrag, screenPoint, startDragSource } from './lib/native-drag.mjs';
+import { ruleIcon } from './lib/screen.mjs';
 
 journey('native drop: two files from another program land in the category under the pointer', async (j) => {
   const files = ['summary.pdf', 'photo 1.png'].map((name) => path.join(j.paths.desktop, name));
@@ -46,7 +47,7 @@ journey('native drop: two files from another program land in the category under 
       const screen = await j.snapshot();
       assert.equal(screen.groups.find((g) => g.active).id, 'projects');
       assert.deepEqual(
-        screen.items.map((item) => [item.label, item.stored, item.icon]),
+        screen.items.map((item, i) => [item.label, item.stored, ruleIcon(item, ['\u{1F4D5}', '\u{1F5BC}\uFE0F'][i])]),
         [
           ['summary.pdf', true, '\u{1F4D5}'],
           ['photo 1.png', true, '\u{1F5BC}\uFE0F'],

@@ -25,7 +25,8 @@ return {
     target: card.getAttribute('title'),
     stored: !!card.querySelector('.badge'),
     selected: card.classList.contains('selected'),
-    icon: text(card.querySelector('.item-icon')),
+    // The system's picture of the target once it has arrived, else the emoji of the item rules.
+    icon: card.querySelector('.item-icon-image') ? 'system icon' : text(card.querySelector('.item-icon')),
   })),
   empty: text(document.querySelector('.items .empty')),
   status: text(document.getElementById('statusText')),
@@ -40,3 +41,8 @@ return {
 `;
 
 export const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
+
+// A stored file shows the system's icon once the lazy request answers; until then the emoji of
+// the item rules. Either is right: this answers the emoji expected in both cases, and anything
+// else (a wrong emoji) as it is.
+export const ruleIcon = (item, emoji) => (item.icon === 'system icon' ? emoji : item.icon);
