@@ -5,10 +5,13 @@ import { classify, isInStorage } from './rules.js';
 import { activeGroup, findItem } from './state.js';
 import { errorText } from './host-interface.js';
 import { baseName, newestStep, parentFolder, pushStep, takeNewestStep } from './history.js';
+import { mapInOrder } from './pipeline.js';
 
 // How long the status line offers the "Undo" button after an undoable action.
 export const UNDO_OFFER_MS = 6000;
 const FAILURE_SEPARATOR = '\n\n---\n\n';
+// Transfers of one undo step that may be sent ahead of the answers.
+const TRANSFERS_UNDER_WAY = 32;
 
 /** Records a step of a change the user made, and offers its undo in the status line. */
 export function remember(app, step) {
@@ -93,15 +96,21 @@ const INVERSES = {
   },
 
   async 'add-items'(app, step, outcome) {
-    for (const { id, from } of step.items) {
+    const present = step.items.filter(({ id }) => findItem(app.config, id));
+    const moved = await mapInOrder(present, TRANSFERS_UNDER_WAY, async ({ id, from }) => {
+      if (!from) return true;
+      // Looked up when its turn comes: the target is the one the item has now.
       const found = findItem(app.config, id);
-      if (!found) continue;
-      if (from && (await backToFolder(app, outcome, found.item.target, from)) === null) continue;
-      // Look again: the item may have gone while its file was moving.
-      const now = findItem(app.config, id);
-      if (now) now.group.items.splice(now.index, 1);
-      if (app.transient.selectedItemId === id) app.transient.selectedItemId = null;
+      return found !== null && (await backToFolder(app, outcome, found.item.target, from)) !== null;
+    });
+    const taken = new Set(present.filter((_, index) => moved[index]).map(({ id }) => id));
+    // Items may have gone or moved while their files were moving: filter wherever they are now.
+    for (const group of app.config.groups) {
+      if (group.items.some((item) => taken.has(item.id))) {
+        group.items = group.items.filter((item) => !taken.has(item.id));
+      }
     }
+    if (taken.has(app.transient.selectedItemId)) app.transient.selectedItemId = null;
     restoreActive(app.config, step.previousActiveId);
   },
 
@@ -163,13 +172,13 @@ const INVERSES = {
   },
 
   async 'storage-root'(app, step, outcome) {
-    for (const { itemId, from, stored } of step.moved) {
+    await mapInOrder(step.moved, TRANSFERS_UNDER_WAY, async ({ itemId, from, stored }) => {
       const found = findItem(app.config, itemId);
-      if (!found) continue;
+      if (!found) return;
       const path = await backToFolder(app, outcome, found.item.target, from);
-      if (path === null) continue;
+      if (path === null) return;
       Object.assign(found.item, { target: path, type: classify(path), stored });
-    }
+    });
     app.config.settings.storageDir = step.oldRoot;
   },
 

@@ -86,7 +86,9 @@ try {
     const check = () => {
       const now = performance.now();
       if (marks.statusDone === null && document.getElementById('statusText')?.textContent === doneText) marks.statusDone = now;
-      if (marks.rendered === null && marks.pressed !== null && document.querySelectorAll('.items .item').length === 0) marks.rendered = now;
+      // The undo makes the category that was active before the drop active again.
+      const filesCount = document.querySelector('.group[data-group-id="files"] .count')?.textContent;
+      if (marks.rendered === null && marks.pressed !== null && filesCount === '0') marks.rendered = now;
     };
     new MutationObserver(check).observe(document.getElementById('app'), { childList: true, subtree: true, characterData: true });
     document.activeElement?.blur();
@@ -96,14 +98,17 @@ try {
   for (;;) {
     undoMarks = await j.exec(() => window.__undoMarks);
     if (undoMarks.statusDone !== null && undoMarks.rendered !== null) break;
-    if (Date.now() > deadline + 120000) throw new Error(`undo not finished: ${JSON.stringify(undoMarks)}`);
+    if (Date.now() > deadline + 120000) {
+      const count = await j.exec(() => [document.querySelectorAll('.items .item').length, document.getElementById('statusText')?.textContent, document.querySelector('.group.active')?.dataset.groupId]);
+      throw new Error(`undo not finished: ${JSON.stringify(undoMarks)} ${JSON.stringify(count)} desktop ${fs.readdirSync(j.paths.desktop).length}`);
+    }
     await sleep(20);
   }
   const back = fs.readdirSync(j.paths.desktop).length;
   console.log(`undo of that take-in with Ctrl+Z (every file moved back to the desktop)`);
   console.log(`  back on the desktop: ${back}, left in storage: ${fs.readdirSync(path.join(j.paths.storage, 'Files')).length}`);
   console.log(`  key pressed → moved back and saved (status line): ${ms(undoMarks.statusDone - undoMarks.pressed)}`);
-  console.log(`  key pressed → list emptied on screen:             ${ms(undoMarks.rendered - undoMarks.pressed)}`);
+  console.log(`  key pressed → the category shows no items:      ${ms(undoMarks.rendered - undoMarks.pressed)}`);
   console.log(`  goal: ≤ 2000 ms`);
   console.log(`  load average: ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
 } finally {
