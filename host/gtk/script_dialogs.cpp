@@ -70,8 +70,7 @@ GtkWidget* build_dialog(Shell& shell, OpenDialog& open) {
     gtk_entry_set_width_chars(open.entry, 40);
     gtk_box_pack_start(GTK_BOX(body), GTK_WIDGET(open.entry), FALSE, FALSE, 0);
   }
-  gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), body, TRUE, TRUE,
-                     0);
+  gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), body, TRUE, TRUE, 0);
 
   if (open.type != WEBKIT_SCRIPT_DIALOG_ALERT)
     gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
