@@ -9,6 +9,7 @@
 #include "host/shared/app_description.h"
 #include "host/gtk/asset_scheme.h"
 #include "host/gtk/native_drops.h"
+#include "host/gtk/script_dialogs.h"
 #include "host/gtk/script_bridge.h"
 #include "host/gtk/tray.h"
 #include "host/gtk/window_operations.h"
@@ -97,6 +98,7 @@ int run_shell(const ShellOptions& options) {
   shell.view = create_web_view(shell, context, options);
   track_pointer_presses(shell);
   forward_native_drops(shell);
+  show_script_dialogs_as_own(shell);
 
   const auto& record = main_window_record();
   GdkPixbuf* logo = load_logo_pixbuf();

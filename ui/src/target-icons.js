@@ -9,16 +9,53 @@ import { activeGroup } from './state.js';
 // commands from queueing behind a whole screen of them.
 const MAX_IN_FLIGHT = 3;
 
+// How far outside the visible list a card is still asked for, in CSS pixels.
+const MARGIN_PX = 120;
+
 const isImage = (value) => typeof value === 'string' && value.startsWith('data:image/');
+const isCard = (element) => element.tagName === 'ARTICLE' && element.classList.contains('item');
+
+// The cards within MARGIN_PX of the visible part of the list. The list's own cards come first,
+// laid out row by row in document order, so their tops never decrease: a binary search finds the
+// first one near the view and the walk stops at the first one below it. This reads a few dozen
+// boxes per look, where an intersection observer on every card of a 5,000-card list would cost
+// the layout of each batch and of every scrolled frame. The matches from other categories below
+// the results are few and checked one by one.
+function cardsNearView(list) {
+  const view = list.getBoundingClientRect();
+  const top = view.top - MARGIN_PX;
+  const bottom = view.bottom + MARGIN_PX;
+  const near = [];
+  const children = list.children;
+  let end = children.length;
+  while (end > 0 && !isCard(children[end - 1])) end -= 1;
+  let low = 0;
+  let high = end;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (children[middle].getBoundingClientRect().bottom < top) low = middle + 1;
+    else high = middle;
+  }
+  for (let i = low; i < end; i += 1) {
+    if (children[i].getBoundingClientRect().top > bottom) break;
+    near.push(children[i]);
+  }
+  for (const card of list.querySelectorAll(':scope > .across article.item')) {
+    const box = card.getBoundingClientRect();
+    if (box.bottom >= top && box.top <= bottom) near.push(card);
+  }
+  return near;
+}
 
 export function createIconLoader(app, win) {
-  const Observer = win?.IntersectionObserver;
-  if (typeof Observer !== 'function') return { watch() {} };
+  if (typeof win?.requestAnimationFrame !== 'function') return { watch() {} };
 
   const waiting = []; // targets to ask for, in the order their cards came into view
   const cardsOf = new Map(); // target → cards waiting for its icon
-  const watched = new WeakSet();
+  const looked = new WeakSet(); // cards already taken care of
   let inFlight = 0;
+  let list = null; // the item list on screen; every render makes a new one
+  let lookPending = false;
 
   function paint(card, url) {
     const icon = card.querySelector('.item-icon');
@@ -49,12 +86,13 @@ export function createIconLoader(app, win) {
     }
   }
 
-  function seen(entries, observer) {
+  function look() {
+    lookPending = false;
+    if (!list?.isConnected) return;
     let itemsById = null;
-    for (const entry of entries) {
-      if (!entry.isIntersecting) continue;
-      const card = entry.target;
-      observer.unobserve(card);
+    for (const card of cardsNearView(list)) {
+      if (looked.has(card)) continue;
+      looked.add(card);
       itemsById ??= new Map((activeGroup(app.config).items ?? []).map((item) => [item.id, item]));
       const item = itemsById.get(card.dataset.itemId);
       if (!wantsSystemIcon(item)) continue;
@@ -73,16 +111,24 @@ export function createIconLoader(app, win) {
     pump();
   }
 
-  const observer = new Observer(seen, { rootMargin: '120px 0px' });
+  // One look per frame at most, after the frame's changes are in.
+  function lookSoon() {
+    if (lookPending) return;
+    lookPending = true;
+    win.requestAnimationFrame(look);
+  }
+
+  win.addEventListener('resize', lookSoon);
 
   return {
-    /** Watches the cards under `root` that are not watched yet. */
+    /** Looks for cards near the view under `root`: after a render and after cards were added. */
     watch(root) {
-      for (const card of root.querySelectorAll('article.item')) {
-        if (watched.has(card)) continue;
-        watched.add(card);
-        observer.observe(card);
+      const current = root.querySelector('.items');
+      if (current && current !== list) {
+        list = current;
+        list.addEventListener('scroll', lookSoon, { passive: true });
       }
+      lookSoon();
     },
   };
 }

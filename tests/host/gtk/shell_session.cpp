@@ -128,14 +128,23 @@ ShellSession::~ShellSession() {
 }
 
 std::string ShellSession::script(const std::string& body) {
+  if (!send(body)) return "ERROR stdin closed";
+  return answer();
+}
+
+bool ShellSession::send(const std::string& body) {
   std::string line = body;
   for (auto& c : line) {
     if (c == '\n') c = ' ';
   }
   line += '\n';
   if (!g_output_stream_write_all(input_, line.data(), line.size(), nullptr, nullptr, nullptr))
-    return "ERROR stdin closed";
+    return false;
   g_output_stream_flush(input_, nullptr, nullptr);
+  return true;
+}
+
+std::string ShellSession::answer() {
   gchar* answer = g_data_input_stream_read_line_utf8(output_, nullptr, nullptr, nullptr);
   std::string text = answer ? answer : "ERROR the program ended";
   g_free(answer);
@@ -164,6 +173,12 @@ int ShellSession::finish() {
   g_clear_object(&output_);
   g_clear_object(&process_);
   return status;
+}
+
+void ShellSession::kill() {
+  if (!process_) return;
+  g_subprocess_force_exit(process_);
+  finish();
 }
 
 }  // namespace tuckbox::gtk::testing

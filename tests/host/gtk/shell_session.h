@@ -30,11 +30,17 @@ class ShellSession {
   std::string script(const std::string& body);
   // The same, for scripts that must resolve: their JSON result.
   std::string value(const std::string& body);
+  // The two halves of script(), for a script that waits on something the test does meanwhile;
+  // send() answers false when the program no longer reads.
+  bool send(const std::string& body);
+  std::string answer();
 
   const std::filesystem::path& home() const { return home_; }
   std::filesystem::path config_file() const;
   // Ends the program by closing its standard input; its exit status.
   int finish();
+  // Ends the program at once, for a test that cannot let its pending script finish.
+  void kill();
 
  private:
   std::filesystem::path home_;

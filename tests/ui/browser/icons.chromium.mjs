@@ -48,6 +48,13 @@ test('icons are asked for the cards on screen, once per target, and replace the 
   assert.equal(await iconOf(page, 'f0'), PNG);
   assert.equal(await iconOf(page, 'web'), '\u{1F310}');
 
+  // The middle of the list: its cards are asked for, the foot's not yet.
+  await page.evaluate(() => document.querySelector('[data-item-id="f200"]').scrollIntoView({ block: 'center' }));
+  await page.waitForFunction(() => document.querySelector('[data-item-id="f200"] .item-icon img'));
+  const middle = await asked(page);
+  assert.equal(middle.includes(files[399].target), false);
+  assert.ok(middle.length - first.length < 60, `asked for ${middle.length - first.length} more targets`);
+
   // The foot of the list: its cards are asked for now; the last card shares the first target.
   await page.evaluate(() => {
     const list = document.querySelector('.items');
