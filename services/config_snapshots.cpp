@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -90,7 +91,7 @@ Result<std::vector<std::string>> snapshot_names(const fs::path& folder) {
     return std::vector<std::string>();
   }
   auto listing = platform::list_folder(folder);
-  if (!listing) return listing.failure();
+  if (!listing) return std::move(listing).failure();
   std::vector<std::string> names;
   for (const platform::FolderEntry& entry : listing.value()) {
     if (!entry.error.empty()) return fail(entry.error);

@@ -84,9 +84,9 @@ Status save_config(std::string_view config_json) {
   Status written = platform::replace_file_atomically(file, config_json);
   if (!written) return written.failure_with_prefix(kSaveFailure);
   if (replacing) {
-    if (Status kept = keep_config_snapshot(file, config_json); !kept) {
+    if (Status snapshot = keep_config_snapshot(file, config_json); !snapshot) {
       std::fprintf(stderr, "Tuckbox: could not keep a config snapshot: %s\n",
-                   kept.error().c_str());
+                   snapshot.error().c_str());
     }
   }
   return success();
