@@ -7,7 +7,6 @@ import { launchBrowser, openDock, startServer } from './harness.mjs';
 const current = JSON.stringify({
   activeGroupId: 'now',
   groups: [{ id: 'now', name: 'Current', items: [] }],
-  settings: { showSettings: true },
 });
 const older = JSON.stringify({
   activeGroupId: 'old',
@@ -33,6 +32,7 @@ test('a saved layout is listed, restored and the restore undone', async () => {
     answers: { load_config: current, list_config_snapshots: list, read_config_snapshot: older },
   });
   const heading = () => page.textContent('.panel-title h2');
+  await page.click('#settingsBtn');
   await page.click('#savedLayoutsBtn');
   await page.waitForSelector('[data-restore-layout]');
   assert.match(await page.textContent('.saved-layouts'), /1 category, 1 item/);
