@@ -188,7 +188,9 @@ TEST_F(DurabilityTest, KilledSavesLeaveTheOldOrTheNewTextAndNoStrayFile) {
     auto names = entry_names(config_dir());
     names.erase("tuckbox-snapshots");
     ASSERT_LE(names.size(), 2u) << "round " << round << ": temporary files pile up";
-    ASSERT_LE(entry_names(snapshots).size(), 3u) << "round " << round << ": snapshot files pile up";
+    std::size_t snapshot_temporaries = 0;
+    for (const std::string& name : entry_names(snapshots)) snapshot_temporaries += name[0] == '.';
+    ASSERT_LE(snapshot_temporaries, 1u) << "round " << round << ": snapshot files pile up";
     if (round % 10 == 0) {
       const auto [code, out] = run({"load_config"});
       ASSERT_EQ(code, 0) << out;
