@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/config_snapshots.h"
 #include "services/launcher.h"
 #include "services/platform/platform.h"
 #include "services/base/text.h"
@@ -15,8 +16,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kReadFailure = "Could not read Tuckbox config: ";
 constexpr std::string_view kSaveFailure = "Could not save Tuckbox config: ";
-// Far above any real dock; a larger file is refused rather than read into memory.
-constexpr std::uintmax_t kMaxConfigBytes = std::uintmax_t{64} << 20;
 
 std::string utc_stamp(std::chrono::system_clock::time_point now) {
   using namespace std::chrono;
@@ -66,6 +65,7 @@ Result<std::string> load_config() {
   const fs::path file = TRY(config_file_path());
   // Start-up: temporary files of saves that were killed go.
   platform::remove_abandoned_replacements(file);
+  remove_abandoned_snapshot_writes(file);
   if (!platform::path_exists(file)) return std::string();
   Result<std::string> text = platform::read_whole_file(file, kMaxConfigBytes);
   if (!text) return text.failure_with_prefix(kReadFailure);
@@ -79,8 +79,16 @@ Status save_config(std::string_view config_json) {
   const fs::path file = TRY(config_file_path());
   Status kept = keep_unreadable_config(file);
   if (!kept) return kept.failure_with_prefix(kSaveFailure);
+  // The very first save (the default config of a first start) is no layout worth keeping yet.
+  const bool replacing = platform::path_kind(file) == platform::PathKind::File;
   Status written = platform::replace_file_atomically(file, config_json);
   if (!written) return written.failure_with_prefix(kSaveFailure);
+  if (replacing) {
+    if (Status snapshot = keep_config_snapshot(file, config_json); !snapshot) {
+      std::fprintf(stderr, "Tuckbox: could not keep a config snapshot: %s\n",
+                   snapshot.error().c_str());
+    }
+  }
   return success();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,13 +11,17 @@ namespace tuckbox {
 
 inline constexpr std::string_view kAppIdentifier = "com.velmora.tuckbox";
 inline constexpr std::string_view kConfigFileName = "tuckbox.json";
+// Far above any real dock; a larger file is refused rather than read into memory.
+inline constexpr std::uintmax_t kMaxConfigBytes = std::uintmax_t{64} << 20;
 
 Result<std::filesystem::path> resolve_config_dir();
 Result<std::filesystem::path> config_file_path();
 
 Result<std::string> load_config();
 // Replaces the config file atomically. A current content that is not JSON (the document could
-// not read it and started from its defaults) is kept beside it first, see below.
+// not read it and started from its defaults) is kept beside it first, see below. Once a config
+// file exists, each save also keeps the text as a snapshot (config_snapshots.h); a snapshot
+// that cannot be written never fails the save and is reported on the standard error stream.
 Status save_config(std::string_view config_json);
 Status open_config_folder();
 

@@ -33,9 +33,9 @@ NumberedPattern numbered_pattern(const fs::path& name) {
   // A leading dot starts a hidden name, not an extension.
   const bool has_extension = dot != fs::path::string_type::npos && dot != 0;
   const fs::path stem = has_extension ? fs::path(text.substr(0, dot)) : name;
-  NumberedPattern pattern{platform::unicode_text(stem).value_or("item") + " (", ")"};
+  NumberedPattern pattern{platform::shown_name(stem).value_or("item") + " (", ")"};
   if (has_extension) {
-    if (auto extension = platform::unicode_text(fs::path(text.substr(dot + 1)))) {
+    if (auto extension = platform::shown_name(fs::path(text.substr(dot + 1)))) {
       pattern.after += "." + *extension;
     }
   }

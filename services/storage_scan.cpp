@@ -28,7 +28,7 @@ Status scan_category(const fs::path& folder, const std::string& group,
     }
     entries.push_back(StorageEntry{
         group,
-        platform::unicode_text(item.name).value_or("Item"),
+        platform::shown_name(item.name).value_or("Item"),
         platform::path_text(folder / item.name),
         item.type == platform::EntryType::Folder ? "folder" : "file",
     });

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "services/config_snapshots.h"
 #include "services/config_store.h"
 #include "services/dialog_commands.h"
 #include "services/launcher.h"
@@ -133,6 +134,19 @@ Answer encode(const std::vector<StorageEntry>& entries) {
   return list;
 }
 
+Answer encode(const std::vector<ConfigSnapshot>& snapshots) {
+  Answer list = Answer::array();
+  for (const ConfigSnapshot& snapshot : snapshots) {
+    Answer record = Answer::object();
+    record["name"] = snapshot.name;
+    record["time"] = snapshot.time;
+    record["categories"] = snapshot.categories;
+    record["items"] = snapshot.items;
+    list.push_back(std::move(record));
+  }
+  return list;
+}
+
 CommandAnswer failed(std::string message) { return {false, Answer(std::move(message))}; }
 
 template <typename Value>
@@ -210,7 +224,7 @@ struct Command {
 // The command table: every command the document may call, with its argument keys in the order
 // they are taken. Argument types come from the body's parameters: std::string_view is a JSON
 // string, bool a JSON boolean; a facility parameter comes from the context.
-constexpr std::array<Command, 20> kCommands{{
+constexpr std::array<Command, 22> kCommands{{
     {"load_config", run<load_config>},
     {"save_config", run<save_config, "configJson">},
     {"open_config_folder", run<open_config_folder>},
@@ -231,6 +245,8 @@ constexpr std::array<Command, 20> kCommands{{
     {"set_always_on_top", run<set_always_on_top, "enabled">},
     {"start_window_drag", run<start_window_drag>},
     {"get_target_icon", run<get_target_icon, "target">},
+    {"list_config_snapshots", run<list_config_snapshots>},
+    {"read_config_snapshot", run<read_config_snapshot, "name">},
 }};
 
 const Command* find_command(std::string_view name) {

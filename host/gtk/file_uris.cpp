@@ -4,14 +4,13 @@
 
 #include <memory>
 
+#include "services/base/utf8.h"
+
 namespace tuckbox::gtk {
 
-std::string path_text(std::string_view path_bytes) {
-  gchar* valid = g_utf8_make_valid(path_bytes.data(), static_cast<gssize>(path_bytes.size()));
-  std::string text(valid);
-  g_free(valid);
-  return text;
-}
+// The same lossless form as the services' path text, so that a dropped or chosen file whose
+// name is not UTF-8 can be moved and opened by its exact bytes.
+std::string path_text(std::string_view path_bytes) { return utf8::lossless_text(path_bytes); }
 
 std::optional<std::string> path_from_file_uri(std::string_view uri) {
   const std::string uri_text(uri);

@@ -8,7 +8,8 @@
 
 namespace tuckbox::gtk {
 
-// A path as UTF-8 text: bytes that are not valid UTF-8 are replaced by U+FFFD.
+// A path as UTF-8 text: bytes that are not valid UTF-8 in the lossless form of
+// services/base/utf8.h, which the services map back to the same bytes.
 std::string path_text(std::string_view path_bytes);
 
 // The local path named by a file: URI (percent escapes decoded, host empty, "localhost" or

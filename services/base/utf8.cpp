@@ -57,4 +57,68 @@ void append(std::string& out, char32_t code_point) {
   }
 }
 
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+int hex_value(char digit) {
+  if (digit >= '0' && digit <= '9') return digit - '0';
+  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string lossless_text(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const Decoded decoded = decode_at(bytes, pos);
+    if (decoded.valid) {
+      if (decoded.code_point == 0xFFFD) out += kByteMarker;  // doubled below
+      out.append(bytes.substr(pos, decoded.length));
+    } else {
+      for (std::size_t i = 0; i < decoded.length; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[pos + i]);
+        out += kByteMarker;
+        out.push_back(kHexDigits[byte >> 4]);
+        out.push_back(kHexDigits[byte & 0x0F]);
+      }
+    }
+    pos += decoded.length;
+  }
+  return out;
+}
+
+std::optional<std::string> bytes_from_lossless_text(std::string_view text) {
+  if (text.find(kByteMarker) == std::string_view::npos) return std::nullopt;
+  std::string bytes;
+  bytes.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t marker = text.find(kByteMarker, pos);
+    if (marker == std::string_view::npos) {
+      bytes.append(text.substr(pos));
+      break;
+    }
+    bytes.append(text.substr(pos, marker - pos));
+    pos = marker + kByteMarker.size();
+    if (text.substr(pos).starts_with(kByteMarker)) {
+      bytes.append(kByteMarker);
+      pos += kByteMarker.size();
+      continue;
+    }
+    if (pos + 2 > text.size()) return std::nullopt;
+    const int high = hex_value(text[pos]);
+    const int low = hex_value(text[pos + 1]);
+    if (high < 8 || low < 0) return std::nullopt;  // only bytes above ASCII are ever escaped
+    bytes.push_back(static_cast<char>(high * 16 + low));
+    pos += 2;
+  }
+  // Escapes that spell valid UTF-8, or an unescaped marker, are no form of ours.
+  if (lossless_text(bytes) != text) return std::nullopt;
+  return bytes;
+}
+
 }  // namespace tuckbox::utf8

@@ -76,6 +76,9 @@ Result<fs::path> real_path(const fs::path& path);
 
 // The name as UTF-8 text, or nothing when it cannot be represented as Unicode text.
 std::optional<std::string> unicode_text(const fs::path& name);
+// The name as the document shows it: POSIX gives every name its path text (see path_text);
+// Windows the name, or nothing when it holds an unpaired surrogate.
+std::optional<std::string> shown_name(const fs::path& name);
 
 // Flushes a folder's entries to disk, so that a rename into it survives a crash. Errors are
 // ignored (not every file system can).

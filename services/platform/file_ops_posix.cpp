@@ -318,6 +318,8 @@ std::optional<std::string> unicode_text(const fs::path& name) {
   return name.native();
 }
 
+std::optional<std::string> shown_name(const fs::path& name) { return path_text(name); }
+
 void sync_folder(const fs::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;

@@ -306,6 +306,8 @@ std::optional<std::string> unicode_text(const fs::path& name) {
   return utf8_from_wide(wide);
 }
 
+std::optional<std::string> shown_name(const fs::path& name) { return unicode_text(name); }
+
 void sync_folder(const fs::path&) {
   // Renames are written through by the system's own journal; nothing to flush here.
 }

@@ -20,9 +20,11 @@ enum class KnownFolder { RoamingAppData, Documents, Profile, Desktop };
 // The folder's path, or nothing when the system cannot determine it.
 std::optional<fs::path> known_folder(KnownFolder which);
 
-// Path text: the path as UTF-8, invalid sequences (or unpaired surrogates) replaced by U+FFFD.
+// Path text: the path as UTF-8. POSIX: bytes that are not UTF-8 in the lossless text form of
+// services/base/utf8.h; Windows: unpaired surrogates replaced by U+FFFD.
 std::string path_text(const fs::path& path);
-// A path from UTF-8 text received from the document, used unchanged otherwise.
+// A path from UTF-8 text received from the document, used unchanged otherwise. POSIX: a text in
+// the lossless form that path_text gives becomes the exact bytes again.
 fs::path path_from_text(std::string_view utf8);
 
 // "<system message> (os error N)" for a code of the system (errno, or GetLastError()).

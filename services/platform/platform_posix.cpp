@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "services/base/text.h"
+#include "services/base/utf8.h"
 #include "services/platform/owned_temporary_posix.h"
 
 namespace tuckbox::platform {
@@ -89,9 +91,14 @@ std::optional<fs::path> known_folder(KnownFolder which) {
   return std::nullopt;
 }
 
-std::string path_text(const fs::path& path) { return to_valid_utf8(path.native()); }
+// Names are bytes here: a path that is not valid UTF-8 travels in its lossless text form and
+// comes back to the same bytes (services/base/utf8.h).
+std::string path_text(const fs::path& path) { return utf8::lossless_text(path.native()); }
 
-fs::path path_from_text(std::string_view utf8) { return fs::path(std::string(utf8)); }
+fs::path path_from_text(std::string_view utf8) {
+  if (auto bytes = utf8::bytes_from_lossless_text(utf8)) return fs::path(std::move(*bytes));
+  return fs::path(std::string(utf8));
+}
 
 std::string system_error_text(int code) {
   std::string message = std::strerror(code);

@@ -235,7 +235,8 @@ Status start_detached(const LaunchAction& launch) {
   const DesktopStart start = plan_desktop_start(launch);
   switch (start.action) {
     case DesktopAction::OpenTarget:
-      return open_with_default_application(start.target);
+      // A path's text goes back to its bytes; an address is its own text.
+      return open_with_default_application(path_from_text(start.target).native());
     case DesktopAction::OpenUserFolder:
       return open_with_default_application(user_folder_path(start.folder).native());
     case DesktopAction::ShowItemSelected:

@@ -163,6 +163,8 @@ TEST_F(DurabilityTest, KilledSavesLeaveTheOldOrTheNewTextAndNoStrayFile) {
                         std::chrono::steady_clock::now() - started)
                         .count();
   int kept_old = 0;
+  const fs::path snapshots = config_dir() / "tuckbox-snapshots";
+  fs::create_directories(snapshots);
   for (int round = 1; round <= kRounds; ++round) {
     // Up to 100 KB: one argument of a process may not be much longer.
     const std::string next = "{\"round\": " + std::to_string(round) + ", \"pad\": \"" +
@@ -181,16 +183,27 @@ TEST_F(DurabilityTest, KilledSavesLeaveTheOldOrTheNewTextAndNoStrayFile) {
       ASSERT_EQ(loaded, next) << "round " << round;
       current = next;
     }
-    // The killed save's own temporary file may be left; the next save removes it, and a
-    // start-up (every tenth round) leaves none at all.
-    const auto names = entry_names(config_dir());
+    // The killed save's own temporary file may be left (beside the config, or beside its
+    // snapshot); the next save removes it, and a start-up (every tenth round) leaves none.
+    auto names = entry_names(config_dir());
+    names.erase("tuckbox-snapshots");
     ASSERT_LE(names.size(), 2u) << "round " << round << ": temporary files pile up";
+    std::size_t snapshot_temporaries = 0;
+    for (const std::string& name : entry_names(snapshots)) snapshot_temporaries += name[0] == '.';
+    ASSERT_LE(snapshot_temporaries, 1u) << "round " << round << ": snapshot files pile up";
     if (round % 10 == 0) {
       const auto [code, out] = run({"load_config"});
       ASSERT_EQ(code, 0) << out;
       EXPECT_EQ(nlohmann::json::parse(out).get<std::string>(), current);
-      ASSERT_EQ(entry_names(config_dir()), std::set<std::string>{"tuckbox.json"})
-          << "round " << round;
+      names = entry_names(config_dir());
+      names.erase("tuckbox-snapshots");
+      ASSERT_EQ(names, std::set<std::string>{"tuckbox.json"}) << "round " << round;
+      // A snapshot is whole or absent: every one left is a complete text of some round.
+      for (const std::string& name : entry_names(snapshots)) {
+        ASSERT_TRUE(name.starts_with("tuckbox-") && name.ends_with(".json"))
+            << "round " << round << ": " << name;
+        EXPECT_TRUE(nlohmann::json::accept(read_file(snapshots / name))) << name;
+      }
     }
   }
   std::printf("%d killed saves: %d kept the old text, %d had written the new one\n", kRounds,

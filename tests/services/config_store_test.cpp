@@ -36,7 +36,10 @@ class ConfigStoreTest : public ::testing::Test {
   static std::set<std::string> config_dir_entries() {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(config_dir())) {
-      names.insert(entry.path().filename().string());
+      // The snapshots have their own folder and tests.
+      if (entry.path().filename() != "tuckbox-snapshots") {
+        names.insert(entry.path().filename().string());
+      }
     }
     return names;
   }

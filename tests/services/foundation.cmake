@@ -3,6 +3,7 @@ add_executable(tuckbox_foundation_tests
   result_test.cpp
   launcher_test.cpp
   config_store_test.cpp
+  config_snapshots_test.cpp
   storage_locations_test.cpp
 )
 if(NOT WIN32)

@@ -13,6 +13,7 @@ if(NOT WIN32)
   target_sources(storage_tests PRIVATE
     storage_posix_test.cpp
     file_ops_posix_test.cpp
+    undecodable_names_posix_test.cpp
   )
 else()
   # Stand-ins for the programs that reveal and open items: copies of the command-line recorder

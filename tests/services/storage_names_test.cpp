@@ -33,13 +33,20 @@ TEST(NumberedName, SplitsAtTheLastDotUnlessItLeadsTheName) {
   }
 }
 
-TEST(NumberedName, ReplacesANameThatIsNotUnicodeText) {
+TEST(NumberedName, OfANameThatIsNotUnicodeText) {
   fs::path stem = testing::not_unicode_name();
   stem += ".txt";
-  EXPECT_EQ(numbered_name(stem, 2), fs::path("item (2).txt"));
   fs::path extension = "notes.";
   extension += testing::not_unicode_name();
+#ifdef _WIN32
+  // Unpaired surrogates have no text form: stand-ins take their place.
+  EXPECT_EQ(numbered_name(stem, 2), fs::path("item (2).txt"));
   EXPECT_EQ(numbered_name(extension, 2), fs::path("notes (2)"));
+#else
+  // POSIX names keep their bytes.
+  EXPECT_EQ(numbered_name(stem, 2), fs::path("\xff\xfe (2).txt"));
+  EXPECT_EQ(numbered_name(extension, 2), fs::path("notes (2).\xff\xfe"));
+#endif
 }
 
 TEST(SourceName, IsTheLastComponentOrNothing) {

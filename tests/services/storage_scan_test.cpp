@@ -107,7 +107,7 @@ TEST_F(ScanTest, KeepsTheSystemsListingOrder) {
   EXPECT_EQ(paths, expected);
 }
 
-TEST_F(ScanTest, NamesThatAreNotUnicodeTextGetStandIns) {
+TEST_F(ScanTest, NamesThatAreNotUnicodeText) {
   const fs::path storage = root() / "storage";
   const fs::path not_unicode = testing::not_unicode_name();
   // Made through the platform layer: the standard library cannot convert such names. Windows
@@ -123,10 +123,17 @@ TEST_F(ScanTest, NamesThatAreNotUnicodeTextGetStandIns) {
   ASSERT_TRUE(scanned) << scanned.error();
   const auto entries = sorted(scanned.value());
   ASSERT_EQ(entries.size(), 2u);
-  // U+FFFD for each of the two units.
-  const fs::path replaced = platform::path_from_text("\xef\xbf\xbd\xef\xbf\xbd");
-  expect_entry(entries[0], "Cat", "Item", storage / "Cat" / replaced, "file");
-  expect_entry(entries[1], "General", "x", storage / replaced / "x", "file");
+#ifdef _WIN32
+  // U+FFFD for each of the two units: such names stay out of reach.
+  const fs::path shown_path = platform::path_from_text("\xef\xbf\xbd\xef\xbf\xbd");
+  const std::string shown = "Item";
+#else
+  // The lossless text form, which leads back to the bytes.
+  const fs::path shown_path = not_unicode;
+  const std::string shown = "\xef\xbf\xbd" "FF\xef\xbf\xbd" "FE";
+#endif
+  expect_entry(entries[0], "Cat", shown, storage / "Cat" / shown_path, "file");
+  expect_entry(entries[1], "General", "x", storage / shown_path / "x", "file");
 }
 
 TEST_F(ScanTest, ARootThatCannotBeMadeEndsTheScan) {

@@ -1,7 +1,9 @@
 #include "services/base/text.h"
+#include "services/base/utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace tuckbox {
@@ -77,6 +79,52 @@ TEST(Utf8, ReplacesEachMaximalIllFormedPartByOneReplacementCharacter) {
   EXPECT_EQ(to_valid_utf8("\xC0\xAF"), r + r);                // two bytes that start nothing
   EXPECT_EQ(to_valid_utf8("\xED\xA0\x80"), r + r + r);
   EXPECT_EQ(to_valid_utf8("ok \xF0\x9F\x93\xA6"), "ok \xF0\x9F\x93\xA6");
+}
+
+// The text form of file names that are not UTF-8: readable, one text per byte string, and back
+// to the exact bytes.
+TEST(LosslessText, EachNameHasOneFormThatGivesItsBytesBack) {
+  const std::string m = "\xEF\xBF\xBD";  // the marker, U+FFFD
+  const struct {
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"plain name.txt", "plain name.txt"},
+      {"caf\xC3\xA9 \xF0\x9F\x93\xA6", "caf\xC3\xA9 \xF0\x9F\x93\xA6"},  // valid stays as it is
+      {"caf\xE9.txt", "caf" + m + "E9.txt"},
+      {"\xFF\xFE dir", m + "FF" + m + "FE dir"},
+      {"a\xF0\x9F\x93z", "a" + m + "F0" + m + "9F" + m + "93z"},  // a cut-off sequence, byte by byte
+      {"\xED\xA0\x80", m + "ED" + m + "A0" + m + "80"},             // an encoded surrogate
+      // A real U+FFFD is doubled, so a name that spells an escape stays apart from the escape.
+      {"caf" + m + "E9.txt", "caf" + m + m + "E9.txt"},
+      {m + "\xE9", m + m + m + "E9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(utf8::lossless_text(c.bytes), c.text);
+    EXPECT_TRUE(is_valid_utf8(c.text));
+    const auto back = utf8::bytes_from_lossless_text(c.text);
+    if (c.text == c.bytes) {
+      EXPECT_FALSE(back.has_value());  // its own bytes
+    } else {
+      ASSERT_TRUE(back.has_value());
+      EXPECT_EQ(*back, c.bytes);
+    }
+  }
+}
+
+TEST(LosslessText, TextsItNeverGivesAreNotReinterpreted) {
+  const std::string m = "\xEF\xBF\xBD";
+  for (const std::string& text : {
+           "a" + m + "b",               // a marker with no escape after it
+           "a" + m + "e9",              // lower-case digits are not the form
+           "a" + m + "41",              // ASCII is never escaped
+           "a" + m + "E",               // cut short
+           "caf" + m + "C3" + m + "A9",  // escapes that spell valid UTF-8 ("é")
+       }) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(utf8::bytes_from_lossless_text(text), std::nullopt);
+  }
 }
 
 }  // namespace

@@ -5,10 +5,14 @@ import { syncStorage } from './intake.js';
 
 const isEmpty = (value) => value === undefined || value === null || value === '';
 
-async function loadState(app) {
-  const text = await app.host.invoke('load_config');
+/** A stored config text as the dock state: blank gives the default; throws on bad JSON. */
+export function stateFromText(app, text) {
   const raw = text == null ? '' : String(text);
   return raw.trim() === '' ? app.defaultConfig() : app.normalize(JSON.parse(raw));
+}
+
+async function loadState(app) {
+  return stateFromText(app, await app.host.invoke('load_config'));
 }
 
 async function defaultStorageDir(app) {

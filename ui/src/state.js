@@ -158,5 +158,6 @@ export function createTransient() {
     undoOfferMark: 0, // which offer the hiding timer belongs to
     keyMenuOpen: false, // the item menu was opened from the keyboard
     targetIcons: new Map(), // target → the system's icon (data URL) or null, for this session
+    savedLayouts: null, // the host's saved layouts once asked for, newest first
   };
 }

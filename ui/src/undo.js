@@ -185,6 +185,13 @@ const INVERSES = {
   'storage-text'(app, step) {
     app.config.settings.storageDir = step.oldRoot;
   },
+
+  'restore-layout'(app, step) {
+    const { showSettings, showAbout } = app.config.settings;
+    app.config = step.previous;
+    Object.assign(app.config.settings, { showSettings, showAbout });
+    app.transient.selectedItemId = null;
+  },
 };
 
 export function undoneText(step, { renamed, failures }) {
@@ -273,4 +280,7 @@ export const steps = {
     : { kind: 'storage-root', title: 'changing the storage folder', oldRoot, moved }),
   storageText: (oldRoot) =>
     ({ kind: 'storage-text', title: 'changing the storage folder', oldRoot }),
+  // previous: the whole dock state before the restore, no longer used by anything else.
+  restoreLayout: (previous, when) =>
+    ({ kind: 'restore-layout', title: `restoring the layout of ${when}`, previous }),
 };

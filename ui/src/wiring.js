@@ -48,6 +48,7 @@ import { setDragging } from './drop-hooks.js';
 import { handleCategoryDrop, handleWebDrop } from './web-drop.js';
 import { activeGroup } from './state.js';
 import { undo } from './undo.js';
+import { loadSavedLayouts, restoreLayout } from './saved-layouts-ops.js';
 
 function run(promise) {
   Promise.resolve(promise).catch((error) => console.error('Tuckbox: the action failed.', error));
@@ -116,6 +117,7 @@ const ITEM_BUTTONS = [
   ['data-putback-id', (app, id) => moveOut(app, id)],
   ['data-move-id', (app, id) => moveItemNumbered(app, id)],
   ['data-remove-id', (app, id) => removeItem(app, id)],
+  ['data-restore-layout', (app, name) => restoreLayout(app, name)],
 ];
 
 function storageFieldText(doc) {
@@ -150,6 +152,7 @@ function buttonActions(doc) {
     minimizeBtn: (app) => hideWindow(app),
     closeBtn: (app) => hideWindow(app),
     undoBtn: (app) => undo(app),
+    savedLayoutsBtn: (app) => loadSavedLayouts(app),
   };
 }
 

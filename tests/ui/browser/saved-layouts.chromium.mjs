@@ -1,0 +1,50 @@
+// The settings panel's saved layouts in headless Chromium with a stand-in shell: listed on
+// request, restored with one click, and the restore undone with Ctrl+Z.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, openDock, startServer } from './harness.mjs';
+
+const current = JSON.stringify({
+  activeGroupId: 'now',
+  groups: [{ id: 'now', name: 'Current', items: [] }],
+});
+const older = JSON.stringify({
+  activeGroupId: 'old',
+  groups: [{ id: 'old', name: 'Older <layout>', items: [{ id: 'n', label: 'notes', target: '/home/ada/notes.txt' }] }],
+});
+const list = [{ name: 'tuckbox-2026-12-15T14-03-07Z.json', time: '2026-12-15T14:03:07Z', categories: 1, items: 1 }];
+
+let server;
+let browser;
+
+test.before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+
+test.after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+test('a saved layout is listed, restored and the restore undone', async () => {
+  const { page, errors } = await openDock(browser.context, server.url, {
+    answers: { load_config: current, list_config_snapshots: list, read_config_snapshot: older },
+  });
+  const heading = () => page.textContent('.panel-title h2');
+  await page.click('#settingsBtn');
+  await page.click('#savedLayoutsBtn');
+  await page.waitForSelector('[data-restore-layout]');
+  assert.match(await page.textContent('.saved-layouts'), /1 category, 1 item/);
+
+  await page.click(`[data-restore-layout="${list[0].name}"]`);
+  await page.waitForFunction(() => document.getElementById('statusText').textContent.startsWith('Restored the layout'));
+  assert.equal(await heading(), 'Older <layout>');
+  assert.ok(await page.isVisible('#savedLayoutsBtn'), 'the settings panel stays open');
+
+  await page.keyboard.press('Control+z');
+  await page.waitForFunction(() => document.getElementById('statusText').textContent.startsWith('Undone'));
+  assert.equal(await heading(), 'Current');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
