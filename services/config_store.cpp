@@ -83,12 +83,9 @@ Status save_config(std::string_view config_json) {
   const bool replacing = platform::path_kind(file) == platform::PathKind::File;
   Status written = platform::replace_file_atomically(file, config_json);
   if (!written) return written.failure_with_prefix(kSaveFailure);
-  if (replacing) {
-    if (Status snapshot = keep_config_snapshot(file, config_json); !snapshot) {
-      std::fprintf(stderr, "Tuckbox: could not keep a config snapshot: %s\n",
-                   snapshot.error().c_str());
-    }
-  }
+  // A snapshot is a convenience on top of the saved config: failing to keep one never fails the
+  // save, and the host writes no log. The next save tries again; the list shows what is kept.
+  if (replacing) (void)keep_config_snapshot(file, config_json);
   return success();
 }
 
