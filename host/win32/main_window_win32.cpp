@@ -131,7 +131,7 @@ Status register_window_class(HINSTANCE instance, HICON icon) {
   window_class.cbSize = sizeof window_class;
   window_class.lpfnWndProc = main_window_procedure;
   window_class.hInstance = instance;
-  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));    // IDC_ARROW
   static const HBRUSH background = CreateSolidBrush(kDocumentBackground);  // lives with the class
   window_class.hbrBackground = background ? background : reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   window_class.lpszClassName = kWindowClass;

@@ -30,8 +30,9 @@ struct Palette {
   COLORREF accent_text;
 };
 // The colours of the system's own light and dark dialogs.
-constexpr Palette kLight{RGB(243, 243, 243), RGB(26, 26, 26),    RGB(255, 255, 255), RGB(253, 253, 253),
-                         RGB(204, 204, 204), RGB(0, 95, 184),    RGB(255, 255, 255)};
+constexpr Palette kLight{RGB(243, 243, 243), RGB(26, 26, 26),    RGB(255, 255, 255),
+                         RGB(253, 253, 253), RGB(204, 204, 204), RGB(0, 95, 184),
+                         RGB(255, 255, 255)};
 constexpr Palette kDark{RGB(32, 32, 32), RGB(255, 255, 255), RGB(45, 45, 45), RGB(55, 55, 55),
                         RGB(85, 85, 85), RGB(76, 194, 255),  RGB(0, 0, 0)};
 
@@ -54,8 +55,8 @@ struct DialogState {
   HFONT font = nullptr;
   ScriptDialogAnswer answer;
 
-  DialogState(const ScriptDialogRequest& request, HWND owner, bool dark)
-      : request(request), owner(owner), palette(dark ? kDark : kLight), dark(dark) {
+  DialogState(const ScriptDialogRequest& asked, HWND owned_by, bool dark_theme)
+      : request(asked), owner(owned_by), palette(dark_theme ? kDark : kLight), dark(dark_theme) {
     background = CreateSolidBrush(palette.background);
     field = CreateSolidBrush(palette.field);
   }
@@ -82,7 +83,8 @@ std::wstring control_text(const std::string& text) {
 
 std::wstring window_text(HWND window) {
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -127,8 +129,7 @@ void lay_out(HWND dialog, DialogState& state) {
   // A message taller than half the screen scrolls inside the dialog.
   const int tallest = std::max(line, work.height() / 2);
   const bool scrolls = measured.bottom > tallest;
-  const int text_width =
-      prompt ? px(kTextWidth) : std::max<int>(measured.right, px(kMinTextWidth));
+  const int text_width = prompt ? px(kTextWidth) : std::max<int>(measured.right, px(kMinTextWidth));
   const int text_height = std::clamp<int>(measured.bottom, line, tallest);
   const int field_height = line + px(10);
   const int field_top = px(kMargin) + text_height + px(kGap);
@@ -136,12 +137,12 @@ void lay_out(HWND dialog, DialogState& state) {
   const int width = 2 * px(kMargin) + text_width + (scrolls ? GetSystemMetrics(SM_CXVSCROLL) : 0);
   const int height = buttons_top + px(kButtonHeight) + px(kMargin);
 
-  const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_INSTANCE));
+  const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
   const auto add = [&](DWORD extended, const wchar_t* kind, const wchar_t* text, DWORD style,
                        int id, int x, int y, int w, int h) {
-    const HWND control = CreateWindowExW(extended, kind, text, WS_CHILD | WS_VISIBLE | style, x, y,
-                                         w, h, dialog, reinterpret_cast<HMENU>(INT_PTR{id}),
-                                         instance, nullptr);
+    const HWND control =
+        CreateWindowExW(extended, kind, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, dialog,
+                        reinterpret_cast<HMENU>(INT_PTR{id}), instance, nullptr);
     if (control && state.font)
       SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
     return control;
@@ -156,9 +157,9 @@ void lay_out(HWND dialog, DialogState& state) {
   }
   HWND field = nullptr;
   if (prompt) {
-    field = add(WS_EX_CLIENTEDGE, L"EDIT", control_text(state.request.default_text).c_str(),
-                WS_TABSTOP | ES_AUTOHSCROLL, kTextId, px(kMargin), field_top, text_width,
-                field_height);
+    field =
+        add(WS_EX_CLIENTEDGE, L"EDIT", control_text(state.request.default_text).c_str(),
+            WS_TABSTOP | ES_AUTOHSCROLL, kTextId, px(kMargin), field_top, text_width, field_height);
   }
   // OK, then Cancel at the right; tab order as on screen.
   const bool cancel = state.request.kind != ScriptDialogKind::Alert;
@@ -299,9 +300,9 @@ std::vector<WORD> dialog_template() {
 bool apps_use_dark_theme() {
   DWORD light = 1;
   DWORD size = sizeof light;
-  if (RegGetValueW(HKEY_CURRENT_USER,
-                   L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                   L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS) {
+  if (RegGetValueW(
+          HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+          L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS) {
     return false;
   }
   return light == 0;

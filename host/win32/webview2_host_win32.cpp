@@ -190,15 +190,17 @@ HRESULT open_script_dialog(const std::shared_ptr<WebView2State>& state,
   Ref<ICoreWebView2ScriptDialogOpeningEventArgs> kept;
   *kept.out() = args;
   state->events.script_dialog(
-      request, [kept, deferral, prompt = request.kind == ScriptDialogKind::Prompt](
-                   const ScriptDialogAnswer& answer) -> Status {
+      request,
+      [kept, deferral, prompt = request.kind == ScriptDialogKind::Prompt](
+          const ScriptDialogAnswer& answer) -> Status {
         HRESULT answered = S_OK;
         if (answer.accepted && prompt)
           answered = kept->put_ResultText(wide_from_utf8(answer.text).c_str());
         if (SUCCEEDED(answered) && answer.accepted) answered = kept->Accept();
         // Completed whatever happened before, or the page would wait for ever.
         const HRESULT completed = deferral->Complete();
-        if (FAILED(answered)) return fail(hresult_text("Could not answer the page's dialog", answered));
+        if (FAILED(answered))
+          return fail(hresult_text("Could not answer the page's dialog", answered));
         if (FAILED(completed))
           return fail(hresult_text("Could not close the page's dialog", completed));
         return success();

@@ -22,15 +22,15 @@ TEST(WindowEdges, HitTestNamesTheEdgeOrCornerUnderThePoint) {
     EdgeHit hit;
   };
   const Case cases[] = {
-      {{100, 300}, false, EdgeHit::Left},          {{103, 300}, false, EdgeHit::Left},
-      {{104, 300}, false, EdgeHit::Client},        {{1089, 300}, false, EdgeHit::Right},
-      {{1086, 300}, false, EdgeHit::Right},        {{1085, 300}, false, EdgeHit::Client},
-      {{500, 50}, false, EdgeHit::Top},            {{500, 647}, false, EdgeHit::Bottom},
-      {{100, 50}, false, EdgeHit::TopLeft},        {{1089, 53}, false, EdgeHit::TopRight},
-      {{102, 645}, false, EdgeHit::BottomLeft},    {{1089, 647}, false, EdgeHit::BottomRight},
-      {{500, 300}, false, EdgeHit::Client},        {{99, 300}, false, EdgeHit::Nowhere},
-      {{1090, 300}, false, EdgeHit::Nowhere},      {{500, 648}, false, EdgeHit::Nowhere},
-      {{100, 50}, true, EdgeHit::Client},          {{1089, 647}, true, EdgeHit::Client},
+      {{100, 300}, false, EdgeHit::Left},       {{103, 300}, false, EdgeHit::Left},
+      {{104, 300}, false, EdgeHit::Client},     {{1089, 300}, false, EdgeHit::Right},
+      {{1086, 300}, false, EdgeHit::Right},     {{1085, 300}, false, EdgeHit::Client},
+      {{500, 50}, false, EdgeHit::Top},         {{500, 647}, false, EdgeHit::Bottom},
+      {{100, 50}, false, EdgeHit::TopLeft},     {{1089, 53}, false, EdgeHit::TopRight},
+      {{102, 645}, false, EdgeHit::BottomLeft}, {{1089, 647}, false, EdgeHit::BottomRight},
+      {{500, 300}, false, EdgeHit::Client},     {{99, 300}, false, EdgeHit::Nowhere},
+      {{1090, 300}, false, EdgeHit::Nowhere},   {{500, 648}, false, EdgeHit::Nowhere},
+      {{100, 50}, true, EdgeHit::Client},       {{1089, 647}, true, EdgeHit::Client},
       {{1090, 647}, true, EdgeHit::Nowhere},
   };
   for (const auto& c : cases) {

@@ -250,26 +250,27 @@ TEST(Program, AnswersPageRequestsInOrderThroughTheBridgeOutsideDocumentEvents) {
 TEST(Program, ShowsThePagesDialogsInTheirTurnOwnedByTheMainWindow) {
   if (!have_display()) GTEST_SKIP() << "no X server for Wine";
   TempFolder temp;
-  const json prompt = {{"scriptDialog",
-                        {{"kind", "prompt"}, {"message", "Category name:"}, {"defaultText", "Files"}}}};
+  const json prompt = {
+      {"scriptDialog",
+       {{"kind", "prompt"}, {"message", "Category name:"}, {"defaultText", "Files"}}}};
   const json request = {{"message", {{"id", 1}, {"command", "plugin:app|version"}}}};
   ASSERT_TRUE(windows_test::write_file(temp / L"requests.jsonl",
                                        prompt.dump() + "\n" + request.dump() + "\n"));
   std::wstring owner_class;
   std::wstring title;
-  const Finished finished = run_program(
-      windows_test::from_build_path(TUCKBOX_TEST_PROGRAM),
-      {{L"TUCKBOX_TEST_REQUESTS", (temp / L"requests.jsonl").wstring()},
-       {L"TUCKBOX_TEST_REPLIES", (temp / L"replies.jsonl").wstring()}},
-      temp, [&](HWND dialog) {
-        wchar_t text[64]{};
-        GetClassNameW(GetWindow(dialog, GW_OWNER), text, 64);
-        owner_class = text;
-        GetWindowTextW(dialog, text, 64);
-        title = text;
-        Sleep(200);
-        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-      });
+  const Finished finished =
+      run_program(windows_test::from_build_path(TUCKBOX_TEST_PROGRAM),
+                  {{L"TUCKBOX_TEST_REQUESTS", (temp / L"requests.jsonl").wstring()},
+                   {L"TUCKBOX_TEST_REPLIES", (temp / L"replies.jsonl").wstring()}},
+                  temp, [&](HWND dialog) {
+                    wchar_t text[64]{};
+                    GetClassNameW(GetWindow(dialog, GW_OWNER), text, 64);
+                    owner_class = text;
+                    GetWindowTextW(dialog, text, 64);
+                    title = text;
+                    Sleep(200);
+                    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                  });
   EXPECT_EQ(finished.exit_code, 0u) << finished.error_output;
   EXPECT_EQ(title, L"Tuckbox");
   EXPECT_EQ(owner_class, L"TuckboxMainWindow");

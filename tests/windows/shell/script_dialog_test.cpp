@@ -58,8 +58,9 @@ std::wstring text_of(HWND window) {
   return text;
 }
 
-// On its own thread: waits for the dialog, notes what it shows, then runs the keys through
-// xdotool on the X display (the dialog must have the keyboard focus for them to arrive).
+// On its own thread: waits for the dialog, notes what it shows, then runs the xdotool commands
+// that press the keys on the X display (the dialog must have the keyboard focus for them to
+// arrive).
 class ScriptDialogDriver {
  public:
   explicit ScriptDialogDriver(std::string keys) {
@@ -91,7 +92,7 @@ class ScriptDialogDriver {
         ReleaseDC(dialog, dc);
       }
       seen_ = seen;
-      (void)xdotool(keys);
+      (void)run_unix(keys);
       // A dialog that ignored the keys is closed, so the test fails instead of hanging.
       for (int waits = 0; waits < 250 && IsWindow(dialog); ++waits) Sleep(20);
       if (IsWindow(dialog)) PostMessageW(dialog, WM_CLOSE, 0, 0);
@@ -161,15 +162,29 @@ TEST_F(ScriptDialogTest, KeysGiveThePageTheAnswersOfItsOwnDialogs) {
     ScriptDialogAnswer answer;
   };
   const Case cases[] = {
-      {"alert", {ScriptDialogKind::Alert, "Could not move report.txt", ""}, "key Return", {true, ""}},
-      {"confirm, Enter", {ScriptDialogKind::Confirm, "Remove the category \"Files\"?", ""},
-       "key Return", {true, ""}},
-      {"confirm, Escape", {ScriptDialogKind::Confirm, "Remove?", ""}, "key Escape", {false, ""}},
-      {"prompt kept", {ScriptDialogKind::Prompt, "Category name:", "Files"}, "key Return",
+      {"alert",
+       {ScriptDialogKind::Alert, "Could not move report.txt", ""},
+       "xdotool key Return",
+       {true, ""}},
+      {"confirm, Enter",
+       {ScriptDialogKind::Confirm, "Remove the category \"Files\"?", ""},
+       "xdotool key Return",
+       {true, ""}},
+      {"confirm, Escape",
+       {ScriptDialogKind::Confirm, "Remove?", ""},
+       "xdotool key Escape",
+       {false, ""}},
+      {"prompt kept",
+       {ScriptDialogKind::Prompt, "Category name:", "Files"},
+       "xdotool key Return",
        {true, "Files"}},
-      {"prompt typed over", {ScriptDialogKind::Prompt, "Category name:", "Files"},
-       "type --delay 50 'Photos 2026' key Return", {true, "Photos 2026"}},
-      {"prompt, Escape", {ScriptDialogKind::Prompt, "Enter number:", "1"}, "key Escape",
+      {"prompt typed over",
+       {ScriptDialogKind::Prompt, "Category name:", "Files"},
+       "xdotool type --delay 50 'Photos 2026'; xdotool key Return",
+       {true, "Photos 2026"}},
+      {"prompt, Escape",
+       {ScriptDialogKind::Prompt, "Enter number:", "1"},
+       "xdotool key Escape",
        {false, ""}},
   };
   RECT owner{};
@@ -203,14 +218,14 @@ TEST_F(ScriptDialogTest, KeysGiveThePageTheAnswersOfItsOwnDialogs) {
 TEST_F(ScriptDialogTest, FollowsTheAppThemeSetting) {
   for (const bool light : {false, true}) {
     const AppTheme theme(light);
-    ScriptDialogDriver driver("key Escape");
+    ScriptDialogDriver driver("xdotool key Escape");
     (void)show_script_dialog(window->hwnd, {ScriptDialogKind::Confirm, "Remove?", ""});
     const std::optional<Seen> seen = driver.finish();
     ASSERT_TRUE(seen.has_value());
-    const int brightest = std::max({GetRValue(seen->background), GetGValue(seen->background),
-                                    GetBValue(seen->background)});
-    const int darkest = std::min({GetRValue(seen->background), GetGValue(seen->background),
-                                  GetBValue(seen->background)});
+    const int brightest = std::max(
+        {GetRValue(seen->background), GetGValue(seen->background), GetBValue(seen->background)});
+    const int darkest = std::min(
+        {GetRValue(seen->background), GetGValue(seen->background), GetBValue(seen->background)});
     if (light) {
       EXPECT_GT(darkest, 0xC0) << "light theme, background " << std::hex << seen->background;
     } else {

@@ -204,11 +204,16 @@ TEST_F(MainWindowTest, AnswersResizeEdgesAroundTheDocumentAndNoneWhenMaximised) 
     LRESULT hit;
   };
   const Case cases[] = {
-      {{r.left, y}, HTLEFT},          {{r.right - 1, y}, HTRIGHT},
-      {{x, r.top + 1}, HTTOP},        {{x, r.bottom - 1}, HTBOTTOM},
-      {{r.left, r.top}, HTTOPLEFT},   {{r.right - 2, r.top}, HTTOPRIGHT},
-      {{r.left + 1, r.bottom - 2}, HTBOTTOMLEFT}, {{r.right - 1, r.bottom - 1}, HTBOTTOMRIGHT},
-      {{x, y}, HTCLIENT},             {{r.left + 40, r.top + 40}, HTCLIENT},
+      {{r.left, y}, HTLEFT},
+      {{r.right - 1, y}, HTRIGHT},
+      {{x, r.top + 1}, HTTOP},
+      {{x, r.bottom - 1}, HTBOTTOM},
+      {{r.left, r.top}, HTTOPLEFT},
+      {{r.right - 2, r.top}, HTTOPRIGHT},
+      {{r.left + 1, r.bottom - 2}, HTBOTTOMLEFT},
+      {{r.right - 1, r.bottom - 1}, HTBOTTOMRIGHT},
+      {{x, y}, HTCLIENT},
+      {{r.left + 40, r.top + 40}, HTCLIENT},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SendMessageW(window->hwnd, WM_NCHITTEST, 0, MAKELPARAM(c.point.x, c.point.y)), c.hit)
@@ -240,8 +245,9 @@ TEST_F(MainWindowTest, ResizingThroughTheEdgesFollowsThePointerDownToTheMinimumS
   const auto drag = [](POINT from, int dx, int dy) {
     const std::string start = std::to_string(from.x) + " " + std::to_string(from.y);
     const std::string step = std::to_string(dx / 2) + " " + std::to_string(dy / 2);
-    return xdotool("mousemove " + start + " sleep 0.3 mousedown 1 sleep 0.3 mousemove_relative -- " +
-                   step + " sleep 0.2 mousemove_relative -- " + step + " sleep 0.3 mouseup 1");
+    return xdotool("mousemove " + start +
+                   " sleep 0.3 mousedown 1 sleep 0.3 mousemove_relative -- " + step +
+                   " sleep 0.2 mousemove_relative -- " + step + " sleep 0.3 mouseup 1");
   };
 
   const RECT before = window_rect();
@@ -258,7 +264,12 @@ TEST_F(MainWindowTest, ResizingThroughTheEdgesFollowsThePointerDownToTheMinimumS
   const int y = (grown.top + grown.bottom) / 2;
   ASSERT_EQ(drag(POINT{grown.left + 1, y}, grown.right - grown.left, 0).exit_code, 0);
   RECT shrunk{};
-  pump_until([&] { return (shrunk = window_rect()).right - shrunk.left == minimum.width; }, 3s);
+  pump_until(
+      [&] {
+        shrunk = window_rect();
+        return shrunk.right - shrunk.left == minimum.width;
+      },
+      3s);
   EXPECT_EQ(shrunk.right - shrunk.left, minimum.width);
   EXPECT_EQ(shrunk.bottom - shrunk.top, grown.bottom - grown.top);
 }
