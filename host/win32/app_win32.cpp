@@ -124,7 +124,12 @@ void forward_drop(App& app, const DropEvent& drop) {
       stream_event = {{"kind", "leave"}};
       break;
   }
-  if (drop.position) stream_event["position"] = {{"x", drop.position->x}, {"y", drop.position->y}};
+  if (drop.position) {
+    // In the page's own pixels: the web view starts inside the resize strip.
+    const RECT page = document_bounds(*app.window);
+    stream_event["position"] = {{"x", drop.position->x - page.left},
+                                {"y", drop.position->y - page.top}};
+  }
   if (app.document.run_script)
     (void)app.document.run_script(call_shell_function("__dragDrop", stream_event));
 }
