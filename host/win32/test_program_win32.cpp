@@ -15,7 +15,8 @@
 // recorded among the replies as {"scriptDialogAnswer": {"accepted": true, "text": "..."}}.
 //
 // TUCKBOX_TEST_CALLS names a file where the stand-in records, one per line, what the program
-// asks of the document host besides messages: "resize L,T,R,B", "moved", "focused".
+// asks of the document host besides messages: "resize L,T,R,B", "moved", "focused" and
+// "script TEXT" for each script it runs in the page.
 #include <windows.h>
 
 #include <filesystem>
@@ -150,6 +151,7 @@ Result<DocumentHost> make_stand_in(const std::shared_ptr<StandIn>& stand_in,
   };
   host.post_message = [stand_in](const std::string& json) { return stand_in->reply(json); };
   host.run_script = [stand_in](const std::string& script) {
+    stand_in->record_call("script " + script);
     stand_in->show("script → " + script);
     return success();
   };

@@ -4,13 +4,13 @@
 
 #include <WebView2.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "host/assets/asset_table.h"
+#include "host/win32/com_object_win32.h"
 #include "host/shared/page_script.h"
 #include "host/win32/hresult_text_win32.h"
 #include "services/platform/wide_text_win32.h"
@@ -22,40 +22,17 @@ using platform::utf8_from_wide;
 using platform::wide_from_utf8;
 
 // mingw has no WRL: a handler object around a std::function, for the SDK's one-method
-// callback interfaces. COM interfaces have no virtual destructor; Release deletes the object
-// through its own type.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+// callback interfaces.
 template <typename Interface, typename... Args>
-class Handler final : public Interface {
+class Handler final : public ComObject<Interface> {
  public:
   Handler(const IID& iid, std::function<HRESULT(Args...)> body)
-      : iid_(iid), body_(std::move(body)) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, iid_)) {
-      *object = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+      : ComObject<Interface>(iid), body_(std::move(body)) {}
   HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return body_(args...); }
 
  private:
-  ~Handler() = default;
-  IID iid_;
   std::function<HRESULT(Args...)> body_;
-  std::atomic<ULONG> references_{1};
 };
-#pragma GCC diagnostic pop
 
 // Owns one COM reference.
 template <typename T>

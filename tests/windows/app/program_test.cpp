@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "host/win32/window_edges.h"
+#include "tests/windows/shell/shell_test_support.h"
 #include "tests/windows/windows_test_support.h"
 
 namespace tuckbox {
@@ -330,6 +333,75 @@ TEST(Program, TellsTheDocumentHostItsAreaAndWhenTheWindowMovesOrTakesTheFocus) {
   EXPECT_EQ(first_resize, expected_resize);
   EXPECT_TRUE(moved) << "moving the window did not reach the document host";
   EXPECT_TRUE(refocused) << "activating the window again did not reach the document host";
+}
+
+// The window's drag-and-drop stream event of the first drop among the scripts the program ran.
+std::optional<json> first_drop(const fs::path& calls) {
+  const std::string call = "__dragDrop(";
+  for (const auto& line : lines_of(calls)) {
+    const size_t start = line.find(call);
+    if (!line.starts_with("script ") || start == std::string::npos) continue;
+    const size_t from = start + call.size();
+    const auto event = json::parse(line.substr(from, line.rfind(");") - from), nullptr, false);
+    if (event.is_object() && event.value("kind", "") == "drop") return event;
+  }
+  return std::nullopt;
+}
+
+TEST(Program, ADropReachesThePageWithThePointerInThePagesOwnPixels) {
+  if (!have_display()) GTEST_SKIP() << "no X server for Wine";
+  const char* drag_source = std::getenv("TUCKBOX_DRAG_SOURCE");
+  if (!drag_source || !*drag_source)
+    GTEST_SKIP() << "TUCKBOX_DRAG_SOURCE (the Linux drag source program) is not set";
+  using shell_test::shell_word;
+  using shell_test::unix_path;
+  TempFolder temp;
+  const fs::path file = temp / L"report.txt";
+  ASSERT_TRUE(windows_test::write_file(file, "x"));
+  const fs::path source_output = temp / L"source.txt";
+  const fs::path source_pid = temp / L"source.pid";
+  ASSERT_TRUE(shell_test::start_unix("echo $$ >" + shell_word(unix_path(source_pid)) +
+                                     "; exec timeout 120 " + shell_word(drag_source) + " " +
+                                     shell_word(unix_path(file)) + " >" +
+                                     shell_word(unix_path(source_output)) + " 2>&1"));
+  struct StopSource {
+    fs::path pid;
+    ~StopSource() { (void)shell_test::run_unix("kill $(cat " + shell_word(unix_path(pid)) + ")"); }
+  } stop_source{source_pid};
+  ASSERT_TRUE(wait_for([&] {
+    return windows_test::read_file(source_output).value_or("").find("ready") != std::string::npos;
+  }));
+
+  const fs::path calls = temp / L"calls.txt";
+  json expected_position;
+  std::optional<json> drop;
+  const Finished finished = run_program(
+      windows_test::from_build_path(TUCKBOX_TEST_PROGRAM),
+      {{L"TUCKBOX_TEST_STAY", L"1"}, {L"TUCKBOX_TEST_CALLS", calls.wstring()}}, temp, {},
+      [&](const PROCESS_INFORMATION& process) {
+        const HWND window = main_window_of(process.dwProcessId);
+        if (window &&
+            shell_test::xdotool("search --sync --onlyvisible --name '^Tuckbox$'").exit_code == 0) {
+          // Dropped 300,200 into the client area: the page begins inside the resize strip.
+          POINT origin{0, 0};
+          ClientToScreen(window, &origin);
+          const int border = win32::scale_to_dpi(win32::kResizeBorder, GetDpiForWindow(window));
+          expected_position = {{"x", 300 - border}, {"y", 200 - border}};
+          std::string steps = "mousemove 60 50 sleep 0.3 mousedown 1";
+          for (int step = 1; step <= 8; ++step) {
+            steps += " mousemove " + std::to_string(60 + (origin.x + 300 - 60) * step / 8) + " " +
+                     std::to_string(50 + (origin.y + 200 - 50) * step / 8) + " sleep 0.05";
+          }
+          (void)shell_test::xdotool(steps + " sleep 0.3 mouseup 1");
+          wait_for([&] { return (drop = first_drop(calls)).has_value(); });
+        }
+        PostThreadMessageW(process.dwThreadId, WM_QUIT, 0, 0);
+      });
+  EXPECT_EQ(finished.exit_code, 0u) << finished.error_output;
+  ASSERT_TRUE(drop.has_value()) << "no drop reached the page";
+  EXPECT_EQ((*drop)["position"], expected_position);
+  const auto path = file.u8string();
+  EXPECT_EQ((*drop)["paths"], json::array({std::string(path.begin(), path.end())}));
 }
 
 }  // namespace
