@@ -10,8 +10,8 @@
 #include <string>
 
 #include "host/assets/asset_table.h"
-#include "host/win32/com_object_win32.h"
 #include "host/shared/page_script.h"
+#include "host/win32/com_object_win32.h"
 #include "host/win32/hresult_text_win32.h"
 #include "services/platform/wide_text_win32.h"
 

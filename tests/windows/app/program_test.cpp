@@ -392,7 +392,14 @@ TEST(Program, ADropReachesThePageWithThePointerInThePagesOwnPixels) {
             steps += " mousemove " + std::to_string(60 + (origin.x + 300 - 60) * step / 8) + " " +
                      std::to_string(50 + (origin.y + 200 - 50) * step / 8) + " sleep 0.05";
           }
-          (void)shell_test::xdotool(steps + " sleep 0.3 mouseup 1");
+          // The drop takes the last position the drag reported: on a busy machine a late one
+          // from the way there, unless the pointer lingers and moves again at the target.
+          const std::string target =
+              std::to_string(origin.x + 300) + " " + std::to_string(origin.y + 200);
+          const std::string beside =
+              std::to_string(origin.x + 301) + " " + std::to_string(origin.y + 200);
+          (void)shell_test::xdotool(steps + " sleep 0.3 mousemove " + beside +
+                                    " sleep 0.3 mousemove " + target + " sleep 0.5 mouseup 1");
           wait_for([&] { return (drop = first_drop(calls)).has_value(); });
         }
         PostThreadMessageW(process.dwThreadId, WM_QUIT, 0, 0);
