@@ -2,6 +2,7 @@
 
 #include <ole2.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "host/win32/fatal_message_win32.h"
 #include "host/win32/main_window_win32.h"
 #include "host/win32/runtime_lookup_win32.h"
+#include "host/win32/script_dialog_win32.h"
 #include "host/win32/tray_win32.h"
 #include "host/win32/window_operations_win32.h"
 #include "services/platform/wide_text_win32.h"
@@ -26,6 +28,7 @@ struct QueuedRequest {
   long long id = 0;
   PageMessage message;
   std::optional<std::string> refusal;
+  std::function<void()> dialog;  // a script dialog the page waits for, shown in its turn
 };
 
 struct App {
@@ -51,6 +54,10 @@ void answer_waiting_requests(App& app) {
   while (!app.requests.empty()) {
     QueuedRequest request = std::move(app.requests.front());
     app.requests.pop_front();
+    if (request.dialog) {
+      request.dialog();
+      continue;
+    }
     const CommandAnswer answer =
         request.refusal ? CommandAnswer{false, *request.refusal}
                         : answer_page_request(request.message.command, request.message.args,
@@ -80,6 +87,18 @@ void on_page_message(App& app, const std::string& json, const std::wstring& sour
   post_queue_pump(*app.window);
 }
 
+// The page waits inside its alert, confirm or prompt; the dialog's own loop must not run inside
+// the web view's event, so it waits in the queue like a request.
+void on_script_dialog(App& app, const ScriptDialogRequest& dialog, ScriptDialogReply reply) {
+  QueuedRequest queued;
+  queued.dialog = [&app, dialog, reply = std::move(reply)] {
+    // The page has gone when the answer cannot be given; nobody is left to tell.
+    (void)reply(show_script_dialog(app.window->hwnd, dialog));
+  };
+  app.requests.push_back(std::move(queued));
+  post_queue_pump(*app.window);
+}
+
 void emit_to_page(App& app, const std::string& event, const nlohmann::json& payload) {
   if (app.document.run_script)
     (void)app.document.run_script(call_shell_function("__emit", event, payload));
@@ -105,7 +124,12 @@ void forward_drop(App& app, const DropEvent& drop) {
       stream_event = {{"kind", "leave"}};
       break;
   }
-  if (drop.position) stream_event["position"] = {{"x", drop.position->x}, {"y", drop.position->y}};
+  if (drop.position) {
+    // In the page's own pixels: the web view starts inside the resize strip.
+    const RECT page = document_bounds(*app.window);
+    stream_event["position"] = {{"x", drop.position->x - page.left},
+                                {"y", drop.position->y - page.top}};
+  }
   if (app.document.run_script)
     (void)app.document.run_script(call_shell_function("__dragDrop", stream_event));
 }
@@ -150,8 +174,15 @@ int run_app(App& app, const AppOptions& options) {
   app.context =
       CommandContext{main_window_facility(*app.window), file_dialog_facility(*app.window)};
   app.backend = make_backend(app);
-  app.window->hooks.resized = [&app](int width, int height) {
-    if (app.document.resize) app.document.resize(RECT{0, 0, width, height});
+  app.window->hooks.resized = [&app](int, int) {
+    if (app.document.resize) app.document.resize(document_bounds(*app.window));
+  };
+  // Failures of these two leave the web view as it was; nothing better can be done with them.
+  app.window->hooks.moved = [&app] {
+    if (app.document.moved) (void)app.document.moved();
+  };
+  app.window->hooks.focused = [&app] {
+    if (app.document.focused) (void)app.document.focused();
   };
   app.window->hooks.queue_posted = [&app] { answer_waiting_requests(app); };
 
@@ -160,6 +191,10 @@ int run_app(App& app, const AppOptions& options) {
   request.user_data_folder = data_folder.value();
   request.events.page_message = [&app](const std::string& json, const std::wstring& source) {
     on_page_message(app, json, source);
+  };
+  request.events.script_dialog = [&app](const ScriptDialogRequest& dialog,
+                                        ScriptDialogReply reply) {
+    on_script_dialog(app, dialog, std::move(reply));
   };
   request.events.content_created = [&app] {
     // The web view's own windows would take the drops: ours go on them too.
@@ -173,9 +208,7 @@ int run_app(App& app, const AppOptions& options) {
   auto document = make_document.value()(request);
   if (!document) return fatal(document.error());
   app.document = std::move(document).value();
-  RECT bounds{};
-  GetClientRect(app.window->hwnd, &bounds);
-  if (app.document.resize) app.document.resize(bounds);
+  if (app.document.resize) app.document.resize(document_bounds(*app.window));
 
   if (auto ready = set_up(app); !ready) return fatal(ready.error());
   // Files dragged in from Explorer; without drops the dock still works, so a refusal is no reason

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "host/win32/script_dialog_win32.h"
 #include "services/base/result.h"
 
 namespace tuckbox::win32 {
@@ -21,6 +22,8 @@ struct DocumentHost {
   std::function<void(const RECT& bounds)> resize;               // the main window's client area
   std::function<Status(const std::string& json)> post_message;  // a web message to the page
   std::function<Status(const std::string& script)> run_script;  // fire and forget
+  std::function<Status()> moved;    // the window moved: popups and menus follow it
+  std::function<Status()> focused;  // the window took the keyboard focus: the page gets it
   std::function<void()> close;
 };
 
@@ -30,6 +33,9 @@ struct DocumentEvents {
   std::function<void(const std::string& json, const std::wstring& source)> page_message;
   // The document's own windows exist (drop targets can be put on them).
   std::function<void()> content_created;
+  // The page called alert, confirm or prompt and waits (not the engine's own dialog). The
+  // program shows it later, from its queue, and replies once.
+  std::function<void(const ScriptDialogRequest& request, ScriptDialogReply reply)> script_dialog;
   // Creating the document failed; the text says what failed and why.
   std::function<void(const std::string& message)> failed;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "host/win32/com_object_win32.h"
 #include "host/win32/hresult_text_win32.h"
 #include "services/platform/wide_text_win32.h"
 
@@ -38,32 +39,12 @@ std::vector<std::string> dropped_paths(IDataObject* data) {
   return paths;
 }
 
-// COM objects end through Release, never through a base pointer's destructor.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 // One object serves every registered window: OLE gives it screen points, and the document
 // wants them relative to the host window's client area, whichever child is under the pointer.
-class FileDropTarget final : public IDropTarget {
+class FileDropTarget final : public ComObject<IDropTarget> {
  public:
-  FileDropTarget(HWND host, DropHandler handler) : host_(host), handler_(std::move(handler)) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDropTarget) {
-      *object = static_cast<IDropTarget*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  FileDropTarget(HWND host, DropHandler handler)
+      : ComObject(IID_IDropTarget), host_(host), handler_(std::move(handler)) {}
 
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL point,
                                       DWORD* effect) override {
@@ -104,7 +85,7 @@ class FileDropTarget final : public IDropTarget {
   }
 
  private:
-  ~FileDropTarget() { cancel_pending_leave(); }
+  ~FileDropTarget() override { cancel_pending_leave(); }
 
   static void CALLBACK deliver_leave(HWND window, UINT, UINT_PTR id, DWORD) {
     KillTimer(window, id);
@@ -133,12 +114,9 @@ class FileDropTarget final : public IDropTarget {
 
   HWND host_;
   DropHandler handler_;
-  ULONG references_ = 1;
   bool active_ = false;
   bool leave_pending_ = false;
 };
-
-#pragma GCC diagnostic pop
 
 }  // namespace
 

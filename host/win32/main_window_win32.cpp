@@ -4,6 +4,7 @@
 #include <shellscalingapi.h>
 
 #include "host/win32/program_icon_win32.h"
+#include "host/win32/window_edges.h"
 #include "host/win32/window_placement.h"
 #include "services/platform/platform.h"
 
@@ -11,6 +12,9 @@ namespace tuckbox::win32 {
 namespace {
 
 constexpr const wchar_t* kWindowClass = L"TuckboxMainWindow";
+// The document's own background (--bg of the page's stylesheet): the resize strip around the
+// web view and the window before the page is drawn show it.
+constexpr COLORREF kDocumentBackground = RGB(0x10, 0x13, 0x1d);
 
 Failure last_system_failure() {
   return fail(platform::system_error_text(platform::last_error_code()));
@@ -45,6 +49,8 @@ void cover_whole_window(HWND hwnd, NCCALCSIZE_PARAMS& params) {
   client.bottom -= y;
 }
 
+int resize_border(HWND hwnd) { return scale_to_dpi(kResizeBorder, window_dpi(hwnd)); }
+
 LRESULT CALLBACK main_window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* window =
@@ -69,6 +75,16 @@ LRESULT CALLBACK main_window_procedure(HWND hwnd, UINT message, WPARAM wparam, L
         return 0;
       }
       break;
+    case WM_NCHITTEST: {
+      // The client area is the whole window; only the strip around the web view is ours to
+      // answer (the web view's windows take the mouse everywhere else).
+      RECT rect{};
+      GetWindowRect(hwnd, &rect);
+      const Point point{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+      return static_cast<LRESULT>(hit_test_edges(point,
+                                                 Rect{rect.left, rect.top, rect.right, rect.bottom},
+                                                 resize_border(hwnd), IsZoomed(hwnd)));
+    }
     case WM_GETMINMAXINFO: {
       const Size minimum = scale_to_dpi(kMainWindowMinimumSize, window_dpi(hwnd));
       auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
@@ -94,6 +110,7 @@ LRESULT CALLBACK main_window_procedure(HWND hwnd, UINT message, WPARAM wparam, L
       if (window->hooks.moved) window->hooks.moved();
       return 0;
     case WM_SETFOCUS:
+      // Activation ends here too: DefWindowProc's WM_ACTIVATE gives the window the focus.
       if (window->hooks.focused) window->hooks.focused();
       return 0;
     case kQueueMessage:
@@ -114,8 +131,9 @@ Status register_window_class(HINSTANCE instance, HICON icon) {
   window_class.cbSize = sizeof window_class;
   window_class.lpfnWndProc = main_window_procedure;
   window_class.hInstance = instance;
-  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));    // IDC_ARROW
+  static const HBRUSH background = CreateSolidBrush(kDocumentBackground);  // lives with the class
+  window_class.hbrBackground = background ? background : reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   window_class.lpszClassName = kWindowClass;
   window_class.hIcon =
       icon ? icon
@@ -209,6 +227,14 @@ Status start_window_drag(const MainWindow& window) {
     return last_system_failure();
   }
   return success();
+}
+
+RECT document_bounds(const MainWindow& window) {
+  RECT client{};
+  if (!window.hwnd || !GetClientRect(window.hwnd, &client)) return client;
+  const Rect area = document_area(Rect{client.left, client.top, client.right, client.bottom},
+                                  resize_border(window.hwnd), IsZoomed(window.hwnd));
+  return RECT{area.left, area.top, area.right, area.bottom};
 }
 
 void post_queue_pump(const MainWindow& window) {

@@ -51,6 +51,8 @@ void hide_main_window(const MainWindow& window);
 Status set_always_on_top(const MainWindow& window, bool enabled);
 // The system's move loop from the press of the primary button that is still held down.
 Status start_window_drag(const MainWindow& window);
+// Where the web view goes in the client area: all of it but the resize strip at the edges.
+RECT document_bounds(const MainWindow& window);
 // Wakes the queue pump of the main thread; safe from any thread.
 void post_queue_pump(const MainWindow& window);
 

@@ -2,17 +2,19 @@
 # drops and file dialogs, as one static library that the program links.
 add_library(tuckbox_win32_parts STATIC
   "${CMAKE_CURRENT_LIST_DIR}/window_placement.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/window_edges.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/main_window_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/program_icon_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/tray_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/drop_target_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/file_dialogs_win32.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/script_dialog_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/hresult_text_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/facilities_win32.cpp"
 )
 target_include_directories(tuckbox_win32_parts PUBLIC "${PROJECT_SOURCE_DIR}")
 # user32/gdi32: windows and DPI; shell32: tray and HDROP; ole32/uuid: drops and dialogs;
-# dwmapi: the shadow; shcore: monitor DPI.
+# dwmapi: the shadow and dark title bars; shcore: monitor DPI; advapi32: the app theme.
 target_link_libraries(tuckbox_win32_parts
-  PUBLIC tuckbox_services user32 gdi32 shell32 ole32 uuid dwmapi shcore
+  PUBLIC tuckbox_services user32 gdi32 shell32 ole32 uuid dwmapi shcore advapi32
   PRIVATE tuckbox_warnings)

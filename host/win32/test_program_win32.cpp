@@ -9,6 +9,14 @@
 // posted while a document event is still being delivered is recorded as
 // {"answeredInsideEvent": true}. Once every message with an id has its reply the program exits,
 // unless TUCKBOX_TEST_STAY=1 (for looking at the window).
+//
+// A line {"scriptDialog": {"kind": "alert"|"confirm"|"prompt", "message": "...", "defaultText":
+// "..."}} stands for the page calling alert, confirm or prompt; the answer the program gives is
+// recorded among the replies as {"scriptDialogAnswer": {"accepted": true, "text": "..."}}.
+//
+// TUCKBOX_TEST_CALLS names a file where the stand-in records, one per line, what the program
+// asks of the document host besides messages: "resize L,T,R,B", "moved", "focused" and
+// "script TEXT" for each script it runs in the page.
 #include <windows.h>
 
 #include <filesystem>
@@ -40,6 +48,7 @@ struct StandIn {
   DocumentEvents events;
   std::vector<nlohmann::json> lines;
   std::wstring replies_path;
+  std::wstring calls_path;
   size_t expected = 0;
   size_t received = 0;
   bool delivering = false;
@@ -58,8 +67,36 @@ struct StandIn {
     out << line << '\n';
   }
 
+  void record_call(const std::string& call) const {
+    if (calls_path.empty()) return;
+    std::ofstream out(std::filesystem::path(calls_path), std::ios::app | std::ios::binary);
+    out << call << '\n';
+  }
+
+  void open_script_dialog(const nlohmann::json& line) {
+    ScriptDialogRequest request;
+    const std::string kind = line.value("kind", "alert");
+    request.kind = kind == "prompt"    ? ScriptDialogKind::Prompt
+                   : kind == "confirm" ? ScriptDialogKind::Confirm
+                                       : ScriptDialogKind::Alert;
+    request.message = line.value("message", "");
+    request.default_text = line.value("defaultText", "");
+    show("page → " + kind + ": " + request.message);
+    delivering = true;
+    events.script_dialog(request, [this](const ScriptDialogAnswer& answer) {
+      return reply(nlohmann::json{
+          {"scriptDialogAnswer", {{"accepted", answer.accepted}, {"text", answer.text}}}}
+                       .dump());
+    });
+    delivering = false;
+  }
+
   void deliver_all() {
     for (const auto& line : lines) {
+      if (line.contains("scriptDialog")) {
+        open_script_dialog(line["scriptDialog"]);
+        continue;
+      }
       const std::wstring source = line.contains("source")
                                       ? platform::wide_from_utf8(line["source"].get<std::string>())
                                       : kDocumentUri;
@@ -91,6 +128,7 @@ Result<DocumentHost> make_stand_in(const std::shared_ptr<StandIn>& stand_in,
 
   const std::wstring requests_path = environment(L"TUCKBOX_TEST_REQUESTS");
   stand_in->replies_path = environment(L"TUCKBOX_TEST_REPLIES");
+  stand_in->calls_path = environment(L"TUCKBOX_TEST_CALLS");
   stand_in->stay = environment(L"TUCKBOX_TEST_STAY") == L"1";
   std::ifstream in(std::filesystem::path(requests_path), std::ios::binary);
   for (std::string line; std::getline(in, line);) {
@@ -98,18 +136,31 @@ Result<DocumentHost> make_stand_in(const std::shared_ptr<StandIn>& stand_in,
     auto parsed = nlohmann::json::parse(line, nullptr, false);
     if (parsed.is_discarded()) return fail("Unreadable test request line: " + line);
     const auto& message = parsed.value("message", nlohmann::json());
-    if (message.is_object() && message.contains("id")) ++stand_in->expected;
+    if ((message.is_object() && message.contains("id")) || parsed.contains("scriptDialog"))
+      ++stand_in->expected;
     stand_in->lines.push_back(std::move(parsed));
   }
 
   DocumentHost host;
   host.resize = [stand_in](const RECT& bounds) {
+    stand_in->record_call("resize " + std::to_string(bounds.left) + "," +
+                          std::to_string(bounds.top) + "," + std::to_string(bounds.right) + "," +
+                          std::to_string(bounds.bottom));
     MoveWindow(stand_in->text, bounds.left, bounds.top, bounds.right - bounds.left,
                bounds.bottom - bounds.top, TRUE);
   };
   host.post_message = [stand_in](const std::string& json) { return stand_in->reply(json); };
   host.run_script = [stand_in](const std::string& script) {
+    stand_in->record_call("script " + script);
     stand_in->show("script → " + script);
+    return success();
+  };
+  host.moved = [stand_in] {
+    stand_in->record_call("moved");
+    return success();
+  };
+  host.focused = [stand_in] {
+    stand_in->record_call("focused");
     return success();
   };
   host.close = [] {};

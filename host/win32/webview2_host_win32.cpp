@@ -4,7 +4,6 @@
 
 #include <WebView2.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +11,7 @@
 
 #include "host/assets/asset_table.h"
 #include "host/shared/page_script.h"
+#include "host/win32/com_object_win32.h"
 #include "host/win32/hresult_text_win32.h"
 #include "services/platform/wide_text_win32.h"
 
@@ -22,40 +22,17 @@ using platform::utf8_from_wide;
 using platform::wide_from_utf8;
 
 // mingw has no WRL: a handler object around a std::function, for the SDK's one-method
-// callback interfaces. COM interfaces have no virtual destructor; Release deletes the object
-// through its own type.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+// callback interfaces.
 template <typename Interface, typename... Args>
-class Handler final : public Interface {
+class Handler final : public ComObject<Interface> {
  public:
   Handler(const IID& iid, std::function<HRESULT(Args...)> body)
-      : iid_(iid), body_(std::move(body)) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, iid_)) {
-      *object = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+      : ComObject<Interface>(iid), body_(std::move(body)) {}
   HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return body_(args...); }
 
  private:
-  ~Handler() = default;
-  IID iid_;
   std::function<HRESULT(Args...)> body_;
-  std::atomic<ULONG> references_{1};
 };
-#pragma GCC diagnostic pop
 
 // Owns one COM reference.
 template <typename T>
@@ -107,6 +84,7 @@ std::string asset_path(const std::wstring& uri) {
 struct WebView2State {
   DocumentEvents events;
   HWND window = nullptr;
+  RECT bounds{};  // the latest the program asked for; the control may come after it
   Ref<ICoreWebView2Environment> environment;
   Ref<ICoreWebView2Controller> controller;
   Ref<ICoreWebView2> webview;
@@ -115,6 +93,13 @@ struct WebView2State {
     if (events.failed) events.failed(hresult_text(what, result));
   }
 };
+
+Status give_focus(WebView2State& state) {
+  if (!state.controller) return success();  // the control takes it when it comes
+  const HRESULT moved = state.controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  if (FAILED(moved)) return fail(hresult_text("Could not give the page the focus", moved));
+  return success();
+}
 
 HRESULT serve_asset(WebView2State& state, ICoreWebView2WebResourceRequestedEventArgs* args) {
   Ref<ICoreWebView2WebResourceRequest> request;
@@ -145,6 +130,61 @@ HRESULT serve_asset(WebView2State& state, ICoreWebView2WebResourceRequestedEvent
   return args->put_Response(response.get());
 }
 
+ScriptDialogKind script_dialog_kind(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) {
+  switch (kind) {
+    case COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT:
+      return ScriptDialogKind::Alert;
+    case COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT:
+      return ScriptDialogKind::Prompt;
+    default:  // confirm, and the question before leaving the page
+      return ScriptDialogKind::Confirm;
+  }
+}
+
+// The page waits until the deferral completes; the program shows the dialog later, from its
+// queue, and the reply then accepts (confirm true, prompt text) or leaves it dismissed.
+HRESULT open_script_dialog(const std::shared_ptr<WebView2State>& state,
+                           ICoreWebView2ScriptDialogOpeningEventArgs* args) {
+  COREWEBVIEW2_SCRIPT_DIALOG_KIND kind{};
+  HRESULT result = args->get_Kind(&kind);
+  if (FAILED(result)) return result;
+  ScriptDialogRequest request;
+  request.kind = script_dialog_kind(kind);
+  LPWSTR text = nullptr;
+  result = args->get_Message(&text);
+  request.message = utf8_from_wide(take_text(text));
+  if (FAILED(result)) return result;
+  text = nullptr;
+  result = args->get_DefaultText(&text);
+  request.default_text = utf8_from_wide(take_text(text));
+  if (FAILED(result)) return result;
+  Ref<ICoreWebView2Deferral> deferral;
+  result = args->GetDeferral(deferral.out());
+  if (FAILED(result)) return result;
+  if (!state->events.script_dialog) return deferral->Complete();
+
+  args->AddRef();
+  Ref<ICoreWebView2ScriptDialogOpeningEventArgs> kept;
+  *kept.out() = args;
+  state->events.script_dialog(
+      request,
+      [kept, deferral, prompt = request.kind == ScriptDialogKind::Prompt](
+          const ScriptDialogAnswer& answer) -> Status {
+        HRESULT answered = S_OK;
+        if (answer.accepted && prompt)
+          answered = kept->put_ResultText(wide_from_utf8(answer.text).c_str());
+        if (SUCCEEDED(answered) && answer.accepted) answered = kept->Accept();
+        // Completed whatever happened before, or the page would wait for ever.
+        const HRESULT completed = deferral->Complete();
+        if (FAILED(answered))
+          return fail(hresult_text("Could not answer the page's dialog", answered));
+        if (FAILED(completed))
+          return fail(hresult_text("Could not close the page's dialog", completed));
+        return success();
+      });
+  return S_OK;
+}
+
 HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
   ICoreWebView2* webview = state->webview.get();
   EventRegistrationToken token{};
@@ -154,6 +194,8 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
   if (SUCCEEDED(result)) result = settings->put_IsZoomControlEnabled(FALSE);
   if (SUCCEEDED(result)) result = settings->put_AreDevToolsEnabled(FALSE);
   if (SUCCEEDED(result)) result = settings->put_IsStatusBarEnabled(FALSE);
+  // The program shows alert, confirm and prompt itself (ScriptDialogOpening below).
+  if (SUCCEEDED(result)) result = settings->put_AreDefaultScriptDialogsEnabled(FALSE);
   if (FAILED(result)) return result;
 
   const std::wstring filter = std::wstring(kDocumentOrigin) + L"*";
@@ -187,6 +229,16 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
             if (state->events.page_message)
               state->events.page_message(utf8_from_wide(json_text), source_uri);
             return S_OK;
+          }),
+      &token);
+  if (FAILED(result)) return result;
+
+  result = webview->add_ScriptDialogOpening(
+      new Handler<ICoreWebView2ScriptDialogOpeningEventHandler, ICoreWebView2*,
+                  ICoreWebView2ScriptDialogOpeningEventArgs*>(
+          IID_ICoreWebView2ScriptDialogOpeningEventHandler,
+          [state](ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
+            return open_script_dialog(state, args);
           }),
       &token);
   if (FAILED(result)) return result;
@@ -225,13 +277,14 @@ HRESULT on_controller(const std::shared_ptr<WebView2State>& state, HRESULT creat
   *state->controller.out() = controller;
   HRESULT result = controller->get_CoreWebView2(state->webview.out());
   if (FAILED(result)) return state->fail("Could not reach the WebView2 control", result), S_OK;
-  RECT bounds{};
-  GetClientRect(state->window, &bounds);
-  result = controller->put_Bounds(bounds);
+  result = controller->put_Bounds(state->bounds);
   if (FAILED(result)) return state->fail("Could not size the WebView2 control", result), S_OK;
   result = attach_handlers(state);
   if (FAILED(result)) return state->fail("Could not set up the WebView2 control", result), S_OK;
   if (state->events.content_created) state->events.content_created();
+  // The window took the focus before the control existed: hand it on now (a page without the
+  // focus still works, so a failure is no reason to stop).
+  if (GetFocus() == state->window) (void)give_focus(*state);
 
   // The interface must exist before the page's own script runs: navigate once it is in place.
   const std::wstring script = wide_from_utf8(shell_interface_script(ShellPlatform::Windows));
@@ -291,9 +344,17 @@ Result<DocumentHost> create_webview2_host(const WebViewRuntime& runtime,
 
   DocumentHost host;
   host.resize = [state](const RECT& bounds) {
+    state->bounds = bounds;
     if (state->controller)
       state->controller->put_Bounds(bounds);  // a failed resize keeps the old size
   };
+  host.moved = [state]() -> Status {
+    if (!state->controller) return success();  // nothing shown yet that could follow
+    const HRESULT told = state->controller->NotifyParentWindowPositionChanged();
+    if (FAILED(told)) return fail(hresult_text("Could not tell the web view it moved", told));
+    return success();
+  };
+  host.focused = [state] { return give_focus(*state); };
   host.post_message = [state](const std::string& json) -> Status {
     if (!state->webview) return fail("the document is not loaded yet");
     const HRESULT posted = state->webview->PostWebMessageAsJson(wide_from_utf8(json).c_str());

@@ -26,4 +26,12 @@ Rect place_main_window(const Rect& work_area, unsigned dpi) {
   return {left, top, left + width, top + height};
 }
 
+Rect centre_over(const Rect& over, Size size, const Rect& work_area) {
+  int left = over.left + (over.width() - size.width) / 2;
+  int top = over.top + (over.height() - size.height) / 2;
+  left = std::max(work_area.left, std::min(left, work_area.right - size.width));
+  top = std::max(work_area.top, std::min(top, work_area.bottom - size.height));
+  return {left, top, left + size.width, top + size.height};
+}
+
 }  // namespace tuckbox::win32

@@ -33,4 +33,8 @@ Size scale_to_dpi(Size logical, unsigned dpi);
 // the title bar above the top edge).
 Rect place_main_window(const Rect& work_area, unsigned dpi);
 
+// A window of this size centred over another (a dialog over its owner), then moved into the work
+// area; one larger than the work area keeps its top left corner inside it.
+Rect centre_over(const Rect& over, Size size, const Rect& work_area);
+
 }  // namespace tuckbox::win32

@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "host/win32/window_edges.h"
+#include "tests/windows/shell/shell_test_support.h"
 #include "tests/windows/windows_test_support.h"
 
 namespace tuckbox {
@@ -59,10 +64,12 @@ std::wstring text_of_children(HWND window) {
 
 // Starts the program with extra environment variables and its standard error in a file. When
 // on_dialog is given, it is called with the first dialog window (class #32770) the program
-// shows. Fails the test and ends the program after a minute.
+// shows; while_running is called once the process has started. Fails the test and ends the
+// program after a minute.
 Finished run_program(const fs::path& program,
                      const std::vector<std::pair<std::wstring, std::wstring>>& variables,
-                     const TempFolder& temp, const std::function<void(HWND)>& on_dialog = {}) {
+                     const TempFolder& temp, const std::function<void(HWND)>& on_dialog = {},
+                     const std::function<void(const PROCESS_INFORMATION&)>& while_running = {}) {
   for (const auto& [name, value] : variables) SetEnvironmentVariableW(name.c_str(), value.c_str());
   const fs::path error_path = temp / L"stderr.txt";
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -83,6 +90,7 @@ Finished run_program(const fs::path& program,
     ADD_FAILURE() << "could not start " << program << ", error " << GetLastError();
     return finished;
   }
+  if (while_running) while_running(process);
   bool dialog_seen = false;
   for (int waited = 0; WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT; ++waited) {
     if (on_dialog && !dialog_seen) {
@@ -106,6 +114,49 @@ Finished run_program(const fs::path& program,
   finished.error_output = windows_test::read_file(error_path).value_or("");
   if (on_dialog && !dialog_seen) ADD_FAILURE() << "no message box was shown";
   return finished;
+}
+
+// Pumps this thread's messages until the condition holds or ten seconds pass.
+template <typename Condition>
+bool wait_for(Condition condition) {
+  for (int waited = 0; waited < 500; ++waited) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    if (condition()) return true;
+    Sleep(20);
+  }
+  return condition();
+}
+
+HWND main_window_of(DWORD process) {
+  HWND found = nullptr;
+  wait_for([&] {
+    for (HWND window : windows_of(process)) {
+      wchar_t class_name[64];
+      GetClassNameW(window, class_name, 64);
+      if (std::wstring(class_name) == L"TuckboxMainWindow") found = window;
+    }
+    return found != nullptr;
+  });
+  return found;
+}
+
+std::vector<std::string> lines_of(const fs::path& path) {
+  std::vector<std::string> lines;
+  const std::string text = windows_test::read_file(path).value_or("");
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// JSON lines as values: key order is the writer's.
+std::string normalised_json_lines(const fs::path& path) {
+  std::string normalised;
+  for (const auto& line : lines_of(path)) normalised += json::parse(line).dump() + "\n";
+  return normalised;
 }
 
 // Wine draws windows through X: test-windows.sh gives it a private X server.
@@ -195,16 +246,169 @@ TEST(Program, AnswersPageRequestsInOrderThroughTheBridgeOutsideDocumentEvents) {
                    {L"TUCKBOX_TEST_REPLIES", (temp / L"replies.jsonl").wstring()}},
                   temp);
   EXPECT_EQ(finished.exit_code, 0u) << finished.error_output;
-  // Replies are compared as JSON values line by line: key order is the host's.
-  std::string replies = windows_test::read_file(temp / L"replies.jsonl").value_or("");
-  std::string normalised;
-  for (size_t start = 0; start < replies.size();) {
-    const size_t end = replies.find('\n', start);
-    normalised += json::parse(replies.substr(start, end - start)).dump() + "\n";
-    start = end == std::string::npos ? replies.size() : end + 1;
-  }
-  EXPECT_EQ(normalised, expected);
+  EXPECT_EQ(normalised_json_lines(temp / L"replies.jsonl"), expected);
   EXPECT_TRUE(fs::exists(temp / L"to \u00e9t\u00e9" / L"note.txt"));
+}
+
+TEST(Program, ShowsThePagesDialogsInTheirTurnOwnedByTheMainWindow) {
+  if (!have_display()) GTEST_SKIP() << "no X server for Wine";
+  TempFolder temp;
+  const json prompt = {
+      {"scriptDialog",
+       {{"kind", "prompt"}, {"message", "Category name:"}, {"defaultText", "Files"}}}};
+  const json request = {{"message", {{"id", 1}, {"command", "plugin:app|version"}}}};
+  ASSERT_TRUE(windows_test::write_file(temp / L"requests.jsonl",
+                                       prompt.dump() + "\n" + request.dump() + "\n"));
+  std::wstring owner_class;
+  std::wstring title;
+  const Finished finished =
+      run_program(windows_test::from_build_path(TUCKBOX_TEST_PROGRAM),
+                  {{L"TUCKBOX_TEST_REQUESTS", (temp / L"requests.jsonl").wstring()},
+                   {L"TUCKBOX_TEST_REPLIES", (temp / L"replies.jsonl").wstring()}},
+                  temp, [&](HWND dialog) {
+                    wchar_t text[64]{};
+                    GetClassNameW(GetWindow(dialog, GW_OWNER), text, 64);
+                    owner_class = text;
+                    GetWindowTextW(dialog, text, 64);
+                    title = text;
+                    Sleep(200);
+                    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                  });
+  EXPECT_EQ(finished.exit_code, 0u) << finished.error_output;
+  EXPECT_EQ(title, L"Tuckbox");
+  EXPECT_EQ(owner_class, L"TuckboxMainWindow");
+  // Answered from the queue (not inside the page's event), before the request that came after.
+  EXPECT_EQ(normalised_json_lines(temp / L"replies.jsonl"),
+            json({{"scriptDialogAnswer", {{"accepted", true}, {"text", "Files"}}}}).dump() + "\n" +
+                json({{"tuckboxReply", 1}, {"ok", true}, {"value", "0.1.18"}}).dump() + "\n");
+}
+
+TEST(Program, TellsTheDocumentHostItsAreaAndWhenTheWindowMovesOrTakesTheFocus) {
+  if (!have_display()) GTEST_SKIP() << "no X server for Wine";
+  TempFolder temp;
+  const fs::path calls = temp / L"calls.txt";
+  const auto count = [&](const std::string& call) {
+    const auto lines = lines_of(calls);
+    return std::count(lines.begin(), lines.end(), call);
+  };
+  std::string first_resize;
+  std::string expected_resize;
+  bool moved = false;
+  bool refocused = false;
+  const Finished finished = run_program(
+      windows_test::from_build_path(TUCKBOX_TEST_PROGRAM),
+      {{L"TUCKBOX_TEST_STAY", L"1"}, {L"TUCKBOX_TEST_CALLS", calls.wstring()}}, temp, {},
+      [&](const PROCESS_INFORMATION& process) {
+        const HWND window = main_window_of(process.dwProcessId);
+        if (window && wait_for([&] { return count("focused") >= 1; })) {
+          const auto lines = lines_of(calls);
+          const auto resize = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.starts_with("resize ");
+          });
+          if (resize != lines.end()) first_resize = *resize;
+          // The document area leaves the resize strip free at every edge.
+          RECT client{};
+          GetClientRect(window, &client);
+          const int border = win32::scale_to_dpi(win32::kResizeBorder, GetDpiForWindow(window));
+          expected_resize = "resize " + std::to_string(border) + "," + std::to_string(border) +
+                            "," + std::to_string(client.right - border) + "," +
+                            std::to_string(client.bottom - border);
+
+          SetWindowPos(window, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+          moved = wait_for([&] { return count("moved") >= 1; });
+
+          const auto focuses = count("focused");
+          const HWND other = CreateWindowExW(0, L"STATIC", L"elsewhere", WS_POPUP | WS_VISIBLE, 0,
+                                             0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+          SetForegroundWindow(other);
+          wait_for([&] { return GetForegroundWindow() == other; });
+          SetForegroundWindow(window);
+          refocused = wait_for([&] { return count("focused") > focuses; });
+          DestroyWindow(other);
+        }
+        PostThreadMessageW(process.dwThreadId, WM_QUIT, 0, 0);  // as the tray's Exit ends it
+      });
+  EXPECT_EQ(finished.exit_code, 0u) << finished.error_output;
+  EXPECT_FALSE(expected_resize.empty()) << "no main window, or it never took the focus";
+  EXPECT_EQ(first_resize, expected_resize);
+  EXPECT_TRUE(moved) << "moving the window did not reach the document host";
+  EXPECT_TRUE(refocused) << "activating the window again did not reach the document host";
+}
+
+// The window's drag-and-drop stream event of the first drop among the scripts the program ran.
+std::optional<json> first_drop(const fs::path& calls) {
+  const std::string call = "__dragDrop(";
+  for (const auto& line : lines_of(calls)) {
+    const size_t start = line.find(call);
+    if (!line.starts_with("script ") || start == std::string::npos) continue;
+    const size_t from = start + call.size();
+    const auto event = json::parse(line.substr(from, line.rfind(");") - from), nullptr, false);
+    if (event.is_object() && event.value("kind", "") == "drop") return event;
+  }
+  return std::nullopt;
+}
+
+TEST(Program, ADropReachesThePageWithThePointerInThePagesOwnPixels) {
+  if (!have_display()) GTEST_SKIP() << "no X server for Wine";
+  const char* drag_source = std::getenv("TUCKBOX_DRAG_SOURCE");
+  if (!drag_source || !*drag_source)
+    GTEST_SKIP() << "TUCKBOX_DRAG_SOURCE (the Linux drag source program) is not set";
+  using shell_test::shell_word;
+  using shell_test::unix_path;
+  TempFolder temp;
+  const fs::path file = temp / L"report.txt";
+  ASSERT_TRUE(windows_test::write_file(file, "x"));
+  const fs::path source_output = temp / L"source.txt";
+  const fs::path source_pid = temp / L"source.pid";
+  ASSERT_TRUE(shell_test::start_unix("echo $$ >" + shell_word(unix_path(source_pid)) +
+                                     "; exec timeout 120 " + shell_word(drag_source) + " " +
+                                     shell_word(unix_path(file)) + " >" +
+                                     shell_word(unix_path(source_output)) + " 2>&1"));
+  struct StopSource {
+    fs::path pid;
+    ~StopSource() { (void)shell_test::run_unix("kill $(cat " + shell_word(unix_path(pid)) + ")"); }
+  } stop_source{source_pid};
+  ASSERT_TRUE(wait_for([&] {
+    return windows_test::read_file(source_output).value_or("").find("ready") != std::string::npos;
+  }));
+
+  const fs::path calls = temp / L"calls.txt";
+  json expected_position;
+  std::optional<json> drop;
+  const Finished finished = run_program(
+      windows_test::from_build_path(TUCKBOX_TEST_PROGRAM),
+      {{L"TUCKBOX_TEST_STAY", L"1"}, {L"TUCKBOX_TEST_CALLS", calls.wstring()}}, temp, {},
+      [&](const PROCESS_INFORMATION& process) {
+        const HWND window = main_window_of(process.dwProcessId);
+        if (window &&
+            shell_test::xdotool("search --sync --onlyvisible --name '^Tuckbox$'").exit_code == 0) {
+          // Dropped 300,200 into the client area: the page begins inside the resize strip.
+          POINT origin{0, 0};
+          ClientToScreen(window, &origin);
+          const int border = win32::scale_to_dpi(win32::kResizeBorder, GetDpiForWindow(window));
+          expected_position = {{"x", 300 - border}, {"y", 200 - border}};
+          std::string steps = "mousemove 60 50 sleep 0.3 mousedown 1";
+          for (int step = 1; step <= 8; ++step) {
+            steps += " mousemove " + std::to_string(60 + (origin.x + 300 - 60) * step / 8) + " " +
+                     std::to_string(50 + (origin.y + 200 - 50) * step / 8) + " sleep 0.05";
+          }
+          // The drop takes the last position the drag reported: on a busy machine a late one
+          // from the way there, unless the pointer lingers and moves again at the target.
+          const std::string target =
+              std::to_string(origin.x + 300) + " " + std::to_string(origin.y + 200);
+          const std::string beside =
+              std::to_string(origin.x + 301) + " " + std::to_string(origin.y + 200);
+          (void)shell_test::xdotool(steps + " sleep 0.3 mousemove " + beside +
+                                    " sleep 0.3 mousemove " + target + " sleep 0.5 mouseup 1");
+          wait_for([&] { return (drop = first_drop(calls)).has_value(); });
+        }
+        PostThreadMessageW(process.dwThreadId, WM_QUIT, 0, 0);
+      });
+  EXPECT_EQ(finished.exit_code, 0u) << finished.error_output;
+  ASSERT_TRUE(drop.has_value()) << "no drop reached the page";
+  EXPECT_EQ((*drop)["position"], expected_position);
+  const auto path = file.u8string();
+  EXPECT_EQ((*drop)["paths"], json::array({std::string(path.begin(), path.end())}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The main window under Wine: size and placement at two DPIs, the minimum size, the frameless
-// client area, close hiding it with its content kept, always on top and the move drag.
+// client area and its resize edges, close hiding it with its content kept, always on top and the
+// move drag.
 
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "host/win32/main_window_win32.h"
+#include "host/win32/window_edges.h"
 #include "host/win32/window_placement.h"
 #include "tests/windows/shell/shell_test_support.h"
 
@@ -184,6 +186,92 @@ TEST_F(MainWindowTest, TellsTheHooksAboutItsChangesAndQueuedWork) {
   // Posted from another thread, as the web view's handlers may; handled on this one.
   std::thread([&] { post_queue_pump(*window); }).join();
   EXPECT_TRUE(pump_until([&] { return pumps == 1; }));
+}
+
+TEST_F(MainWindowTest, AnswersResizeEdgesAroundTheDocumentAndNoneWhenMaximised) {
+  // A child window over the document's area stands in for the web view, which takes the mouse
+  // wherever it lies.
+  const RECT area = document_bounds(*window);
+  const HWND web_view = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, area.left,
+                                        area.top, area.right - area.left, area.bottom - area.top,
+                                        window->hwnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(web_view, nullptr);
+  const RECT r = window_rect();
+  const int x = (r.left + r.right) / 2;
+  const int y = (r.top + r.bottom) / 2;
+  struct Case {
+    POINT point;
+    LRESULT hit;
+  };
+  const Case cases[] = {
+      {{r.left, y}, HTLEFT},
+      {{r.right - 1, y}, HTRIGHT},
+      {{x, r.top + 1}, HTTOP},
+      {{x, r.bottom - 1}, HTBOTTOM},
+      {{r.left, r.top}, HTTOPLEFT},
+      {{r.right - 2, r.top}, HTTOPRIGHT},
+      {{r.left + 1, r.bottom - 2}, HTBOTTOMLEFT},
+      {{r.right - 1, r.bottom - 1}, HTBOTTOMRIGHT},
+      {{x, y}, HTCLIENT},
+      {{r.left + 40, r.top + 40}, HTCLIENT},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SendMessageW(window->hwnd, WM_NCHITTEST, 0, MAKELPARAM(c.point.x, c.point.y)), c.hit)
+        << c.point.x << "," << c.point.y;
+    // At an edge the mouse reaches the main window itself, not the web view.
+    POINT client = c.point;
+    ScreenToClient(window->hwnd, &client);
+    EXPECT_EQ(ChildWindowFromPointEx(window->hwnd, client, CWP_SKIPINVISIBLE),
+              c.hit == HTCLIENT ? web_view : window->hwnd)
+        << c.point.x << "," << c.point.y;
+  }
+
+  ShowWindow(window->hwnd, SW_MAXIMIZE);
+  pump_messages();
+  ASSERT_TRUE(IsZoomed(window->hwnd));
+  RECT client{};
+  GetClientRect(window->hwnd, &client);
+  const RECT maximised_area = document_bounds(*window);
+  EXPECT_TRUE(EqualRect(&maximised_area, &client)) << "the web view covers the whole window";
+  POINT corner{0, 0};
+  ClientToScreen(window->hwnd, &corner);
+  EXPECT_EQ(SendMessageW(window->hwnd, WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)), HTCLIENT);
+}
+
+TEST_F(MainWindowTest, ResizingThroughTheEdgesFollowsThePointerDownToTheMinimumSize) {
+  // The presses must reach the window itself, so it has to be on the X screen first.
+  const ProgramRun mapped = xdotool("search --sync --onlyvisible --name '^Tuckbox$'");
+  ASSERT_EQ(mapped.exit_code, 0) << mapped.output;
+  const auto drag = [](POINT from, int dx, int dy) {
+    const std::string start = std::to_string(from.x) + " " + std::to_string(from.y);
+    const std::string step = std::to_string(dx / 2) + " " + std::to_string(dy / 2);
+    return xdotool("mousemove " + start +
+                   " sleep 0.3 mousedown 1 sleep 0.3 mousemove_relative -- " + step +
+                   " sleep 0.2 mousemove_relative -- " + step + " sleep 0.3 mouseup 1");
+  };
+
+  const RECT before = window_rect();
+  ASSERT_EQ(drag(POINT{before.right - 2, before.bottom - 2}, 60, 40).exit_code, 0);
+  RECT grown{};
+  pump_until([&] { return (grown = window_rect()).bottom - before.bottom == 40; }, 3s);
+  EXPECT_EQ(grown.right - before.right, 60);
+  EXPECT_EQ(grown.bottom - before.bottom, 40);
+  EXPECT_EQ(grown.left, before.left);
+  EXPECT_EQ(grown.top, before.top);
+
+  // The left edge dragged past the right one stops at the minimum width.
+  const Size minimum = scale_to_dpi(kMainWindowMinimumSize, window_dpi(window->hwnd));
+  const int y = (grown.top + grown.bottom) / 2;
+  ASSERT_EQ(drag(POINT{grown.left + 1, y}, grown.right - grown.left, 0).exit_code, 0);
+  RECT shrunk{};
+  pump_until(
+      [&] {
+        shrunk = window_rect();
+        return shrunk.right - shrunk.left == minimum.width;
+      },
+      3s);
+  EXPECT_EQ(shrunk.right - shrunk.left, minimum.width);
+  EXPECT_EQ(shrunk.bottom - shrunk.top, grown.bottom - grown.top);
 }
 
 TEST_F(MainWindowTest, AlwaysOnTopTogglesTheTopmostStyle) {
