@@ -79,7 +79,9 @@ wine cmd /c exit 0 </dev/null >/dev/null 2>&1
 prepared=$(date +%s)
 
 status=0
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300 || status=$?
+# Two storage tests fill every numbered name (9,999 files); under Wine on a busy machine that
+# alone has taken up to five minutes.
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600 || status=$?
 finished=$(date +%s)
 
 if [ -f "$build/host/win32/tuckbox.exe" ]; then
