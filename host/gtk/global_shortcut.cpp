@@ -3,6 +3,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
+#undef Status  // Xlib's macro; Status below is the program's own
 
 #include <cstdlib>
 #include <optional>
@@ -127,13 +128,14 @@ GdkFilterReturn on_root_event(GdkXEvent* native, GdkEvent*, gpointer data) {
   const auto* event = static_cast<XEvent*>(native);
   auto& grab = current_grab;
   if (!grab || (event->type != KeyPress && event->type != KeyRelease)) return GDK_FILTER_CONTINUE;
-  if (static_cast<int>(event->xkey.keycode) != grab->keycode ||
-      (event->xkey.state & ~grab->lock_masks & 0xff) != grab->modifiers) {
-    return GDK_FILTER_CONTINUE;
-  }
+  if (static_cast<int>(event->xkey.keycode) != grab->keycode) return GDK_FILTER_CONTINUE;
+  // The modifiers may come up before the key does: its release alone ends the press.
   if (event->type == KeyRelease) {
     grab->key_down = false;
-    return GDK_FILTER_REMOVE;
+    return GDK_FILTER_CONTINUE;
+  }
+  if ((event->xkey.state & ~grab->lock_masks & 0xff) != grab->modifiers) {
+    return GDK_FILTER_CONTINUE;
   }
   if (grab->key_down) return GDK_FILTER_REMOVE;
   grab->key_down = true;
@@ -150,11 +152,11 @@ GdkFilterReturn on_root_event(GdkXEvent* native, GdkEvent*, gpointer data) {
 
 Status set_global_shortcut(Shell& shell, std::string_view text) {
   GdkDisplay* display = gdk_display_get_default();
-  if (current_grab) {
-    if (display && GDK_IS_X11_DISPLAY(display)) ungrab(display, *current_grab);
+  if (text.empty()) {
+    if (current_grab && display && GDK_IS_X11_DISPLAY(display)) ungrab(display, *current_grab);
     current_grab.reset();
+    return success();
   }
-  if (text.empty()) return success();
 
   auto parsed = parse_global_shortcut(text);
   if (!parsed) return fail(parsed.error());
@@ -168,10 +170,15 @@ Status set_global_shortcut(Shell& shell, std::string_view text) {
   grab.keycode = XKeysymToKeycode(xdisplay, shortcut.x11_keysym);
   if (grab.keycode == 0) return fail("no key of this keyboard is " + shortcut.key);
   grab.modifiers = x_modifiers(display, shortcut.modifiers);
-  unsigned num_lock = XkbKeysymToModifiers(xdisplay, 0xff7f /* Num_Lock */);
+  unsigned num_lock = XkbKeysymToModifiers(xdisplay, 0xff7f /* XK_Num_Lock */);
   if (num_lock == 0) num_lock = Mod2Mask;
   grab.lock_masks = num_lock | LockMask;
+  if (current_grab && current_grab->keycode == grab.keycode &&
+      current_grab->modifiers == grab.modifiers) {
+    return success();  // already ours: grabbing again would be refused as taken
+  }
 
+  // The new grab first: a refused one leaves the shortcut before in force.
   const Window root = gdk_x11_get_default_root_xwindow();
   gdk_x11_display_error_trap_push(display);
   for_each_lock_combination(grab.lock_masks, [&](unsigned extra) {
@@ -190,6 +197,7 @@ Status set_global_shortcut(Shell& shell, std::string_view text) {
     gdk_window_add_filter(gdk_get_default_root_window(), on_root_event, &shell);
     filtering = true;
   }
+  if (current_grab) ungrab(display, *current_grab);
   current_grab = std::move(grab);
   return success();
 }

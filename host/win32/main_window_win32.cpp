@@ -96,6 +96,9 @@ LRESULT CALLBACK main_window_procedure(HWND hwnd, UINT message, WPARAM wparam, L
     case WM_SETFOCUS:
       if (window->hooks.focused) window->hooks.focused();
       return 0;
+    case WM_HOTKEY:
+      if (window->hooks.hot_key) window->hooks.hot_key();
+      return 0;
     case kQueueMessage:
       if (window->hooks.queue_posted) window->hooks.queue_posted();
       return 0;

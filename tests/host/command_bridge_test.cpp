@@ -20,7 +20,8 @@ const std::vector<std::string> kCommandNames{
     "get_desktop_dir", "move_to_storage",   "copy_to_folder",     "move_out_of_storage",
     "scan_storage",    "launch_target",     "reveal_target",      "open_storage_folder",
     "pick_file",       "pick_folder",       "pick_storage_dir",   "pick_folder_for_export",
-    "hide_window",     "set_always_on_top", "start_window_drag",  "get_target_icon"};
+    "hide_window",     "set_always_on_top", "start_window_drag",  "get_target_icon",
+    "set_global_shortcut", "get_start_at_login", "set_start_at_login"};
 
 CommandAnswer run(std::string_view name, const json& args, const CommandContext& context = {}) {
   return run_command(name, args, context);
@@ -214,6 +215,23 @@ TEST(CommandBridge, HandsTheWindowToTheWindowCommands) {
 
   // Without a window hiding still succeeds.
   EXPECT_TRUE(run("hide_window", json::object()).ok);
+}
+
+TEST(CommandBridge, HandsTheShortcutTextToTheWindowAndPrefixesItsRefusal) {
+  std::vector<std::string> asked;
+  CommandContext context;
+  context.window.set_global_shortcut = [&](std::string_view text) -> Status {
+    asked.emplace_back(text);
+    if (text == "Ctrl+Alt+T") return fail("Ctrl+Alt+T is taken by another program");
+    return success();
+  };
+  EXPECT_TRUE(run("set_global_shortcut", {{"shortcut", ""}}, context).value.is_null());
+  expect_failure(run("set_global_shortcut", {{"shortcut", "Ctrl+Alt+T"}}, context),
+                 "Could not set the global shortcut: Ctrl+Alt+T is taken by another program");
+  EXPECT_EQ(asked, (std::vector<std::string>{"", "Ctrl+Alt+T"}));
+  // tuckbox-invoke has no window to grab keys for.
+  expect_failure(run("set_global_shortcut", {{"shortcut", "Ctrl+Alt+T"}}),
+                 "Could not set the global shortcut: global shortcuts need the program's window");
 }
 
 }  // namespace
