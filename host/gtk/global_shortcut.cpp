@@ -44,9 +44,9 @@ bool session_is_wayland(GdkDisplay* display) {
 unsigned real_modifier(GdkKeymap* keymap, GdkModifierType virtual_modifier, unsigned fallback) {
   auto mapped = virtual_modifier;
   gdk_keymap_map_virtual_modifiers(keymap, &mapped);
-  const unsigned real = static_cast<unsigned>(mapped) &
-                        (ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask |
-                         Mod4Mask | Mod5Mask);
+  const unsigned real =
+      static_cast<unsigned>(mapped) &
+      (ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask);
   return real != 0 ? real : fallback;
 }
 

@@ -8,11 +8,20 @@ std::string escaped_value(std::string_view text) {
   std::string value;
   for (const char c : text) {
     switch (c) {
-      case '\\': value += "\\\\"; break;
-      case '\n': value += "\\n"; break;
-      case '\t': value += "\\t"; break;
-      case '\r': value += "\\r"; break;
-      default: value += c;
+      case '\\':
+        value += "\\\\";
+        break;
+      case '\n':
+        value += "\\n";
+        break;
+      case '\t':
+        value += "\\t";
+        break;
+      case '\r':
+        value += "\\r";
+        break;
+      default:
+        value += c;
     }
   }
   return value;
@@ -45,8 +54,8 @@ std::string autostart_entry_text(std::string_view name, std::string_view icon,
                                  std::string_view program) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
-         "Name=" + escaped_value(name) + "\n" +
-         "Exec=" + desktop_exec_argument(program) + "\n" +
+         "Name=" +
+         escaped_value(name) + "\n" + "Exec=" + desktop_exec_argument(program) + "\n" +
          "Icon=" + escaped_value(icon) + "\n" +
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";

@@ -54,8 +54,8 @@ Status set_login_start(const LoginStartEntry& entry, bool enabled) {
   if (enabled) {
     const fs::path program = TRY(running_program_path());
     TRY(create_folders(user.parent_path()));
-    return replace_file_atomically(
-        user, autostart_entry_text(entry.name, entry.id, path_text(program)));
+    return replace_file_atomically(user,
+                                   autostart_entry_text(entry.name, entry.id, path_text(program)));
   }
   if (system_entry_path(entry)) {
     TRY(create_folders(user.parent_path()));

@@ -21,8 +21,7 @@ Failure registry_failure(LSTATUS code) { return fail(system_error_text(static_ca
 // A value that is not there (nor its key) counts as removed.
 Status delete_value(const wchar_t* key, const std::wstring& name) {
   const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, key, name.c_str());
-  if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ||
-      status == ERROR_PATH_NOT_FOUND) {
+  if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND) {
     return success();
   }
   return registry_failure(status);
@@ -70,9 +69,9 @@ Status set_login_start(const LoginStartEntry& entry, bool enabled) {
   }
   const fs::path program = TRY(running_program_path());
   const std::wstring command = L"\"" + program.native() + L"\"";
-  const LSTATUS status = RegSetKeyValueW(
-      HKEY_CURRENT_USER, kRunKey, name.c_str(), REG_SZ, command.c_str(),
-      static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+  const LSTATUS status =
+      RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, name.c_str(), REG_SZ, command.c_str(),
+                      static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
   if (status != ERROR_SUCCESS) return registry_failure(status);
   // A switch-off from Task Manager would otherwise keep it off.
   return delete_value(kApprovedKey, name);

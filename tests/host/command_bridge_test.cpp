@@ -20,8 +20,7 @@ const std::vector<std::string> kCommandNames{
     "get_desktop_dir", "move_to_storage",   "copy_to_folder",     "move_out_of_storage",
     "scan_storage",    "launch_target",     "reveal_target",      "open_storage_folder",
     "pick_file",       "pick_folder",       "pick_storage_dir",   "pick_folder_for_export",
-    "hide_window",     "set_always_on_top", "start_window_drag",  "get_target_icon",
-    "set_global_shortcut", "get_start_at_login", "set_start_at_login"};
+    "hide_window",     "set_always_on_top", "start_window_drag",  "get_target_icon"};
 
 CommandAnswer run(std::string_view name, const json& args, const CommandContext& context = {}) {
   return run_command(name, args, context);

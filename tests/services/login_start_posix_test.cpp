@@ -2,7 +2,6 @@
 // read back after other programs changed it, and removed; its Exec quoting as a table.
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -75,13 +74,16 @@ TEST_F(LoginStart, EnablingWritesTheEntryForThisProgramAndDisablingRemovesIt) {
   EXPECT_FALSE(enabled());
   ASSERT_TRUE(set_start_at_login(true).ok());
   const std::string program = fs::read_symlink("/proc/self/exe").string();
-  EXPECT_EQ(read_file(user_entry()), "[Desktop Entry]\n"
-                                     "Type=Application\n"
-                                     "Name=Tuckbox\n"
-                                     "Exec=\"" + program + "\"\n"
-                                     "Icon=com.velmora.tuckbox\n"
-                                     "Terminal=false\n"
-                                     "X-GNOME-Autostart-enabled=true\n");
+  EXPECT_EQ(read_file(user_entry()),
+            "[Desktop Entry]\n"
+            "Type=Application\n"
+            "Name=Tuckbox\n"
+            "Exec=\"" +
+                program +
+                "\"\n"
+                "Icon=com.velmora.tuckbox\n"
+                "Terminal=false\n"
+                "X-GNOME-Autostart-enabled=true\n");
   EXPECT_TRUE(enabled());
   EXPECT_FALSE(fs::exists(testing::test_home() / ".config" / "com.velmora.tuckbox"))
       << "the setting lives in the system's place, not beside the config";
@@ -129,8 +131,8 @@ TEST_F(LoginStart, CommandsAnswerTheStateAndFailWithTheirPrefix) {
   fs::create_directories(user_entry());  // a folder where the entry should be
   const auto unreadable = run_command("get_start_at_login", nlohmann::json::object(), context);
   EXPECT_FALSE(unreadable.ok);
-  EXPECT_EQ(unreadable.value.get<std::string>().rfind("Could not read the login start setting: ", 0),
-            0u)
+  EXPECT_EQ(
+      unreadable.value.get<std::string>().rfind("Could not read the login start setting: ", 0), 0u)
       << unreadable.value;
 }
 

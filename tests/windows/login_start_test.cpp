@@ -31,9 +31,9 @@ std::wstring run_value() {
 
 void set_approved(BYTE first) {
   BYTE state[12]{first};
-  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kApproved, L"Tuckbox", REG_BINARY, state,
-                            sizeof state),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegSetKeyValueW(HKEY_CURRENT_USER, kApproved, L"Tuckbox", REG_BINARY, state, sizeof state),
+      ERROR_SUCCESS);
 }
 
 // Only a throwaway profile's Run key may be changed (scripts/test-windows.sh's private prefix).

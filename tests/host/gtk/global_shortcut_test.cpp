@@ -15,8 +15,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // X11 whatever the session running the tests is.
-const std::vector<std::pair<std::string, std::string>> kX11Session = {
-    {"WAYLAND_DISPLAY", ""}, {"XDG_SESSION_TYPE", "x11"}};
+const std::vector<std::pair<std::string, std::string>> kX11Session = {{"WAYLAND_DISPLAY", ""},
+                                                                      {"XDG_SESSION_TYPE", "x11"}};
 
 // The other program, started on the test's display; ended with the test.
 class OtherProgram {
@@ -115,10 +115,12 @@ TEST(GlobalShortcut, ACombinationAnotherProgramHoldsIsRefusedAndTheOldOneStays) 
   ASSERT_TRUE(holder.ready());
   ShellSession session(kX11Session);
   EXPECT_EQ(invoke(session, "'set_global_shortcut', {shortcut: 'Alt+F8'}"), R"(["resolved",null])");
-  EXPECT_EQ(invoke(session, "'set_global_shortcut', {shortcut: 'ctrl+alt+y'}"),
-            R"(["rejected","Could not set the global shortcut: Ctrl+Alt+Y is taken by another program"])");
-  EXPECT_EQ(invoke(session, "'set_global_shortcut', {shortcut: 'Shift+Y'}"),
-            R"(["rejected","Could not set the global shortcut: \"Shift+Y\" needs Ctrl, Alt or Super"])");
+  EXPECT_EQ(
+      invoke(session, "'set_global_shortcut', {shortcut: 'ctrl+alt+y'}"),
+      R"(["rejected","Could not set the global shortcut: Ctrl+Alt+Y is taken by another program"])");
+  EXPECT_EQ(
+      invoke(session, "'set_global_shortcut', {shortcut: 'Shift+Y'}"),
+      R"(["rejected","Could not set the global shortcut: \"Shift+Y\" needs Ctrl, Alt or Super"])");
   press("alt+F8");  // still in force
   EXPECT_EQ(window_state(session, "[false,false]"), "[false,false]");
 }

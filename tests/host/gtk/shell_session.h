@@ -24,7 +24,8 @@ class ShellSession {
  public:
   // Starts the program with a fresh home (and these variables besides) and waits for the first
   // render.
-  explicit ShellSession(const std::vector<std::pair<std::string, std::string>>& extra_environment = {});
+  explicit ShellSession(
+      const std::vector<std::pair<std::string, std::string>>& extra_environment = {});
   ~ShellSession();
   ShellSession(const ShellSession&) = delete;
   ShellSession& operator=(const ShellSession&) = delete;
