@@ -28,9 +28,10 @@ struct GlobalShortcutGrab {
 // The one grab of the program, if any; only the main thread touches it.
 std::optional<GlobalShortcutGrab> current_grab;
 
+// Starting the program again from the desktop's own shortcut settings is no way out: that
+// gives a second dock.
 constexpr std::string_view kWaylandRefusal =
-    "global shortcuts need the desktop's portal on Wayland, which Tuckbox does not use yet; set "
-    "a shortcut in the desktop's keyboard settings that starts Tuckbox instead";
+    "global shortcuts need the desktop's portal on Wayland, which Tuckbox cannot use yet";
 
 bool session_is_wayland(GdkDisplay* display) {
   if (!GDK_IS_X11_DISPLAY(display)) return true;
