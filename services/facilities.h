@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "services/base/result.h"
 
@@ -29,6 +30,9 @@ struct WindowFacility {
   std::function<void()> hide_main_window;  // errors are ignored
   std::function<Status(bool enabled)> set_always_on_top;
   std::function<Status()> start_drag;
+  // Registers the shortcut that shows or hides the main window ("" removes it); the refusal
+  // says why in the user's words ("Ctrl+Alt+T is taken by another program").
+  std::function<Status(std::string_view shortcut)> set_global_shortcut;
 };
 
 // Passed by const reference to every command; the command-line tool passes an empty one.

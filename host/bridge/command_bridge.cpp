@@ -14,7 +14,9 @@
 #include "services/config_snapshots.h"
 #include "services/config_store.h"
 #include "services/dialog_commands.h"
+#include "services/global_shortcut.h"
 #include "services/launcher.h"
+#include "services/login_start.h"
 #include "services/reveal.h"
 #include "services/storage_locations.h"
 #include "services/storage_scan.h"
@@ -116,6 +118,7 @@ struct Supply<const DialogFacility&> {
 // A command's value as JSON: nothing as null, a path or text as a string, a dialog's choice as
 // a string or null, StorageEntry lists as arrays of records.
 Answer encode(Done) { return nullptr; }
+Answer encode(bool value) { return value; }
 Answer encode(std::string text) { return text; }
 Answer encode(std::optional<std::string> chosen) {
   if (!chosen) return nullptr;
@@ -224,7 +227,7 @@ struct Command {
 // The command table: every command the document may call, with its argument keys in the order
 // they are taken. Argument types come from the body's parameters: std::string_view is a JSON
 // string, bool a JSON boolean; a facility parameter comes from the context.
-constexpr std::array<Command, 22> kCommands{{
+constexpr std::array<Command, 25> kCommands{{
     {"load_config", run<load_config>},
     {"save_config", run<save_config, "configJson">},
     {"open_config_folder", run<open_config_folder>},
@@ -247,6 +250,9 @@ constexpr std::array<Command, 22> kCommands{{
     {"get_target_icon", run<get_target_icon, "target">},
     {"list_config_snapshots", run<list_config_snapshots>},
     {"read_config_snapshot", run<read_config_snapshot, "name">},
+    {"set_global_shortcut", run<set_global_shortcut, "shortcut">},
+    {"get_start_at_login", run<get_start_at_login>},
+    {"set_start_at_login", run<set_start_at_login, "enabled">},
 }};
 
 const Command* find_command(std::string_view name) {

@@ -1,5 +1,7 @@
 #include "host/gtk/window_operations.h"
 
+#include "host/gtk/global_shortcut.h"
+
 namespace tuckbox::gtk {
 namespace {
 
@@ -67,6 +69,9 @@ WindowFacility window_facility(Shell& shell) {
     return success();
   };
   window.start_drag = [target] { return start_move_drag(*target); };
+  window.set_global_shortcut = [target](std::string_view text) {
+    return set_global_shortcut(*target, text);
+  };
   return window;
 }
 

@@ -10,6 +10,7 @@
 #include "host/shared/page_script.h"
 #include "host/win32/drop_target_win32.h"
 #include "host/win32/facilities_win32.h"
+#include "host/win32/global_shortcut_win32.h"
 #include "host/win32/fatal_message_win32.h"
 #include "host/win32/main_window_win32.h"
 #include "host/win32/runtime_lookup_win32.h"
@@ -185,6 +186,7 @@ int run_app(App& app, const AppOptions& options) {
     if (app.document.focused) (void)app.document.focused();
   };
   app.window->hooks.queue_posted = [&app] { answer_waiting_requests(app); };
+  app.window->hooks.hot_key = [&app] { toggle_main_window(*app.window); };
 
   DocumentHostRequest request;
   request.window = app.window->hwnd;

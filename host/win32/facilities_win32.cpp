@@ -1,6 +1,7 @@
 #include "host/win32/facilities_win32.h"
 
 #include "host/win32/file_dialogs_win32.h"
+#include "host/win32/global_shortcut_win32.h"
 
 namespace tuckbox::win32 {
 
@@ -11,6 +12,9 @@ WindowFacility main_window_facility(const MainWindow& window) {
     return set_always_on_top(window, enabled);
   };
   facility.start_drag = [&window] { return start_window_drag(window); };
+  facility.set_global_shortcut = [&window](std::string_view text) {
+    return set_global_shortcut(window, text);
+  };
   return facility;
 }
 

@@ -113,6 +113,9 @@ LRESULT CALLBACK main_window_procedure(HWND hwnd, UINT message, WPARAM wparam, L
       // Activation ends here too: DefWindowProc's WM_ACTIVATE gives the window the focus.
       if (window->hooks.focused) window->hooks.focused();
       return 0;
+    case WM_HOTKEY:
+      if (window->hooks.hot_key) window->hooks.hot_key();
+      return 0;
     case kQueueMessage:
       if (window->hooks.queue_posted) window->hooks.queue_posted();
       return 0;

@@ -21,6 +21,7 @@ struct MainWindowHooks {
   std::function<void(unsigned dpi)> dpi_changed;       // after the window took its new rectangle
   std::function<void()> moved;                         // the web view repositions its popups
   std::function<void()> focused;                       // the web view takes the keyboard focus
+  std::function<void()> hot_key;                       // the global shortcut was pressed
 };
 
 struct MainWindow {

@@ -18,3 +18,6 @@ target_include_directories(tuckbox_win32_parts PUBLIC "${PROJECT_SOURCE_DIR}")
 target_link_libraries(tuckbox_win32_parts
   PUBLIC tuckbox_services user32 gdi32 shell32 ole32 uuid dwmapi shcore advapi32
   PRIVATE tuckbox_warnings)
+# The global shortcut (RegisterHotKey); its text is read by the shared parser.
+target_sources(tuckbox_win32_parts PRIVATE "${CMAKE_CURRENT_LIST_DIR}/global_shortcut_win32.cpp")
+target_link_libraries(tuckbox_win32_parts PUBLIC tuckbox_shell_shared)

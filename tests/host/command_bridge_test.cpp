@@ -218,5 +218,22 @@ TEST(CommandBridge, HandsTheWindowToTheWindowCommands) {
   EXPECT_TRUE(run("hide_window", json::object()).ok);
 }
 
+TEST(CommandBridge, HandsTheShortcutTextToTheWindowAndPrefixesItsRefusal) {
+  std::vector<std::string> asked;
+  CommandContext context;
+  context.window.set_global_shortcut = [&](std::string_view text) -> Status {
+    asked.emplace_back(text);
+    if (text == "Ctrl+Alt+T") return fail("Ctrl+Alt+T is taken by another program");
+    return success();
+  };
+  EXPECT_TRUE(run("set_global_shortcut", {{"shortcut", ""}}, context).value.is_null());
+  expect_failure(run("set_global_shortcut", {{"shortcut", "Ctrl+Alt+T"}}, context),
+                 "Could not set the global shortcut: Ctrl+Alt+T is taken by another program");
+  EXPECT_EQ(asked, (std::vector<std::string>{"", "Ctrl+Alt+T"}));
+  // tuckbox-invoke has no window to grab keys for.
+  expect_failure(run("set_global_shortcut", {{"shortcut", "Ctrl+Alt+T"}}),
+                 "Could not set the global shortcut: global shortcuts need the program's window");
+}
+
 }  // namespace
 }  // namespace tuckbox

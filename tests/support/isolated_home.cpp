@@ -117,6 +117,7 @@ void isolate_home() {
 
   set_variable("HOME", home);
   set_variable("XDG_CONFIG_HOME", home / ".config");
+  set_variable("XDG_CONFIG_DIRS", root() / "system-config");  // not the machine's /etc/xdg
   set_variable("XDG_DATA_HOME", home / ".local" / "share");
   set_variable("XDG_CACHE_HOME", home / ".cache");
   set_variable("XDG_STATE_HOME", home / ".local" / "state");

@@ -8,6 +8,7 @@ import { createIconLoader } from './target-icons.js';
 import { createView } from './view.js';
 import { installPageListeners, itemMenu, wireElements } from './wiring.js';
 import { installKeyboard } from './keyboard.js';
+import { applySavedShortcut, installDesktopSettings } from './desktop-settings.js';
 
 // Version-4 UUIDs; randomUUID needs a secure context, so fall back to getRandomValues.
 function newId() {
@@ -36,10 +37,12 @@ const app = createApp({
 
 installPageListeners(app);
 installKeyboard(app, { openItemMenu: itemMenu });
+const desktopSettings = installDesktopSettings(app, window);
 const icons = createIconLoader(app, window);
 app.onRendered = (root) => {
   wireElements(app, root);
   icons.watch(root);
+  desktopSettings.rendered(root);
 };
 app.onCardsAdded = (root) => icons.watch(root);
-runStartup(app);
+runStartup(app).then(() => applySavedShortcut(app));

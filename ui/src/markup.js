@@ -7,6 +7,7 @@ import { iconFor, isInStorage } from './rules.js';
 import { activeGroup } from './state.js';
 import { ACROSS_LIMIT, otherMatches } from './search-across.js';
 import { savedLayoutsSection } from './saved-layouts.js';
+import { desktopSettingsMarkup } from './desktop-section.js';
 
 // The window-drag marker on the top bar's elements, part of the page's fixed markup. No host
 // reads it: the press handler of pointer-drag.js moves the window.
@@ -91,7 +92,7 @@ function toolbar(config, transient) {
   );
 }
 
-function settingsPanel(settings, transient) {
+function settingsPanel(settings, app) {
   return (
     `<section class="settings-panel">` +
     `<div class="settings-intro"><h3>Dedicated storage area</h3>` +
@@ -105,7 +106,8 @@ function settingsPanel(settings, transient) {
     button('configBtn', 'Config Folder') +
     `</div>` +
     `<div class="check-row">Drag/drop always moves local files/folders into storage. Manual adds can still link or move.</div>` +
-    savedLayoutsSection(transient.savedLayouts) +
+    savedLayoutsSection(app.transient.savedLayouts) +
+    desktopSettingsMarkup(app) +
     `</section>`
   );
 }
@@ -230,7 +232,7 @@ export function renderMarkup(app, logoSrc = '', { cardLimit = Infinity } = {}) {
     groupsPane(config, group) +
     `<section class="panel">` +
     toolbar(config, transient) +
-    (settings.showSettings ? settingsPanel(settings, transient) : '') +
+    (settings.showSettings ? settingsPanel(settings, app) : '') +
     (settings.showAbout ? aboutPanel(logoSrc) : '') +
     `<div class="panel-head"><div class="panel-title"><h2>${esc(group.name)}</h2>` +
     `<p class="hint">${PANEL_HINT}</p></div>` +

@@ -81,7 +81,9 @@ std::string run_on_display(const std::vector<std::string>& argv) {
   return text;
 }
 
-ShellSession::ShellSession() : home_(make_temporary_home()) {
+ShellSession::ShellSession(
+    const std::vector<std::pair<std::string, std::string>>& extra_environment)
+    : home_(make_temporary_home()) {
   std::signal(SIGPIPE, SIG_IGN);  // a program that has ended must fail a write, not end the test
   for (const char* sub : {"config", "data", "cache", "runtime", "Documents"}) {
     std::filesystem::create_directories(home_ / sub);
@@ -104,6 +106,9 @@ ShellSession::ShellSession() : home_(make_temporary_home()) {
   };
   for (const auto& variable : environment) {
     g_subprocess_launcher_setenv(launcher, variable.name, variable.value.c_str(), TRUE);
+  }
+  for (const auto& [name, value] : extra_environment) {
+    g_subprocess_launcher_setenv(launcher, name.c_str(), value.c_str(), TRUE);
   }
   GError* error = nullptr;
   process_ = g_subprocess_launcher_spawn(launcher, &error, TUCKBOX_TEST_PROGRAM, nullptr);

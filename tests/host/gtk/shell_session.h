@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tuckbox::gtk::testing {
@@ -21,7 +22,10 @@ std::string run_on_display(const std::vector<std::string>& argv);
 
 class ShellSession {
  public:
-  ShellSession();  // starts the program with a fresh home and waits for the first render
+  // Starts the program with a fresh home (and these variables besides) and waits for the first
+  // render.
+  explicit ShellSession(
+      const std::vector<std::pair<std::string, std::string>>& extra_environment = {});
   ~ShellSession();
   ShellSession(const ShellSession&) = delete;
   ShellSession& operator=(const ShellSession&) = delete;

@@ -411,5 +411,40 @@ TEST(Program, ADropReachesThePageWithThePointerInThePagesOwnPixels) {
   EXPECT_EQ((*drop)["paths"], json::array({std::string(path.begin(), path.end())}));
 }
 
+// The window lends the shortcut to the command: registered, refused in the user's words, removed.
+TEST(Program, RegistersTheGlobalShortcutForItsWindow) {
+  if (!have_display()) GTEST_SKIP() << "no X server for Wine";
+  TempFolder temp;
+  const auto request = [](int id, const char* shortcut) {
+    return json{{"message",
+                 {{"id", id},
+                  {"command", "set_global_shortcut"},
+                  {"args", {{"shortcut", shortcut}}}}}}
+               .dump() +
+           "\n";
+  };
+  ASSERT_TRUE(windows_test::write_file(
+      temp / L"requests.jsonl",
+      request(1, "Ctrl+Alt+F11") + request(2, "Shift+T") + request(3, "")));
+  const Finished finished =
+      run_program(windows_test::from_build_path(TUCKBOX_TEST_PROGRAM),
+                  {{L"TUCKBOX_TEST_REQUESTS", (temp / L"requests.jsonl").wstring()},
+                   {L"TUCKBOX_TEST_REPLIES", (temp / L"replies.jsonl").wstring()}},
+                  temp);
+  EXPECT_EQ(finished.exit_code, 0u) << finished.error_output;
+  std::vector<json> replies;
+  const std::string text = windows_test::read_file(temp / L"replies.jsonl").value_or("");
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    replies.push_back(json::parse(text.substr(start, end - start)));
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  ASSERT_EQ(replies.size(), 3u) << text;
+  EXPECT_EQ(replies[0]["value"], nullptr);
+  EXPECT_EQ(replies[1]["value"],
+            "Could not set the global shortcut: \"Shift+T\" needs Ctrl, Alt or Super");
+  EXPECT_EQ(replies[2]["value"], nullptr);
+}
+
 }  // namespace
 }  // namespace tuckbox

@@ -1,0 +1,91 @@
+#include "services/platform/autostart_entry_posix.h"
+
+namespace tuckbox::platform {
+namespace {
+
+// A string value: backslash and the control characters the specification names are escaped.
+std::string escaped_value(std::string_view text) {
+  std::string value;
+  for (const char c : text) {
+    switch (c) {
+      case '\\':
+        value += "\\\\";
+        break;
+      case '\n':
+        value += "\\n";
+        break;
+      case '\t':
+        value += "\\t";
+        break;
+      case '\r':
+        value += "\\r";
+        break;
+      default:
+        value += c;
+    }
+  }
+  return value;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string desktop_exec_argument(std::string_view argument) {
+  // Quoted whole; inside the quotes ", `, $ and \ take a backslash, and % is doubled (it
+  // would begin a field code). The string value's own escaping comes on top.
+  std::string quoted = "\"";
+  for (const char c : argument) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    quoted += c;
+    if (c == '%') quoted += '%';
+  }
+  quoted += '"';
+  return escaped_value(quoted);
+}
+
+std::string autostart_entry_text(std::string_view name, std::string_view icon,
+                                 std::string_view program) {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=" +
+         escaped_value(name) + "\n" + "Exec=" + desktop_exec_argument(program) + "\n" +
+         "Icon=" + escaped_value(icon) + "\n" +
+         "Terminal=false\n"
+         "X-GNOME-Autostart-enabled=true\n";
+}
+
+std::string hidden_autostart_entry_text() { return "[Desktop Entry]\nHidden=true\n"; }
+
+bool autostart_entry_enabled(std::string_view text) {
+  bool in_entry = false;
+  bool seen_entry = false;
+  bool enabled = true;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = trimmed(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.front() == '#') continue;
+    if (line.front() == '[') {
+      in_entry = line == "[Desktop Entry]";
+      seen_entry = seen_entry || in_entry;
+      continue;
+    }
+    if (!in_entry) continue;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view key = trimmed(line.substr(0, equals));
+    const std::string_view value = trimmed(line.substr(equals + 1));
+    if (key == "Hidden" && value == "true") enabled = false;
+    if (key == "X-GNOME-Autostart-enabled" && value == "false") enabled = false;
+  }
+  return seen_entry && enabled;
+}
+
+}  // namespace tuckbox::platform

@@ -1,0 +1,25 @@
+#pragma once
+// The text of an XDG autostart entry and what it says, apart from the files (Desktop Entry
+// Specification 1.5, Autostart Specification 0.5).
+
+#include <string>
+#include <string_view>
+
+namespace tuckbox::platform {
+
+// One argument of an Exec key, quoted as the specification asks and escaped as a string
+// value: "/opt/My Apps/tuckbox" → "\"/opt/My Apps/tuckbox\"".
+std::string desktop_exec_argument(std::string_view argument);
+
+// The entry that starts `program` (a path as UTF-8 text) at login.
+std::string autostart_entry_text(std::string_view name, std::string_view icon,
+                                 std::string_view program);
+
+// The entry that switches off an entry of the same id in a system folder.
+std::string hidden_autostart_entry_text();
+
+// False when the entry's [Desktop Entry] group is missing or says Hidden=true or
+// X-GNOME-Autostart-enabled=false, as other settings programs write it.
+bool autostart_entry_enabled(std::string_view text);
+
+}  // namespace tuckbox::platform

@@ -1,0 +1,7 @@
+# Start at login: the autostart entry on Linux (the Windows Run key is tested in tests/windows).
+if(NOT WIN32)
+  add_executable(tuckbox_login_start_tests login_start_posix_test.cpp)
+  target_link_libraries(tuckbox_login_start_tests PRIVATE
+    tuckbox_bridge tuckbox_test_support tuckbox_warnings)
+  gtest_discover_tests(tuckbox_login_start_tests DISCOVERY_TIMEOUT 60)
+endif()
