@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "services/config_store.h"
+#include "services/desktop_listing.h"
 #include "services/dialog_commands.h"
 #include "services/launcher.h"
 #include "services/reveal.h"
@@ -112,6 +113,15 @@ struct Supply<const DialogFacility&> {
   }
 };
 
+template <>
+struct Supply<const DesktopWatchFacility&> {
+  using Value = std::reference_wrapper<const DesktopWatchFacility>;
+  static constexpr bool keyed = false;
+  static Result<Value> take(const Arguments&, std::string_view, const CommandContext& context) {
+    return std::cref(context.desktop_watch);
+  }
+};
+
 // A command's value as JSON: nothing as null, a path or text as a string, a dialog's choice as
 // a string or null, StorageEntry lists as arrays of records.
 Answer encode(Done) { return nullptr; }
@@ -128,6 +138,20 @@ Answer encode(const std::vector<StorageEntry>& entries) {
     record["name"] = entry.name;
     record["path"] = entry.path;
     record["kind"] = entry.kind;
+    list.push_back(std::move(record));
+  }
+  return list;
+}
+
+Answer encode(const std::vector<DesktopEntry>& entries) {
+  Answer list = Answer::array();
+  for (const DesktopEntry& entry : entries) {
+    Answer record = Answer::object();
+    record["name"] = entry.name;
+    record["path"] = entry.path;
+    record["kind"] = entry.kind;
+    record["size"] = entry.size;
+    record["modified"] = entry.modified;
     list.push_back(std::move(record));
   }
   return list;
@@ -210,7 +234,7 @@ struct Command {
 // The command table: every command the document may call, with its argument keys in the order
 // they are taken. Argument types come from the body's parameters: std::string_view is a JSON
 // string, bool a JSON boolean; a facility parameter comes from the context.
-constexpr std::array<Command, 20> kCommands{{
+constexpr std::array<Command, 22> kCommands{{
     {"load_config", run<load_config>},
     {"save_config", run<save_config, "configJson">},
     {"open_config_folder", run<open_config_folder>},
@@ -231,6 +255,8 @@ constexpr std::array<Command, 20> kCommands{{
     {"set_always_on_top", run<set_always_on_top, "enabled">},
     {"start_window_drag", run<start_window_drag>},
     {"get_target_icon", run<get_target_icon, "target">},
+    {"list_desktop", run<list_desktop>},
+    {"watch_desktop", run<watch_desktop, "enabled">},
 }};
 
 const Command* find_command(std::string_view name) {

@@ -126,6 +126,11 @@ Status set_up(App& app) {
   TrayOptions tray;
   tray.actions.show_window = [&app] { show_main_window(*app.window); };
   tray.actions.hide_window = [&app] { hide_main_window(*app.window); };
+  tray.actions.tidy_desktop = [&app] {
+    // The page asks before it moves anything, so the window comes forward first.
+    show_main_window(*app.window);
+    emit_to_page(app, "tuckbox-tidy-desktop", nullptr);
+  };
   tray.actions.quit = exit_app;
   auto created = create_tray(tray);
   if (!created) return fail("error encountered during setup hook: " + created.error());

@@ -20,7 +20,8 @@ const std::vector<std::string> kCommandNames{
     "get_desktop_dir", "move_to_storage",   "copy_to_folder",     "move_out_of_storage",
     "scan_storage",    "launch_target",     "reveal_target",      "open_storage_folder",
     "pick_file",       "pick_folder",       "pick_storage_dir",   "pick_folder_for_export",
-    "hide_window",     "set_always_on_top", "start_window_drag",  "get_target_icon"};
+    "hide_window",     "set_always_on_top", "start_window_drag",  "get_target_icon",
+    "list_desktop",    "watch_desktop"};
 
 CommandAnswer run(std::string_view name, const json& args, const CommandContext& context = {}) {
   return run_command(name, args, context);
@@ -31,7 +32,7 @@ void expect_failure(const CommandAnswer& answer, const std::string& message) {
   EXPECT_EQ(answer.value, nlohmann::ordered_json(message));
 }
 
-TEST(CommandBridge, KnowsExactlyTheTwentyCommands) {
+TEST(CommandBridge, KnowsExactlyTheTwentyTwoCommands) {
   for (const std::string& name : kCommandNames) EXPECT_TRUE(is_host_command(name)) << name;
   for (const char* name : {"", "Load_config", "load_config ", " load_config", "loadConfig",
                            "plugin:window|start_dragging", "save_config\n"}) {
@@ -62,6 +63,7 @@ TEST(CommandBridge, NamesTheFirstMissingKeyInTableOrder) {
       {"reveal_target", {{"Target", "/x"}}, "target"},
       {"open_storage_folder", json::object(), "storageDir"},
       {"set_always_on_top", json::object(), "enabled"},
+      {"watch_desktop", json::object(), "enabled"},
       // Arguments that are not an object have no keys at all.
       {"launch_target", json::array({"/x"}), "target"},
   };
