@@ -10,10 +10,12 @@
 #include "host/win32/drop_target_win32.h"
 #include "host/win32/facilities_win32.h"
 #include "host/win32/fatal_message_win32.h"
+#include "host/win32/folder_watch_win32.h"
 #include "host/win32/main_window_win32.h"
 #include "host/win32/runtime_lookup_win32.h"
 #include "host/win32/tray_win32.h"
 #include "host/win32/window_operations_win32.h"
+#include "services/storage_locations.h"
 #include "services/platform/wide_text_win32.h"
 
 namespace tuckbox::win32 {
@@ -38,6 +40,7 @@ struct App {
   std::deque<QueuedRequest> requests;
   bool answering = false;
   std::optional<std::string> document_failure;
+  FolderWatchHandle desktop_watch;  // while automatic tidying is on
 };
 
 void send_to_page(App& app, const std::string& json) {
@@ -83,6 +86,23 @@ void on_page_message(App& app, const std::string& json, const std::wstring& sour
 void emit_to_page(App& app, const std::string& event, const nlohmann::json& payload) {
   if (app.document.run_script)
     (void)app.document.run_script(call_shell_function("__emit", event, payload));
+}
+
+// The Desktop folder's changes reach the page as "tuckbox-desktop-changed" while the page
+// has automatic tidying on.
+DesktopWatchFacility desktop_watch_facility(App& app) {
+  return DesktopWatchFacility{[&app](bool enabled) -> Status {
+    if (!enabled) {
+      app.desktop_watch.reset();
+      return success();
+    }
+    if (app.desktop_watch) return success();
+    const std::filesystem::path folder = TRY(resolve_desktop_dir());
+    app.desktop_watch = TRY(start_folder_watch(folder, 500, [&app] {
+      emit_to_page(app, "tuckbox-desktop-changed", nullptr);
+    }));
+    return success();
+  }};
 }
 
 // The page hears of a native file drag twice: as the host's events and as the window's own
@@ -153,7 +173,8 @@ int run_app(App& app, const AppOptions& options) {
   if (!window) return fatal(window.error());
   app.window = std::move(window).value();
   app.context =
-      CommandContext{main_window_facility(*app.window), file_dialog_facility(*app.window)};
+      CommandContext{main_window_facility(*app.window), file_dialog_facility(*app.window),
+                     desktop_watch_facility(app)};
   app.backend = make_backend(app);
   app.window->hooks.resized = [&app](int width, int height) {
     if (app.document.resize) app.document.resize(RECT{0, 0, width, height});
