@@ -127,3 +127,21 @@ test('a new entry settles after 30 quiet seconds; a change restarts the wait; ol
   observe(watch, [], 61000);
   assert.deepEqual(settledEntries(watch, 999999), []);
 });
+
+test('the editor shows each rule in order, escaped, and marks one whose category is gone', async () => {
+  const { tidyRulesSection } = await import('../../ui/src/tidy-panel.js');
+  const config = {
+    groups: [{ id: 'images', name: 'Images <&>', items: [] }],
+    tidy: { rules: [
+      { id: 'a', match: 'pattern', value: '"scan*', groupId: 'images' },
+      { id: 'b', match: 'folders', value: '', groupId: 'gone' },
+    ] },
+  };
+  const html = tidyRulesSection(config);
+  assert.ok(html.indexOf('data-tidy-rule-id="a"') < html.indexOf('data-tidy-rule-id="b"'));
+  assert.match(html, /value="&quot;scan\*"/);
+  assert.match(html, /Images &lt;&amp;&gt;/);
+  assert.match(html, /<li class="tidy-rule orphan" data-tidy-rule-id="b">.*<option value="" selected>\(deleted category\)<\/option>.*this rule is skipped/);
+  assert.doesNotMatch(html, /<li class="tidy-rule orphan" data-tidy-rule-id="a">/);
+  assert.match(tidyRulesSection({ groups: [] }), /No rules yet\.[^]*id="tidyAutomaticallyBox">/);
+});

@@ -8,6 +8,7 @@ import { createIconLoader } from './target-icons.js';
 import { createView } from './view.js';
 import { installPageListeners, itemMenu, wireElements } from './wiring.js';
 import { installKeyboard } from './keyboard.js';
+import { installTidy } from './tidy-wiring.js';
 
 // Version-4 UUIDs; randomUUID needs a secure context, so fall back to getRandomValues.
 function newId() {
@@ -36,10 +37,11 @@ const app = createApp({
 
 installPageListeners(app);
 installKeyboard(app, { openItemMenu: itemMenu });
+const tidy = installTidy(app, window);
 const icons = createIconLoader(app, window);
 app.onRendered = (root) => {
   wireElements(app, root);
   icons.watch(root);
 };
 app.onCardsAdded = (root) => icons.watch(root);
-runStartup(app);
+runStartup(app).then(() => tidy.start());

@@ -6,6 +6,7 @@ import { splitAtLastName } from './middle-cut.js';
 import { iconFor, isInStorage } from './rules.js';
 import { activeGroup } from './state.js';
 import { ACROSS_LIMIT, otherMatches } from './search-across.js';
+import { tidyRulesSection } from './tidy-panel.js';
 
 // The window-drag marker on the top bar's elements, part of the page's fixed markup. No host
 // reads it: the press handler of pointer-drag.js moves the window.
@@ -83,6 +84,7 @@ function toolbar(config, transient) {
     button('quickAddBtn', 'Add') +
     button('storageBtn', 'Storage') +
     button('syncTopBtn', 'Sync') +
+    button('tidyBtn', 'Tidy', ' title="Tidy desktop" aria-label="Tidy desktop"') +
     `<span class="spacer"></span>` +
     button('viewBtn', esc(viewModeName(config.settings.viewMode))) +
     button('topBtn', 'Top', activeClass(Boolean(config.settings.alwaysOnTop))) +
@@ -90,7 +92,7 @@ function toolbar(config, transient) {
   );
 }
 
-function settingsPanel(settings) {
+function settingsPanel(settings, config) {
   return (
     `<section class="settings-panel">` +
     `<div class="settings-intro"><h3>Dedicated storage area</h3>` +
@@ -104,6 +106,7 @@ function settingsPanel(settings) {
     button('configBtn', 'Config Folder') +
     `</div>` +
     `<div class="check-row">Drag/drop always moves local files/folders into storage. Manual adds can still link or move.</div>` +
+    tidyRulesSection(config) +
     `</section>`
   );
 }
@@ -228,7 +231,7 @@ export function renderMarkup(app, logoSrc = '', { cardLimit = Infinity } = {}) {
     groupsPane(config, group) +
     `<section class="panel">` +
     toolbar(config, transient) +
-    (settings.showSettings ? settingsPanel(settings) : '') +
+    (settings.showSettings ? settingsPanel(settings, config) : '') +
     (settings.showAbout ? aboutPanel(logoSrc) : '') +
     `<div class="panel-head"><div class="panel-title"><h2>${esc(group.name)}</h2>` +
     `<p class="hint">${PANEL_HINT}</p></div>` +

@@ -48,6 +48,7 @@ import { setDragging } from './drop-hooks.js';
 import { handleCategoryDrop, handleWebDrop } from './web-drop.js';
 import { activeGroup } from './state.js';
 import { undo } from './undo.js';
+import { tidyDesktop } from './tidy.js';
 
 function run(promise) {
   Promise.resolve(promise).catch((error) => console.error('Tuckbox: the action failed.', error));
@@ -137,6 +138,7 @@ function buttonActions(doc) {
     configBtn: (app) => openConfigFolder(app),
     syncTopBtn: (app) => syncStorage(app, { reported: true }),
     syncStorageBtn: (app) => syncStorage(app, { reported: true }),
+    tidyBtn: (app) => tidyDesktop(app),
     topBtn: (app) => toggleAlwaysOnTop(app),
     viewBtn: (app) => cycleViewMode(app),
     settingsBtn: (app) => toggleSettings(app),
