@@ -1,6 +1,5 @@
 #include "host/gtk/folder_watch.h"
 
-#include <gio/gio.h>
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // A burst of changes is reported once, after the folder has been quiet for `quiet_ms`; the
 // callback runs on the main loop.
 
-#include <glib.h>
+#include <gio/gio.h>
 
 #include <filesystem>
 #include <functional>
