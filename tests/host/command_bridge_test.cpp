@@ -157,6 +157,22 @@ TEST_F(CommandBridgeAtHome, ListsStorageEntriesWithKeysInRecordOrder) {
             R"([{"group":"Files","name":"a.txt","path":)" + path + R"(,"kind":"file"}])");
 }
 
+TEST_F(CommandBridgeAtHome, ListsTheDesktopWithSizesAndTimesAsNumbers) {
+  const fs::path desk = testing::desktop_folder();
+  fs::remove_all(desk);
+  testing::write_file(desk / "a.txt", "abc");
+  const CommandAnswer listed = run("list_desktop", json::object());
+  ASSERT_TRUE(listed.ok) << listed.value.dump();
+  ASSERT_EQ(listed.value.size(), 1u);
+  const auto& entry = listed.value[0];
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : entry.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"name", "path", "kind", "size", "modified"}));
+  EXPECT_EQ(entry["path"], (desk / "a.txt").string());
+  EXPECT_EQ(entry["size"], 3);
+  EXPECT_TRUE(entry["modified"].is_number_integer());
+}
+
 struct DialogCase {
   std::string command;
   DialogKind kind;
