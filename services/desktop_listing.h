@@ -14,9 +14,9 @@ namespace tuckbox {
 struct DesktopEntry {
   std::string name;
   std::string path;
-  std::string kind;          // "file" or "folder"
-  std::uint64_t size = 0;    // bytes; 0 for a folder
-  std::int64_t modified = 0; // milliseconds since 1970-01-01 UTC
+  std::string kind;           // "file" or "folder"
+  std::uint64_t size = 0;     // bytes; 0 for a folder
+  std::int64_t modified = 0;  // milliseconds since 1970-01-01 UTC
 };
 
 // The entries of the Desktop folder in the system's order; hidden and system entries and a

@@ -16,9 +16,8 @@ Status set_watching(Shell& shell, bool enabled) {
   }
   if (shell.desktop_watch) return success();
   const std::filesystem::path folder = TRY(resolve_desktop_dir());
-  auto watch = TRY(FolderWatch::start(folder, kQuietMs, [&shell] {
-    emit_event(shell, "tuckbox-desktop-changed", nullptr);
-  }));
+  auto watch = TRY(FolderWatch::start(
+      folder, kQuietMs, [&shell] { emit_event(shell, "tuckbox-desktop-changed", nullptr); }));
   shell.desktop_watch = watch.release();
   return success();
 }

@@ -1,6 +1,5 @@
 #include "host/gtk/folder_watch.h"
 
-
 #include <string>
 
 namespace tuckbox::gtk {
@@ -10,7 +9,8 @@ Result<std::unique_ptr<FolderWatch>> FolderWatch::start(const std::filesystem::p
                                                         std::function<void()> changed) {
   GFile* file = g_file_new_for_path(folder.c_str());
   GError* error = nullptr;
-  GFileMonitor* monitor = g_file_monitor_directory(file, G_FILE_MONITOR_WATCH_MOVES, nullptr, &error);
+  GFileMonitor* monitor =
+      g_file_monitor_directory(file, G_FILE_MONITOR_WATCH_MOVES, nullptr, &error);
   g_object_unref(file);
   if (!monitor) {
     std::string message = error ? error->message : "the folder cannot be watched";

@@ -134,7 +134,8 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 // in the test build only, through TUCKBOX_TEST_TIDY_QUIET_MS (a whole number of ms).
 void shorten_tidy_wait(Shell& shell) {
   const char* wanted = g_getenv("TUCKBOX_TEST_TIDY_QUIET_MS");
-  if (!wanted || *wanted == '\0' || std::strspn(wanted, "0123456789") != std::strlen(wanted)) return;
+  if (!wanted || *wanted == '\0' || std::strspn(wanted, "0123456789") != std::strlen(wanted))
+    return;
   const std::string source = std::string("window.__tuckboxTidyQuietMs = ") + wanted + ";";
   WebKitUserScript* script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

@@ -98,9 +98,8 @@ DesktopWatchFacility desktop_watch_facility(App& app) {
     }
     if (app.desktop_watch) return success();
     const std::filesystem::path folder = TRY(resolve_desktop_dir());
-    app.desktop_watch = TRY(start_folder_watch(folder, 500, [&app] {
-      emit_to_page(app, "tuckbox-desktop-changed", nullptr);
-    }));
+    app.desktop_watch = TRY(start_folder_watch(
+        folder, 500, [&app] { emit_to_page(app, "tuckbox-desktop-changed", nullptr); }));
     return success();
   }};
 }
@@ -172,9 +171,8 @@ int run_app(App& app, const AppOptions& options) {
   auto window = create_main_window(MainWindowOptions{});
   if (!window) return fatal(window.error());
   app.window = std::move(window).value();
-  app.context =
-      CommandContext{main_window_facility(*app.window), file_dialog_facility(*app.window),
-                     desktop_watch_facility(app)};
+  app.context = CommandContext{main_window_facility(*app.window), file_dialog_facility(*app.window),
+                               desktop_watch_facility(app)};
   app.backend = make_backend(app);
   app.window->hooks.resized = [&app](int width, int height) {
     if (app.document.resize) app.document.resize(RECT{0, 0, width, height});

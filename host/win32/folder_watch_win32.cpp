@@ -97,10 +97,10 @@ Result<FolderWatchHandle> start_folder_watch(const std::filesystem::path& folder
   FolderWatchHandle watch(new FolderWatch());
   watch->quiet_ms = quiet_ms;
   watch->changed = std::move(changed);
-  watch->folder = CreateFileW(system_path(folder).c_str(), FILE_LIST_DIRECTORY,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED,
-                              nullptr);
+  watch->folder =
+      CreateFileW(system_path(folder).c_str(), FILE_LIST_DIRECTORY,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
   if (watch->folder == INVALID_HANDLE_VALUE) return last_failure();
   watch->stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!watch->stop) return last_failure();

@@ -28,11 +28,10 @@ struct MenuEntry {
   std::string_view id;
   const wchar_t* label;
 };
-constexpr MenuEntry kMenuEntries[] = {
-    {1, "open", L"Open Tuckbox"},
-    {2, "hide", L"Hide Tuckbox"},
-    {4, "tidy", L"Tidy desktop"},
-    {3, "quit", L"Exit"}};
+constexpr MenuEntry kMenuEntries[] = {{1, "open", L"Open Tuckbox"},
+                                      {2, "hide", L"Hide Tuckbox"},
+                                      {4, "tidy", L"Tidy desktop"},
+                                      {3, "quit", L"Exit"}};
 
 Failure last_system_failure() {
   return fail(platform::system_error_text(platform::last_error_code()));

@@ -14,10 +14,10 @@
 namespace tuckbox::win32 {
 
 struct TrayActions {
-  std::function<void()> show_window;  // "open", and a left button release on the icon
-  std::function<void()> hide_window;  // "hide"
-  std::function<void()> tidy_desktop; // "tidy": the page is asked to tidy the desktop
-  std::function<void()> quit;         // "quit": the caller ends its loop with status 0
+  std::function<void()> show_window;   // "open", and a left button release on the icon
+  std::function<void()> hide_window;   // "hide"
+  std::function<void()> tidy_desktop;  // "tidy": the page is asked to tidy the desktop
+  std::function<void()> quit;          // "quit": the caller ends its loop with status 0
 };
 
 struct TrayOptions {

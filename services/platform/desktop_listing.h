@@ -13,9 +13,9 @@ namespace tuckbox::platform {
 
 struct VisibleEntry {
   std::filesystem::path name;
-  bool folder = false;         // a link counts as what it points to
-  std::uint64_t size = 0;      // bytes; 0 for a folder
-  std::int64_t modified = 0;   // milliseconds since 1970-01-01 UTC
+  bool folder = false;        // a link counts as what it points to
+  std::uint64_t size = 0;     // bytes; 0 for a folder
+  std::int64_t modified = 0;  // milliseconds since 1970-01-01 UTC
 };
 
 // POSIX: hidden means a leading dot. Windows: the hidden or system attribute, and desktop.ini.

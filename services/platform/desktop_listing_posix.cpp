@@ -26,8 +26,8 @@ Result<std::vector<VisibleEntry>> list_visible_entries(const std::filesystem::pa
     entry.name = name;
     entry.folder = S_ISDIR(status.st_mode);
     entry.size = entry.folder ? 0 : static_cast<std::uint64_t>(status.st_size);
-    entry.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000 +
-                     status.st_mtim.tv_nsec / 1000000;
+    entry.modified =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
     entries.push_back(std::move(entry));
   }
   const int failure = errno;

@@ -47,9 +47,9 @@ Result<std::vector<VisibleEntry>> list_visible_entries(const std::filesystem::pa
       VisibleEntry entry;
       entry.name = std::filesystem::path(std::wstring(name));
       entry.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      entry.size = entry.folder ? 0
-                                : (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
-                                      data.nFileSizeLow;
+      entry.size = entry.folder
+                       ? 0
+                       : (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
       entry.modified = unix_milliseconds(data.ftLastWriteTime);
       entries.push_back(std::move(entry));
     }

@@ -19,10 +19,13 @@ namespace fs = std::filesystem;
 template <typename Done>
 void run_loop_until(Done done, guint limit_ms) {
   bool timed_out = false;
-  const guint timer = g_timeout_add(limit_ms, [](gpointer flag) {
-    *static_cast<bool*>(flag) = true;
-    return G_SOURCE_REMOVE;
-  }, &timed_out);
+  const guint timer = g_timeout_add(
+      limit_ms,
+      [](gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &timed_out);
   while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
   if (!timed_out) g_source_remove(timer);
 }
