@@ -98,7 +98,7 @@ Result<FolderWatchHandle> start_folder_watch(const std::filesystem::path& folder
   watch->quiet_ms = quiet_ms;
   watch->changed = std::move(changed);
   watch->folder =
-      CreateFileW(system_path(folder).c_str(), FILE_LIST_DIRECTORY,
+      CreateFileW(platform::system_path(folder).c_str(), FILE_LIST_DIRECTORY,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
   if (watch->folder == INVALID_HANDLE_VALUE) return last_failure();
