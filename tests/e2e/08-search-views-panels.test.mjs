@@ -97,6 +97,7 @@ journey('search, view modes, settings and about panels', async (j) => {
         'defaultStorageBtn:Default',
         'syncStorageBtn:Sync Storage',
         'configBtn:Config Folder',
+        'addTidyRuleBtn:+ Rule', // the tidy rules editor, with no rules yet
       ],
       note: 'Drag/drop always moves local files/folders into storage. Manual adds can still link or move.',
     });

@@ -25,7 +25,7 @@ journey('tidy automatically: a new matching file is taken in once settled', asyn
   });
 
   await j.step('a new file is taken in after it settles; the partial one stays', async () => {
-    await sleep(300); // the watch starts with the setting's save
+    await sleep(1500); // the watch starts after the setting's save
     fs.writeFileSync(desk('report.txt'), 'new');
     fs.writeFileSync(desk('movie.mkv.part'), 'half');
     await j.waitStatus('1 item moved into System storage.', 15000);

@@ -123,8 +123,10 @@ export function createAutoTidy(app, { quietMs, scope = globalThis } = {}) {
   return {
     async start() {
       if (watch) return;
-      watch = createSettleWatch(await listDesktop(app));
+      // Watch first, then list: an entry made in between is either listed (and left alone as
+      // one that was there) or reported by the watch.
       await app.host.invoke('watch_desktop', { enabled: true });
+      watch = createSettleWatch(await listDesktop(app));
     },
     async stop() {
       watch = null;
