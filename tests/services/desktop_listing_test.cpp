@@ -21,7 +21,11 @@ class DesktopListing : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testing::home_is_isolated()) GTEST_SKIP() << "would touch the real user's desktop";
-    fs::remove_all(testing::desktop_folder());
+    // Emptied, not removed: Windows may stop reporting a Desktop folder that was deleted.
+    fs::create_directories(testing::desktop_folder());
+    for (const auto& entry : fs::directory_iterator(testing::desktop_folder())) {
+      fs::remove_all(entry.path());
+    }
   }
 };
 
@@ -54,12 +58,15 @@ TEST_F(DesktopListing, ListsVisibleEntriesWithKindSizeAndTimeButNoStagesOrHidden
   EXPECT_EQ(folder.size, 0u);
 }
 
+#ifndef _WIN32  // Windows may stop reporting a deleted Desktop; then the profile's is used
 TEST_F(DesktopListing, AMissingDesktopIsCreatedAndListedEmpty) {
+  fs::remove_all(testing::desktop_folder());
   Result<std::vector<DesktopEntry>> listed = list_desktop();
   ASSERT_TRUE(listed) << listed.error();
   EXPECT_TRUE(listed.value().empty());
   EXPECT_TRUE(fs::is_directory(testing::desktop_folder()));
 }
+#endif
 
 TEST(DesktopWatch, PassesTheSettingToTheShellAndPrefixesItsFailures) {
   std::vector<bool> asked;
