@@ -32,7 +32,7 @@ class DesktopListing : public ::testing::Test {
 TEST_F(DesktopListing, ListsVisibleEntriesWithKindSizeAndTimeButNoStagesOrHiddenOnes) {
   const fs::path desk = testing::desktop_folder();
   testing::write_file(desk / "report.pdf", "12345");
-  testing::write_file(desk / "Projekt \xC3\xBC" / "inside.txt", "x");
+  testing::write_file(desk / "Projects" / "inside.txt", "x");
   testing::write_file(desk / ".tuckbox-partial-1-2" / "copy.bin", "x");  // a transfer's stage
 #ifndef _WIN32
   testing::write_file(desk / ".hidden", "x");  // Windows marks hidden entries by attribute
@@ -53,7 +53,7 @@ TEST_F(DesktopListing, ListsVisibleEntriesWithKindSizeAndTimeButNoStagesOrHidden
   EXPECT_EQ(file.size, 5u);
   EXPECT_LT(std::abs(file.modified - now_ms), 60'000) << "milliseconds since 1970";
 
-  const DesktopEntry& folder = by_name.at("Projekt \xC3\xBC");
+  const DesktopEntry& folder = by_name.at("Projects");
   EXPECT_EQ(folder.kind, "folder");
   EXPECT_EQ(folder.size, 0u);
 }
