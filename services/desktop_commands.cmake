@@ -6,4 +6,5 @@ target_sources(tuckbox_services PRIVATE
   dialog_commands.cpp
   window_commands.cpp
   target_icon.cpp
+  desktop_listing.cpp
 )

@@ -35,10 +35,17 @@ struct WindowFacility {
   std::function<Status(std::string_view shortcut)> set_global_shortcut;
 };
 
+// The shell's watch of the Desktop folder: while on, changes reach the document as the host
+// event "tuckbox-desktop-changed". Failures carry the facility's own text.
+struct DesktopWatchFacility {
+  std::function<Status(bool enabled)> set_watching;
+};
+
 // Passed by const reference to every command; the command-line tool passes an empty one.
 struct CommandContext {
   WindowFacility window;
   DialogFacility dialogs;
+  DesktopWatchFacility desktop_watch;
 };
 
 }  // namespace tuckbox

@@ -13,6 +13,7 @@
 
 #include "services/config_snapshots.h"
 #include "services/config_store.h"
+#include "services/desktop_listing.h"
 #include "services/dialog_commands.h"
 #include "services/global_shortcut.h"
 #include "services/launcher.h"
@@ -115,6 +116,15 @@ struct Supply<const DialogFacility&> {
   }
 };
 
+template <>
+struct Supply<const DesktopWatchFacility&> {
+  using Value = std::reference_wrapper<const DesktopWatchFacility>;
+  static constexpr bool keyed = false;
+  static Result<Value> take(const Arguments&, std::string_view, const CommandContext& context) {
+    return std::cref(context.desktop_watch);
+  }
+};
+
 // A command's value as JSON: nothing as null, a path or text as a string, a dialog's choice as
 // a string or null, StorageEntry lists as arrays of records.
 Answer encode(Done) { return nullptr; }
@@ -145,6 +155,20 @@ Answer encode(const std::vector<ConfigSnapshot>& snapshots) {
     record["time"] = snapshot.time;
     record["categories"] = snapshot.categories;
     record["items"] = snapshot.items;
+    list.push_back(std::move(record));
+  }
+  return list;
+}
+
+Answer encode(const std::vector<DesktopEntry>& entries) {
+  Answer list = Answer::array();
+  for (const DesktopEntry& entry : entries) {
+    Answer record = Answer::object();
+    record["name"] = entry.name;
+    record["path"] = entry.path;
+    record["kind"] = entry.kind;
+    record["size"] = entry.size;
+    record["modified"] = entry.modified;
     list.push_back(std::move(record));
   }
   return list;
@@ -227,7 +251,7 @@ struct Command {
 // The command table: every command the document may call, with its argument keys in the order
 // they are taken. Argument types come from the body's parameters: std::string_view is a JSON
 // string, bool a JSON boolean; a facility parameter comes from the context.
-constexpr std::array<Command, 25> kCommands{{
+constexpr std::array<Command, 27> kCommands{{
     {"load_config", run<load_config>},
     {"save_config", run<save_config, "configJson">},
     {"open_config_folder", run<open_config_folder>},
@@ -253,6 +277,8 @@ constexpr std::array<Command, 25> kCommands{{
     {"set_global_shortcut", run<set_global_shortcut, "shortcut">},
     {"get_start_at_login", run<get_start_at_login>},
     {"set_start_at_login", run<set_start_at_login, "enabled">},
+    {"list_desktop", run<list_desktop>},
+    {"watch_desktop", run<watch_desktop, "enabled">},
 }};
 
 const Command* find_command(std::string_view name) {

@@ -5,6 +5,7 @@
 
 #include "host/gtk/asset_scheme.h"
 #include "host/gtk/builtin_operations.h"
+#include "host/gtk/desktop_watch.h"
 #include "host/gtk/file_dialogs.h"
 #include "host/gtk/page_events.h"
 #include "host/gtk/window_operations.h"
@@ -95,7 +96,8 @@ gboolean on_page_message(WebKitUserContentManager*, JSCValue* message,
 }  // namespace
 
 void attach_script_bridge(Shell& shell, WebKitUserContentManager* content_manager) {
-  shell.commands = CommandContext{window_facility(shell), DialogFacility{show_file_dialog}};
+  shell.commands = CommandContext{window_facility(shell), DialogFacility{show_file_dialog},
+                                  desktop_watch_facility(shell)};
   const std::string signal = std::string("script-message-with-reply-received::") + kMessageChannel;
   g_signal_connect(content_manager, signal.c_str(), G_CALLBACK(on_page_message), &shell);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_manager,

@@ -45,6 +45,7 @@ struct FileDrag {
 };
 
 struct Tray;
+class FolderWatch;
 
 struct Shell {
   GtkWindow* window = nullptr;
@@ -56,6 +57,7 @@ struct Shell {
   bool answering = false;
   FileDrag drag;
   Tray* tray = nullptr;
+  FolderWatch* desktop_watch = nullptr;  // while automatic tidying is on
 };
 
 }  // namespace tuckbox::gtk

@@ -130,8 +130,24 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   read_next_script(static_cast<ScriptReader*>(data));
 }
 
+// Automatic tidying waits 30 s for a new desktop file to settle; journeys shorten that here,
+// in the test build only, through TUCKBOX_TEST_TIDY_QUIET_MS (a whole number of ms).
+void shorten_tidy_wait(Shell& shell) {
+  const char* wanted = g_getenv("TUCKBOX_TEST_TIDY_QUIET_MS");
+  if (!wanted || *wanted == '\0' || std::strspn(wanted, "0123456789") != std::strlen(wanted))
+    return;
+  const std::string source = std::string("window.__tuckboxTidyQuietMs = ") + wanted + ";";
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(shell.view),
+                                         script);
+  webkit_user_script_unref(script);
+}
+
 void start_test_hooks(Shell& shell) {
   g_signal_connect(shell.view, "close", G_CALLBACK(on_view_closed), &shell);
+  shorten_tidy_wait(shell);
   const char* scripts = g_getenv("TUCKBOX_TEST_SCRIPTS");
   if (!scripts || std::strcmp(scripts, "1") != 0) return;
   GInputStream* standard_input = g_unix_input_stream_new(0, FALSE);

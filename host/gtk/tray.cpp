@@ -8,6 +8,7 @@
 
 #include "host/assets/embedded_assets.h"
 #include "host/shared/app_description.h"
+#include "host/gtk/page_events.h"
 #include "host/gtk/window_operations.h"
 
 namespace tuckbox::gtk {
@@ -26,7 +27,7 @@ struct MenuEntry {
   const char* label;
 };
 constexpr MenuEntry kMenuEntries[] = {
-    {"open", "Open Tuckbox"}, {"hide", "Hide Tuckbox"}, {"quit", "Exit"}};
+    {"open", "Open Tuckbox"}, {"hide", "Hide Tuckbox"}, {"tidy", "Tidy desktop"}, {"quit", "Exit"}};
 
 void on_menu_entry(GtkMenuItem* item, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
@@ -36,6 +37,10 @@ void on_menu_entry(GtkMenuItem* item, gpointer data) {
     show_main_window(shell);
   } else if (id == "hide") {
     hide_main_window(shell);
+  } else if (id == "tidy") {
+    // The page asks before it moves anything, so the window comes forward first.
+    show_main_window(shell);
+    emit_event(shell, "tuckbox-tidy-desktop", nullptr);
   } else if (id == "quit") {
     gtk_main_quit();
   }

@@ -12,11 +12,13 @@
 #include "host/win32/facilities_win32.h"
 #include "host/win32/global_shortcut_win32.h"
 #include "host/win32/fatal_message_win32.h"
+#include "host/win32/folder_watch_win32.h"
 #include "host/win32/main_window_win32.h"
 #include "host/win32/runtime_lookup_win32.h"
 #include "host/win32/script_dialog_win32.h"
 #include "host/win32/tray_win32.h"
 #include "host/win32/window_operations_win32.h"
+#include "services/storage_locations.h"
 #include "services/platform/wide_text_win32.h"
 
 namespace tuckbox::win32 {
@@ -42,6 +44,7 @@ struct App {
   std::deque<QueuedRequest> requests;
   bool answering = false;
   std::optional<std::string> document_failure;
+  FolderWatchHandle desktop_watch;  // while automatic tidying is on
 };
 
 void send_to_page(App& app, const std::string& json) {
@@ -105,6 +108,22 @@ void emit_to_page(App& app, const std::string& event, const nlohmann::json& payl
     (void)app.document.run_script(call_shell_function("__emit", event, payload));
 }
 
+// The Desktop folder's changes reach the page as "tuckbox-desktop-changed" while the page
+// has automatic tidying on.
+DesktopWatchFacility desktop_watch_facility(App& app) {
+  return DesktopWatchFacility{[&app](bool enabled) -> Status {
+    if (!enabled) {
+      app.desktop_watch.reset();
+      return success();
+    }
+    if (app.desktop_watch) return success();
+    const std::filesystem::path folder = TRY(resolve_desktop_dir());
+    app.desktop_watch = TRY(start_folder_watch(
+        folder, 500, [&app] { emit_to_page(app, "tuckbox-desktop-changed", nullptr); }));
+    return success();
+  }};
+}
+
 // The page hears of a native file drag twice: as the host's events and as the window's own
 // drag-and-drop stream, which carries the position.
 void forward_drop(App& app, const DropEvent& drop) {
@@ -151,6 +170,11 @@ Status set_up(App& app) {
   TrayOptions tray;
   tray.actions.show_window = [&app] { show_main_window(*app.window); };
   tray.actions.hide_window = [&app] { hide_main_window(*app.window); };
+  tray.actions.tidy_desktop = [&app] {
+    // The page asks before it moves anything, so the window comes forward first.
+    show_main_window(*app.window);
+    emit_to_page(app, "tuckbox-tidy-desktop", nullptr);
+  };
   tray.actions.quit = exit_app;
   auto created = create_tray(tray);
   if (!created) return fail("error encountered during setup hook: " + created.error());
@@ -172,8 +196,8 @@ int run_app(App& app, const AppOptions& options) {
   auto window = create_main_window(MainWindowOptions{});
   if (!window) return fatal(window.error());
   app.window = std::move(window).value();
-  app.context =
-      CommandContext{main_window_facility(*app.window), file_dialog_facility(*app.window)};
+  app.context = CommandContext{main_window_facility(*app.window), file_dialog_facility(*app.window),
+                               desktop_watch_facility(app)};
   app.backend = make_backend(app);
   app.window->hooks.resized = [&app](int, int) {
     if (app.document.resize) app.document.resize(document_bounds(*app.window));

@@ -11,6 +11,7 @@ add_library(tuckbox_win32_parts STATIC
   "${CMAKE_CURRENT_LIST_DIR}/script_dialog_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/hresult_text_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/facilities_win32.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/folder_watch_win32.cpp"
 )
 target_include_directories(tuckbox_win32_parts PUBLIC "${PROJECT_SOURCE_DIR}")
 # user32/gdi32: windows and DPI; shell32: tray and HDROP; ole32/uuid: drops and dialogs;

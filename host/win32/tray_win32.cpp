@@ -28,8 +28,10 @@ struct MenuEntry {
   std::string_view id;
   const wchar_t* label;
 };
-constexpr MenuEntry kMenuEntries[] = {
-    {1, "open", L"Open Tuckbox"}, {2, "hide", L"Hide Tuckbox"}, {3, "quit", L"Exit"}};
+constexpr MenuEntry kMenuEntries[] = {{1, "open", L"Open Tuckbox"},
+                                      {2, "hide", L"Hide Tuckbox"},
+                                      {4, "tidy", L"Tidy desktop"},
+                                      {3, "quit", L"Exit"}};
 
 Failure last_system_failure() {
   return fail(platform::system_error_text(platform::last_error_code()));
@@ -38,6 +40,7 @@ Failure last_system_failure() {
 void run_menu_entry(const Tray& tray, std::string_view id) {
   const std::function<void()>* action = id == "open"   ? &tray.actions.show_window
                                         : id == "hide" ? &tray.actions.hide_window
+                                        : id == "tidy" ? &tray.actions.tidy_desktop
                                         : id == "quit" ? &tray.actions.quit
                                                        : nullptr;
   if (action && *action) (*action)();

@@ -1,6 +1,7 @@
 #pragma once
-// The notification-area icon and its menu "Open Tuckbox" / "Hide Tuckbox" / "Exit". A left
-// button release shows the window and opens the menu; a right button release only opens it.
+// The notification-area icon and its menu "Open Tuckbox" / "Hide Tuckbox" / "Tidy desktop" /
+// "Exit". A left button release shows the window and opens the menu; a right button release
+// only opens it.
 // The icon comes back when the taskbar restarts (TaskbarCreated).
 
 #include <windows.h>
@@ -13,9 +14,10 @@
 namespace tuckbox::win32 {
 
 struct TrayActions {
-  std::function<void()> show_window;  // "open", and a left button release on the icon
-  std::function<void()> hide_window;  // "hide"
-  std::function<void()> quit;         // "quit": the caller ends its loop with status 0
+  std::function<void()> show_window;   // "open", and a left button release on the icon
+  std::function<void()> hide_window;   // "hide"
+  std::function<void()> tidy_desktop;  // "tidy": the page is asked to tidy the desktop
+  std::function<void()> quit;          // "quit": the caller ends its loop with status 0
 };
 
 struct TrayOptions {

@@ -98,6 +98,7 @@ journey('search, view modes, settings and about panels', async (j) => {
         'syncStorageBtn:Sync Storage',
         'configBtn:Config Folder',
         'savedLayoutsBtn:Show saved layouts',
+        'addTidyRuleBtn:+ Rule', // the tidy rules editor, with no rules yet
       ],
       note: 'Drag/drop always moves local files/folders into storage. Manual adds can still link or move.',
     });

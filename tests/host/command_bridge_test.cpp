@@ -21,7 +21,8 @@ const std::vector<std::string> kCommandNames{
     "scan_storage",    "launch_target",     "reveal_target",      "open_storage_folder",
     "pick_file",       "pick_folder",       "pick_storage_dir",   "pick_folder_for_export",
     "hide_window",     "set_always_on_top", "start_window_drag",  "get_target_icon",
-    "list_config_snapshots", "read_config_snapshot"};
+    "list_config_snapshots", "read_config_snapshot", "set_global_shortcut", "get_start_at_login",
+    "set_start_at_login", "list_desktop", "watch_desktop"};
 
 CommandAnswer run(std::string_view name, const json& args, const CommandContext& context = {}) {
   return run_command(name, args, context);
@@ -32,7 +33,7 @@ void expect_failure(const CommandAnswer& answer, const std::string& message) {
   EXPECT_EQ(answer.value, nlohmann::ordered_json(message));
 }
 
-TEST(CommandBridge, KnowsExactlyTheTwentyTwoCommands) {
+TEST(CommandBridge, KnowsEveryCommandByItsExactName) {
   for (const std::string& name : kCommandNames) EXPECT_TRUE(is_host_command(name)) << name;
   for (const char* name : {"", "Load_config", "load_config ", " load_config", "loadConfig",
                            "plugin:window|start_dragging", "save_config\n"}) {
@@ -64,6 +65,7 @@ TEST(CommandBridge, NamesTheFirstMissingKeyInTableOrder) {
       {"reveal_target", {{"Target", "/x"}}, "target"},
       {"open_storage_folder", json::object(), "storageDir"},
       {"set_always_on_top", json::object(), "enabled"},
+      {"watch_desktop", json::object(), "enabled"},
       // Arguments that are not an object have no keys at all.
       {"launch_target", json::array({"/x"}), "target"},
   };
@@ -155,6 +157,22 @@ TEST_F(CommandBridgeAtHome, ListsStorageEntriesWithKeysInRecordOrder) {
   const std::string path = json((root / "Files" / "a.txt").string()).dump();
   EXPECT_EQ(listed.value.dump(),
             R"([{"group":"Files","name":"a.txt","path":)" + path + R"(,"kind":"file"}])");
+}
+
+TEST_F(CommandBridgeAtHome, ListsTheDesktopWithSizesAndTimesAsNumbers) {
+  const fs::path desk = testing::desktop_folder();
+  fs::remove_all(desk);
+  testing::write_file(desk / "a.txt", "abc");
+  const CommandAnswer listed = run("list_desktop", json::object());
+  ASSERT_TRUE(listed.ok) << listed.value.dump();
+  ASSERT_EQ(listed.value.size(), 1u);
+  const auto& entry = listed.value[0];
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : entry.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"name", "path", "kind", "size", "modified"}));
+  EXPECT_EQ(entry["path"], (desk / "a.txt").string());
+  EXPECT_EQ(entry["size"], 3);
+  EXPECT_TRUE(entry["modified"].is_number_integer());
 }
 
 struct DialogCase {

@@ -8,6 +8,7 @@ add_executable(storage_tests
   storage_scan_test.cpp
   reveal_test.cpp
   window_commands_test.cpp
+  desktop_listing_test.cpp
 )
 if(NOT WIN32)
   target_sources(storage_tests PRIVATE

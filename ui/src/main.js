@@ -9,6 +9,7 @@ import { createView } from './view.js';
 import { installPageListeners, itemMenu, wireElements } from './wiring.js';
 import { installKeyboard } from './keyboard.js';
 import { applySavedShortcut, installDesktopSettings } from './desktop-settings.js';
+import { installTidy } from './tidy-wiring.js';
 
 // Version-4 UUIDs; randomUUID needs a secure context, so fall back to getRandomValues.
 function newId() {
@@ -38,6 +39,7 @@ const app = createApp({
 installPageListeners(app);
 installKeyboard(app, { openItemMenu: itemMenu });
 const desktopSettings = installDesktopSettings(app, window);
+const tidy = installTidy(app, window);
 const icons = createIconLoader(app, window);
 app.onRendered = (root) => {
   wireElements(app, root);
@@ -45,4 +47,7 @@ app.onRendered = (root) => {
   desktopSettings.rendered(root);
 };
 app.onCardsAdded = (root) => icons.watch(root);
-runStartup(app).then(() => applySavedShortcut(app));
+runStartup(app).then(() => {
+  applySavedShortcut(app);
+  tidy.start();
+});

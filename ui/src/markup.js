@@ -8,6 +8,7 @@ import { activeGroup } from './state.js';
 import { ACROSS_LIMIT, otherMatches } from './search-across.js';
 import { savedLayoutsSection } from './saved-layouts.js';
 import { desktopSettingsMarkup } from './desktop-section.js';
+import { tidyRulesSection } from './tidy-panel.js';
 
 // The window-drag marker on the top bar's elements, part of the page's fixed markup. No host
 // reads it: the press handler of pointer-drag.js moves the window.
@@ -85,6 +86,7 @@ function toolbar(config, transient) {
     button('quickAddBtn', 'Add') +
     button('storageBtn', 'Storage') +
     button('syncTopBtn', 'Sync') +
+    button('tidyBtn', 'Tidy', ' title="Tidy desktop" aria-label="Tidy desktop"') +
     `<span class="spacer"></span>` +
     button('viewBtn', esc(viewModeName(config.settings.viewMode))) +
     button('topBtn', 'Top', activeClass(Boolean(config.settings.alwaysOnTop))) +
@@ -108,6 +110,7 @@ function settingsPanel(settings, app) {
     `<div class="check-row">Drag/drop always moves local files/folders into storage. Manual adds can still link or move.</div>` +
     savedLayoutsSection(app.transient.savedLayouts) +
     desktopSettingsMarkup(app) +
+    tidyRulesSection(app.config) +
     `</section>`
   );
 }

@@ -49,6 +49,7 @@ import { handleCategoryDrop, handleWebDrop } from './web-drop.js';
 import { activeGroup } from './state.js';
 import { undo } from './undo.js';
 import { loadSavedLayouts, restoreLayout } from './saved-layouts-ops.js';
+import { tidyDesktop } from './tidy.js';
 
 function run(promise) {
   Promise.resolve(promise).catch((error) => console.error('Tuckbox: the action failed.', error));
@@ -139,6 +140,7 @@ function buttonActions(doc) {
     configBtn: (app) => openConfigFolder(app),
     syncTopBtn: (app) => syncStorage(app, { reported: true }),
     syncStorageBtn: (app) => syncStorage(app, { reported: true }),
+    tidyBtn: (app) => tidyDesktop(app),
     topBtn: (app) => toggleAlwaysOnTop(app),
     viewBtn: (app) => cycleViewMode(app),
     settingsBtn: (app) => toggleSettings(app),

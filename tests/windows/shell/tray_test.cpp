@@ -60,6 +60,7 @@ class TrayTest : public ::testing::Test {
     TrayOptions options;
     options.actions.show_window = [this] { calls.push_back("show"); };
     options.actions.hide_window = [this] { calls.push_back("hide"); };
+    options.actions.tidy_desktop = [this] { calls.push_back("tidy"); };
     options.actions.quit = [this] { calls.push_back("quit"); };
     auto created = create_tray(options);
     ASSERT_TRUE(created.ok()) << created.error();
@@ -94,6 +95,7 @@ TEST_F(TrayTest, MenuEntriesRunTheirActions) {
   const Case cases[] = {
       {{VK_DOWN, VK_RETURN}, {"show"}},           // Open Tuckbox
       {{VK_DOWN, VK_DOWN, VK_RETURN}, {"hide"}},  // Hide Tuckbox
+      {{VK_UP, VK_UP, VK_RETURN}, {"tidy"}},      // Tidy desktop
       {{VK_UP, VK_RETURN}, {"quit"}},             // Exit, the last entry
       {{VK_ESCAPE}, {}},                          // closed without a choice
   };
