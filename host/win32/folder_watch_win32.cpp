@@ -9,7 +9,8 @@ namespace tuckbox::win32 {
 
 struct FolderWatch {
   HANDLE folder = INVALID_HANDLE_VALUE;
-  HANDLE stop = nullptr;  // manual-reset event: the worker ends
+  HANDLE stop = nullptr;   // manual-reset event: the worker ends
+  HANDLE armed = nullptr;  // set once the first read is issued (or could not be)
   HWND window = nullptr;  // message-only, on the starting thread
   UINT quiet_ms = 0;
   std::function<void()> changed;
@@ -58,13 +59,16 @@ void watch_changes(FolderWatch* watch) {
   alignas(DWORD) char buffer[16 * 1024];
   OVERLAPPED overlapped{};
   overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (!overlapped.hEvent) return;
+  if (!overlapped.hEvent) {
+    SetEvent(watch->armed);
+    return;
+  }
   for (;;) {
     ResetEvent(overlapped.hEvent);
-    if (!ReadDirectoryChangesW(watch->folder, buffer, sizeof buffer, FALSE, kWatchedChanges,
-                               nullptr, &overlapped, nullptr)) {
-      break;
-    }
+    const bool reading = ReadDirectoryChangesW(watch->folder, buffer, sizeof buffer, FALSE,
+                                               kWatchedChanges, nullptr, &overlapped, nullptr);
+    SetEvent(watch->armed);
+    if (!reading) break;
     const HANDLE waits[] = {watch->stop, overlapped.hEvent};
     const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
     if (woke != WAIT_OBJECT_0 + 1) {
@@ -88,6 +92,7 @@ void FolderWatchDeleter::operator()(FolderWatch* watch) const {
   if (watch->worker.joinable()) watch->worker.join();
   if (watch->window) DestroyWindow(watch->window);
   if (watch->stop) CloseHandle(watch->stop);
+  if (watch->armed) CloseHandle(watch->armed);
   if (watch->folder != INVALID_HANDLE_VALUE) CloseHandle(watch->folder);
   delete watch;
 }
@@ -104,11 +109,16 @@ Result<FolderWatchHandle> start_folder_watch(const std::filesystem::path& folder
   if (watch->folder == INVALID_HANDLE_VALUE) return last_failure();
   watch->stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!watch->stop) return last_failure();
+  watch->armed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!watch->armed) return last_failure();
   if (!register_window_class()) return last_failure();
   watch->window = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                   GetModuleHandleW(nullptr), watch.get());
   if (!watch->window) return last_failure();
   watch->worker = std::thread(watch_changes, watch.get());
+  // Changes are only recorded once a read is under way: a file saved right after the watch
+  // starts must not go unseen.
+  WaitForSingleObject(watch->armed, 5000);
   return watch;
 }
 

@@ -19,15 +19,7 @@ namespace fs = std::filesystem;
 using namespace shell_test;
 using namespace std::chrono_literals;
 
-bool under_wine() {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 TEST(FolderWatch, ABurstOfChangesIsReportedOnceOnTheStartingThread) {
-  // Under Wine 8 no change notification arrived within 10 s; not yet known whether Wine's
-  // overlapped ReadDirectoryChangesW or this watch is at fault, so it runs on Windows only.
-  if (under_wine()) GTEST_SKIP() << "no notification arrives under Wine 8 (not yet diagnosed)";
   const fs::path folder = temporary_file(L"watch");
   fs::remove_all(folder);
   fs::create_directories(folder);
