@@ -3,27 +3,16 @@
 // a refusal shown in the panel, and the saved shortcut registered at start.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openDock, startServer } from './harness.mjs';
+import { useDock } from './harness.mjs';
 
-let server;
-let browser;
-
-test.before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-test.after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const dock = useDock();
 
 const calls = (page, command) =>
   page.evaluate((name) => window.__shellCalls.filter((c) => c.command === name).map((c) => c.args), command);
 const savedConfigs = async (page) => (await calls(page, 'save_config')).map((a) => JSON.parse(a.configJson));
 
 test('opening the panel reads the login state; a recorded shortcut is registered and saved', async () => {
-  const { page, errors } = await openDock(browser.context, server.url, {
+  const { page, errors } = await dock.open({
     answers: { get_start_at_login: true, set_global_shortcut: null, set_start_at_login: null },
   });
   assert.deepEqual(await calls(page, 'set_global_shortcut'), [], 'none set: nothing registered at start');
@@ -62,7 +51,7 @@ test('opening the panel reads the login state; a recorded shortcut is registered
 test('a saved shortcut the host refuses at start is said in the status line and the panel', async () => {
   const refusal = 'Could not set the global shortcut: Ctrl+Alt+T is taken by another program';
   const config = { activeGroupId: 'a', groups: [{ id: 'a', name: 'Alpha', items: [] }], settings: { storageDir: 'C:\\S' }, globalShortcut: 'Ctrl+Alt+T' };
-  const { page } = await openDock(browser.context, server.url, {
+  const { page } = await dock.open({
     answers: { load_config: JSON.stringify(config), set_global_shortcut: { reject: refusal }, get_start_at_login: { reject: 'no registry' } },
   });
   const expected = `Global shortcut Ctrl+Alt+T is not active: ${refusal}`;

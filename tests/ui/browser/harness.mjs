@@ -6,6 +6,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
@@ -113,4 +114,22 @@ export async function openDock(context, url, { platform = 'windows', answers = {
   await page.goto(url);
   await page.waitForFunction(() => document.documentElement.dataset.tuckboxReady === '1');
   return { page, errors };
+}
+
+/**
+ * One server and one browser for the tests of a file: started before the first test, stopped
+ * after the last. `open(options)` opens a dock page in them as openDock does.
+ */
+export function useDock() {
+  let server;
+  let browser;
+  before(async () => {
+    server = await startServer();
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+  return { open: (options) => openDock(browser.context, server.url, options) };
 }

@@ -3,7 +3,9 @@
 // emoji.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openDock, startServer } from './harness.mjs';
+import { useDock } from './harness.mjs';
+
+const dock = useDock();
 
 // A 1 by 1 PNG.
 const PNG =
@@ -12,19 +14,6 @@ const files = Array.from({ length: 400 }, (_, i) => ({ id: `f${i}`, label: `f${i
 const link = { id: 'web', label: 'example.com', target: 'https://example.com/' };
 const items = [link, ...files, { id: 'again', label: 'again', target: files[0].target }];
 const config = JSON.stringify({ activeGroupId: 'g', groups: [{ id: 'g', name: 'G', items }] });
-
-let server;
-let browser;
-
-test.before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-test.after(async () => {
-  await browser?.close();
-  await server?.close();
-});
 
 const asked = (page) =>
   page.evaluate(() => window.__shellCalls.filter((c) => c.command === 'get_target_icon').map((c) => c.args.target));
@@ -36,7 +25,7 @@ const iconOf = (page, id) =>
   }, id);
 
 test('icons are asked for the cards on screen, once per target, and replace the emoji', async () => {
-  const { page, errors } = await openDock(browser.context, server.url, {
+  const { page, errors } = await dock.open({
     answers: { load_config: config, get_target_icon: PNG },
   });
   await settled(page);
@@ -74,7 +63,7 @@ test('icons are asked for the cards on screen, once per target, and replace the 
 
 test('a failed or empty answer keeps the emoji', async () => {
   for (const answer of [{ reject: 'Could not read the icon: No such file or directory (os error 2)' }, null]) {
-    const { page, errors } = await openDock(browser.context, server.url, {
+    const { page, errors } = await dock.open({
       answers: { load_config: config, get_target_icon: answer },
     });
     await page.waitForFunction(() => window.__shellCalls.some((c) => c.command === 'get_target_icon'));

@@ -3,22 +3,11 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
-import { launchBrowser, openDock, startServer } from './harness.mjs';
+import { useDock } from './harness.mjs';
+
+const browserDock = useDock();
 
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-
-let server;
-let browser;
-
-test.before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-test.after(async () => {
-  await browser?.close();
-  await server?.close();
-});
 
 // Enough cards for two rows in every view mode.
 const COUNT = 23;
@@ -35,7 +24,7 @@ const CONFIG = {
 };
 
 async function dock(answers = {}) {
-  const opened = await openDock(browser.context, server.url,
+  const opened = await browserDock.open(
     { answers: { load_config: JSON.stringify(CONFIG), launch_target: null, ...answers } });
   await opened.page.waitForFunction(() => document.getElementById('statusText')?.textContent !== 'Ready.');
   return opened;
@@ -153,7 +142,7 @@ test('no serious or critical accessibility violation on the main screens', async
     ['the about panel', '#aboutBtn'],
   ];
   for (const [name, button] of screens) {
-    const { page } = await openDock(browser.context, server.url);
+    const { page } = await browserDock.open();
     if (button) await page.click(button);
     assert.deepEqual(await axeViolations(page), [], name);
   }

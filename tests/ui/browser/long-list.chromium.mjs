@@ -3,7 +3,9 @@
 // list where it was scrolled.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openDock, startServer } from './harness.mjs';
+import { useDock } from './harness.mjs';
+
+const dock = useDock();
 
 const COUNT = 1200;
 const items = Array.from({ length: COUNT }, (_, i) => ({
@@ -14,24 +16,11 @@ const items = Array.from({ length: COUNT }, (_, i) => ({
 }));
 const config = { activeGroupId: 'long', groups: [{ id: 'long', name: 'Long', items }, { id: 'other', name: 'Other', items: [] }] };
 
-let server;
-let browser;
-
-test.before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-test.after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
 const settled = (page) => page.waitForFunction(() => !('tuckboxCardsPending' in document.documentElement.dataset));
 const cardIds = (page) => page.evaluate(() => [...document.querySelectorAll('article.item')].map((c) => c.dataset.itemId));
 
 test('every card of a long category arrives, in order', async () => {
-  const { page, errors } = await openDock(browser.context, server.url, { answers: { load_config: JSON.stringify(config) } });
+  const { page, errors } = await dock.open({ answers: { load_config: JSON.stringify(config) } });
   await settled(page);
   assert.deepEqual(await cardIds(page), items.map((i) => i.id));
   assert.deepEqual(errors, []);
@@ -39,7 +28,7 @@ test('every card of a long category arrives, in order', async () => {
 });
 
 test('a render during the batches of an older one shows only its own cards', async () => {
-  const { page } = await openDock(browser.context, server.url, { answers: { load_config: JSON.stringify(config) } });
+  const { page } = await dock.open({ answers: { load_config: JSON.stringify(config) } });
   // Typed at once, while the first render's batches are still to come.
   await page.evaluate(() => {
     const box = document.getElementById('searchBox');
@@ -54,7 +43,7 @@ test('a render during the batches of an older one shows only its own cards', asy
 });
 
 test('selecting a card far down the list keeps the list where it was', async () => {
-  const { page } = await openDock(browser.context, server.url, { answers: { load_config: JSON.stringify(config) } });
+  const { page } = await dock.open({ answers: { load_config: JSON.stringify(config) } });
   await settled(page);
   await page.evaluate(() => {
     const list = document.querySelector('.items');

@@ -6,29 +6,22 @@ import assert from 'node:assert/strict';
 import { mkdir, mkdtemp } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { launchBrowser, openDock, startServer } from './harness.mjs';
+import { useDock } from './harness.mjs';
 import { activeGroup, defaultConfig, drawDefaultItemIds, normalizeConfig } from '../../../ui/src/state.js';
+
+const dock = useDock();
 
 const HOSTILE = `</div><img src=x onerror="window.__injected=1">&amp; "q" 'a' <b>`;
 
-let server;
-let browser;
 let screensDir;
 
 test.before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
   screensDir = process.env.TUCKBOX_SCREENS_DIR ?? (await mkdtemp(path.join(os.tmpdir(), 'tuckbox-screens-')));
   await mkdir(screensDir, { recursive: true });
 });
 
-test.after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
 test('the default dock on first start', async () => {
-  const { page, errors } = await openDock(browser.context, server.url);
+  const { page, errors } = await dock.open();
   await page.waitForFunction(() => document.getElementById('statusText')?.textContent !== 'Ready.');
   const view = await page.evaluate(() => ({
     groups: [...document.querySelectorAll('.group')].map((g) => [
@@ -107,7 +100,7 @@ test('names, labels and targets full of markup characters show literally', async
     ],
     settings: { storageDir: `D:\\<store> & "x"` },
   };
-  const { page, errors } = await openDock(browser.context, server.url, {
+  const { page, errors } = await dock.open({
     answers: { load_config: JSON.stringify(config) },
   });
   const seen = await page.evaluate(() => ({
@@ -155,7 +148,7 @@ test('names, labels and targets full of markup characters show literally', async
 });
 
 test('typing in the search box filters at every key and keeps the focus and caret', async () => {
-  const { page } = await openDock(browser.context, server.url);
+  const { page } = await dock.open();
   await page.click('#searchBox');
   const steps = [];
   for (const key of ['d', 'o', 'w', 'n']) {
@@ -198,7 +191,7 @@ test('view modes and the narrow layout', async () => {
   // The storage scan lists the stored file, so the start-up sync keeps the item.
   const scan = [{ group: 'G', name: 'a.txt', path: 'C:\\S\\G\\a.txt', kind: 'file' }];
   const answers = () => ({ load_config: JSON.stringify(stored), scan_storage: scan });
-  const { page } = await openDock(browser.context, server.url, { answers: answers() });
+  const { page } = await dock.open({ answers: answers() });
   const shown = (selector) =>
     page.evaluate((s) => getComputedStyle(document.querySelector(s)).display !== 'none', selector);
   assert.equal(await shown('.item-target'), false);
@@ -208,7 +201,7 @@ test('view modes and the narrow layout', async () => {
   await page.close();
 
   stored.settings.viewMode = 'compact';
-  const compact = await openDock(browser.context, server.url, { answers: answers() });
+  const compact = await dock.open({ answers: answers() });
   assert.equal(await compact.page.evaluate(() => getComputedStyle(document.querySelector('.item-target')).display), 'none');
   assert.equal(await compact.page.evaluate(() => getComputedStyle(document.querySelector('.badge')).display !== 'none'), true);
   await compact.page.setViewportSize({ width: 640, height: 560 });

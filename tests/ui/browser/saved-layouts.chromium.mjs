@@ -2,7 +2,9 @@
 // request, restored with one click, and the restore undone with Ctrl+Z.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openDock, startServer } from './harness.mjs';
+import { useDock } from './harness.mjs';
+
+const dock = useDock();
 
 const current = JSON.stringify({
   activeGroupId: 'now',
@@ -14,21 +16,8 @@ const older = JSON.stringify({
 });
 const list = [{ name: 'tuckbox-2026-12-15T14-03-07Z.json', time: '2026-12-15T14:03:07Z', categories: 1, items: 1 }];
 
-let server;
-let browser;
-
-test.before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-test.after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
 test('a saved layout is listed, restored and the restore undone', async () => {
-  const { page, errors } = await openDock(browser.context, server.url, {
+  const { page, errors } = await dock.open({
     answers: { load_config: current, list_config_snapshots: list, read_config_snapshot: older },
   });
   const heading = () => page.textContent('.panel-title h2');

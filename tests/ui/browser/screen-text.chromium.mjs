@@ -7,7 +7,9 @@ import assert from 'node:assert/strict';
 import { mkdir, mkdtemp } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { launchBrowser, openDock, startServer } from './harness.mjs';
+import { useDock } from './harness.mjs';
+
+const dock = useDock();
 
 const STORE = 'C:\\Users\\Ada Lovelace\\Documents\\Tuckbox_Storage';
 const GROUP = 'Work Projects 2026 and a name too long for its pill';
@@ -25,24 +27,15 @@ const config = (activeGroupId = 'work') => ({ activeGroupId, groups, settings: {
 const scan = items.map((item) => ({ group: GROUP, name: item.label, path: item.target, kind: 'file' }));
 const answers = (activeGroupId) => ({ load_config: JSON.stringify(config(activeGroupId)), scan_storage: scan });
 
-let server;
-let browser;
 let screensDir;
 
 test.before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
   screensDir = process.env.TUCKBOX_SCREENS_DIR ?? (await mkdtemp(path.join(os.tmpdir(), 'tuckbox-screens-')));
   await mkdir(screensDir, { recursive: true });
 });
 
-test.after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
 test('names, labels, targets, paths and fields have contextual alternates off', async () => {
-  const { page, errors } = await openDock(browser.context, server.url, { answers: answers() });
+  const { page, errors } = await dock.open({ answers: answers() });
   await page.click('#settingsBtn');
   const selectors = [
     '.group-name',
@@ -67,7 +60,7 @@ test('names, labels, targets, paths and fields have contextual alternates off', 
 });
 
 test('a long target is cut in the middle: the last name stays whole, the card tells the target', async () => {
-  const { page } = await openDock(browser.context, server.url, { answers: answers() });
+  const { page } = await dock.open({ answers: answers() });
   await page.setViewportSize({ width: 700, height: 410 });
   const cards = await page.evaluate(() =>
     [...document.querySelectorAll('article.item')].map((card) => {
@@ -105,7 +98,7 @@ test('a long target is cut in the middle: the last name stays whole, the card te
 });
 
 test('every control stays readable at the allowed window sizes', async () => {
-  const { page } = await openDock(browser.context, server.url, { answers: answers() });
+  const { page } = await dock.open({ answers: answers() });
   // Around the widths where the cards gain a column (and are at their narrowest).
   const sizes = [[700, 410], [760, 410], [810, 410], [990, 598], [1030, 600], [1260, 700], [1600, 900]];
   const clipped = [];
@@ -128,7 +121,7 @@ test('every control stays readable at the allowed window sizes', async () => {
 });
 
 test('the active category is kept in view in a long list', async () => {
-  const { page } = await openDock(browser.context, server.url, { answers: answers('g28') });
+  const { page } = await dock.open({ answers: answers('g28') });
   const inView = () =>
     page.evaluate(() => {
       const list = document.querySelector('.group-list').getBoundingClientRect();

@@ -1,23 +1,14 @@
 // The rules editor and "Tidy desktop" in the real page: rules added and edited through their
 // controls are saved under one key; a rule whose category is gone says so; the toolbar button
 // asks once and takes the file in.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
-import { launchBrowser, openDock, startServer } from './harness.mjs';
+import { useDock } from './harness.mjs';
+
+const dock = useDock();
 
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-
-let browser;
-let server;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
 
 const CONFIG = {
   activeGroupId: 'files',
@@ -34,7 +25,7 @@ const savedTidy = (page) => page.evaluate(() => {
 });
 
 test('rules are added, edited, reordered and removed through the editor', async () => {
-  const { page, errors } = await openDock(browser.context, server.url,
+  const { page, errors } = await dock.open(
     { answers: { load_config: JSON.stringify(CONFIG) } });
   await page.click('#settingsBtn');
   assert.equal(await savedTidy(page), null, 'nothing saved before the user sets a rule');
@@ -66,7 +57,7 @@ test('the toolbar button asks once and takes the matching file in', async () => 
     { id: 'r1', match: 'extensions', value: '.jpg', groupId: 'images' },
     { id: 'r2', match: 'folders', value: '', groupId: 'deleted' },
   ] } };
-  const { page, errors } = await openDock(browser.context, server.url, { answers: {
+  const { page, errors } = await dock.open({ answers: {
     load_config: JSON.stringify(config),
     list_desktop: [
       { name: 'a.jpg', path: 'C:\\Desk\\a.jpg', kind: 'file', size: 3, modified: 1 },
