@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "services/base/text.h"
+#include "services/base/utc_time.h"
 #include "services/config_store.h"
 #include "services/platform/file_ops.h"
 #include "services/platform/platform.h"
@@ -30,17 +31,10 @@ constexpr auto kSnapshotInterval = std::chrono::minutes(1);
 Clock::time_point system_now() { return Clock::now(); }
 
 std::string stamp_of(Clock::time_point when) {
-  using namespace std::chrono;
-  const auto second = floor<seconds>(when);
-  const auto day = floor<days>(second);
-  const year_month_day date{day};
-  const hh_mm_ss time{second - day};
+  const UtcTime t = utc_time(when);
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld-%02ld-%02ldZ",
-                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                static_cast<unsigned>(date.day()), static_cast<long>(time.hours().count()),
-                static_cast<long>(time.minutes().count()),
-                static_cast<long>(time.seconds().count()));
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld-%02ld-%02ldZ", t.year, t.month, t.day,
+                t.hour, t.minute, t.second);
   return text;
 }
 
@@ -101,8 +95,8 @@ Result<std::vector<std::string>> snapshot_names(const fs::path& folder) {
       names.push_back(*name);
     } else if (const auto temp = name->find(".tmp-");
                name->starts_with("." + std::string(kNamePrefix)) && temp != std::string::npos) {
-      platform::remove_abandoned_replacements(folder / platform::path_from_text(
-                                                           name->substr(1, temp - 1)));
+      platform::remove_abandoned_replacements(folder /
+                                              platform::path_from_text(name->substr(1, temp - 1)));
     }
   }
   std::sort(names.begin(), names.end());
@@ -180,8 +174,8 @@ Result<std::vector<ConfigSnapshot>> list_config_snapshots() {
 
 Result<std::string> read_config_snapshot(std::string_view name) {
   // Only a name of the snapshot form: no separator, no "..", nothing outside the folder.
-  if (!stamp_in(name)) return fail(std::string(kReadFailure) + "not a snapshot name: " +
-                                   std::string(name));
+  if (!stamp_in(name))
+    return fail(std::string(kReadFailure) + "not a snapshot name: " + std::string(name));
   const fs::path folder = TRY(snapshot_folder());
   auto text = read_snapshot_text(folder / platform::path_from_text(name));
   if (!text) return text.failure_with_prefix(kReadFailure);

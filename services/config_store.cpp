@@ -8,6 +8,7 @@
 #include "services/launcher.h"
 #include "services/platform/platform.h"
 #include "services/base/text.h"
+#include "services/base/utc_time.h"
 
 namespace tuckbox {
 namespace {
@@ -18,16 +19,10 @@ constexpr std::string_view kReadFailure = "Could not read Tuckbox config: ";
 constexpr std::string_view kSaveFailure = "Could not save Tuckbox config: ";
 
 std::string utc_stamp(std::chrono::system_clock::time_point now) {
-  using namespace std::chrono;
-  const auto second = floor<seconds>(now);
-  const auto day = floor<days>(second);
-  const year_month_day date{day};
-  const hh_mm_ss time{second - day};
+  const UtcTime t = utc_time(now);
   char text[32];
-  std::snprintf(text, sizeof text, "%04d%02u%02u-%02ld%02ld%02ld", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
-                static_cast<long>(time.seconds().count()));
+  std::snprintf(text, sizeof text, "%04d%02u%02u-%02ld%02ld%02ld", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
   return text;
 }
 
