@@ -98,6 +98,8 @@ journey('search, view modes, settings and about panels', async (j) => {
         'syncStorageBtn:Sync Storage',
         'configBtn:Config Folder',
         'savedLayoutsBtn:Show saved layouts',
+        'shortcutRecordBtn:Off',
+        'shortcutClearBtn:Clear',
         'addTidyRuleBtn:+ Rule', // the tidy rules editor, with no rules yet
       ],
       note: 'Drag/drop always moves local files/folders into storage. Manual adds can still link or move.',

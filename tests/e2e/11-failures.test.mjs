@@ -58,10 +58,13 @@ journey('failures: a config that is not JSON starts on defaults and is kept asid
     assert.deepEqual(fs.readdirSync(j.paths.configDir), ['tuckbox.json']);
   });
 
+  // The saved layouts live in their own folder beside the config; only the files count here.
+  const configFiles = () => fs.readdirSync(j.paths.configDir).filter((name) => name !== 'tuckbox-snapshots');
+
   await j.step('the first change saves the new state and keeps the old text beside it', async () => {
     await j.click('.group[data-group-id="web"]');
     await j.eventually(() => assert.equal(j.config().activeGroupId, 'web'));
-    const names = fs.readdirSync(j.paths.configDir).sort();
+    const names = configFiles().sort();
     assert.equal(names.length, 2, JSON.stringify(names));
     assert.equal(names[0], 'tuckbox.json');
     assert.match(names[1], /^tuckbox\.json\.unreadable-\d{8}-\d{6}(-\d+)?$/);
@@ -72,6 +75,6 @@ journey('failures: a config that is not JSON starts on defaults and is kept asid
   await j.step('later saves keep the one copy', async () => {
     await j.click('.group[data-group-id="apps"]');
     await j.eventually(() => assert.equal(j.config().activeGroupId, 'apps'));
-    assert.equal(fs.readdirSync(j.paths.configDir).length, 2);
+    assert.equal(configFiles().length, 2);
   });
 });
