@@ -3,7 +3,7 @@
 namespace tuckbox::platform {
 namespace {
 
-// A string value: backslash and the control characters the specification names are escaped.
+// A string value of a desktop entry: backslash, newline, tab and carriage return are escaped.
 std::string escaped_value(std::string_view text) {
   std::string value;
   for (const char c : text) {

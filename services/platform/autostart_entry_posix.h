@@ -1,14 +1,14 @@
 #pragma once
-// The text of an XDG autostart entry and what it says, apart from the files (Desktop Entry
-// Specification 1.5, Autostart Specification 0.5).
+// The text of an XDG autostart entry and what it says, apart from the files (freedesktop's
+// desktop entry format 1.5 and its autostart rules 0.5).
 
 #include <string>
 #include <string_view>
 
 namespace tuckbox::platform {
 
-// One argument of an Exec key, quoted as the specification asks and escaped as a string
-// value: "/opt/My Apps/tuckbox" → "\"/opt/My Apps/tuckbox\"".
+// One argument of an Exec key: in double quotes with its reserved characters escaped, then
+// escaped again as a string value: "/opt/My Apps/tuckbox" → "\"/opt/My Apps/tuckbox\"".
 std::string desktop_exec_argument(std::string_view argument);
 
 // The entry that starts `program` (a path as UTF-8 text) at login.
