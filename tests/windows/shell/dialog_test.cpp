@@ -12,6 +12,7 @@
 #include "host/win32/file_dialogs_win32.h"
 #include "host/win32/main_window_win32.h"
 #include "services/platform/wide_text_win32.h"
+#include "tests/windows/shell/main_window_fixture.h"
 #include "tests/windows/shell/shell_test_support.h"
 
 namespace tuckbox::win32 {
@@ -70,16 +71,7 @@ class DialogDriver {
   std::atomic<bool> stop_{false};
 };
 
-class FileDialogTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!has_display()) GTEST_SKIP() << "needs an X display for Wine";
-    auto created = create_main_window(MainWindowOptions{});
-    ASSERT_TRUE(created.ok()) << created.error();
-    window = std::move(created.value());
-  }
-  std::unique_ptr<MainWindow> window;
-};
+class FileDialogTest : public WithMainWindow {};
 
 TEST_F(FileDialogTest, CancelAndCloseGiveNothing) {
   struct Case {

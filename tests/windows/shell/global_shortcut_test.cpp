@@ -8,6 +8,7 @@
 
 #include "host/win32/global_shortcut_win32.h"
 #include "host/win32/main_window_win32.h"
+#include "tests/windows/shell/main_window_fixture.h"
 #include "tests/windows/shell/shell_test_support.h"
 
 namespace tuckbox::win32 {
@@ -23,13 +24,11 @@ bool keys_are_free(UINT modifiers, UINT key) {
   return true;
 }
 
-class GlobalShortcutTest : public ::testing::Test {
+class GlobalShortcutTest : public WithMainWindow {
  protected:
   void SetUp() override {
-    if (!has_display()) GTEST_SKIP() << "needs an X display for Wine";
-    auto created = create_main_window(MainWindowOptions{});
-    ASSERT_TRUE(created.ok()) << created.error();
-    window = std::move(created.value());
+    WithMainWindow::SetUp();
+    if (!window_ready()) return;
     window->hooks.hot_key = [this] { toggle_main_window(*window); };
     pump_messages();
   }
@@ -39,7 +38,6 @@ class GlobalShortcutTest : public ::testing::Test {
   bool in_front() const {
     return IsWindowVisible(window->hwnd) && GetForegroundWindow() == window->hwnd;
   }
-  std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(GlobalShortcutTest, KeysPressedOnTheDisplayHideTheWindowInFrontAndShowItAgain) {

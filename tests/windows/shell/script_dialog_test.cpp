@@ -14,6 +14,7 @@
 #include "host/win32/main_window_win32.h"
 #include "host/win32/script_dialog_win32.h"
 #include "services/platform/wide_text_win32.h"
+#include "tests/windows/shell/main_window_fixture.h"
 #include "tests/windows/shell/shell_test_support.h"
 
 namespace tuckbox::win32 {
@@ -139,19 +140,16 @@ class AppTheme {
   bool had_value_ = false;
 };
 
-class ScriptDialogTest : public ::testing::Test {
+class ScriptDialogTest : public WithMainWindow {
  protected:
   void SetUp() override {
-    if (!has_display()) GTEST_SKIP() << "needs an X display for Wine";
-    auto created = create_main_window(MainWindowOptions{});
-    ASSERT_TRUE(created.ok()) << created.error();
-    window = std::move(created.value());
+    WithMainWindow::SetUp();
+    if (!window_ready()) return;
     // The keys go to the X window with the focus: the dialog, once the dock is on the screen.
     const ProgramRun mapped = xdotool("search --sync --onlyvisible --name '^Tuckbox$'");
     ASSERT_EQ(mapped.exit_code, 0) << mapped.output;
     pump_messages();
   }
-  std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(ScriptDialogTest, KeysGiveThePageTheAnswersOfItsOwnDialogs) {

@@ -15,6 +15,7 @@
 #include "host/win32/main_window_win32.h"
 #include "host/win32/window_edges.h"
 #include "host/win32/window_placement.h"
+#include "tests/windows/shell/main_window_fixture.h"
 #include "tests/windows/shell/shell_test_support.h"
 
 namespace tuckbox::win32 {
@@ -29,13 +30,11 @@ namespace {
 using namespace shell_test;
 using namespace std::chrono_literals;
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public WithMainWindow {
  protected:
   void SetUp() override {
-    if (!has_display()) GTEST_SKIP() << "needs an X display for Wine";
-    auto created = create_main_window(MainWindowOptions{});
-    ASSERT_TRUE(created.ok()) << created.error();
-    window = std::move(created.value());
+    WithMainWindow::SetUp();
+    if (!window_ready()) return;
     pump_messages();
   }
   RECT window_rect() const {
@@ -43,7 +42,6 @@ class MainWindowTest : public ::testing::Test {
     GetWindowRect(window->hwnd, &rect);
     return rect;
   }
-  std::unique_ptr<MainWindow> window;
 };
 
 // The system DPI is fixed when a Wine process starts: each DPI gets a fresh probe process.
