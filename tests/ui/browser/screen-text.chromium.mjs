@@ -122,15 +122,19 @@ test('every control stays readable at the allowed window sizes', async () => {
 
 test('the active category is kept in view in a long list', async () => {
   const { page } = await dock.open({ answers: answers('g28') });
-  const inView = () =>
-    page.evaluate(() => {
-      const list = document.querySelector('.group-list').getBoundingClientRect();
-      const active = document.querySelector('.group.active').getBoundingClientRect();
-      return active.top >= list.top - 0.5 && active.bottom <= list.bottom + 0.5;
-    });
+  const activeShown = () => {
+    const list = document.querySelector('.group-list').getBoundingClientRect();
+    const active = document.querySelector('.group.active').getBoundingClientRect();
+    return active.top >= list.top - 0.5 && active.bottom <= list.bottom + 0.5;
+  };
+  const inView = () => page.evaluate(activeShown);
   assert.equal(await inView(), true, 'at start-up');
   await page.setViewportSize({ width: 700, height: 410 });
-  assert.equal(await inView(), true, 'after the window shrank');
+  // The page hears of the new size on its next frame, after setViewportSize has returned.
+  const shrunk = await page
+    .waitForFunction(`innerHeight === 410 && (${activeShown})()`, null, { timeout: 3000 })
+    .then(() => true, () => false);
+  assert.equal(shrunk, true, 'after the window shrank');
   // Scrolled away by the user, the list stays where it is on a render of the same category...
   await page.evaluate(() => {
     document.querySelector('.group-list').scrollTop = 0;
