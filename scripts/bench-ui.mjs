@@ -2,7 +2,8 @@
 // activating a category of 5,000 items, one search keystroke over 1,000 items, one search
 // keystroke over 5,000 items in 20 categories (with the matches of the other categories), and
 // one arrow-key step in a category of 5,000 items. Each figure is the median of several runs,
-// from the event to the end of layout of the new screen. The undo of a 1,000-file take-in, with
+// from the event to the end of layout of the new screen; for the two keys, the rendering work of
+// the frame that follows is printed too. The undo of a 1,000-file take-in, with
 // its real moves, is measured in the real window by scripts/bench-drop.sh.
 import os from 'node:os';
 import { launchBrowser, openDock, startServer } from '../tests/ui/browser/harness.mjs';
@@ -43,6 +44,40 @@ const scan = config.groups.flatMap((group) =>
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
+}
+
+// The rendering work of the frames that follow each key (style, layout, paint), read from a
+// trace of the page: the cards' contents are laid out in the frame after the key, once the
+// engine knows which of them are on screen. Tracing itself slows the page somewhat, so these
+// figures are on the high side.
+const FRAME_WORK = new Set(['UpdateLayoutTree', 'Layout', 'PrePaint', 'Paint', 'Layerize']);
+async function withFrameWork(page, measure) {
+  const cdp = await page.context().newCDPSession(page);
+  const events = [];
+  cdp.on('Tracing.dataCollected', (message) => events.push(...message.value));
+  const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.start', { categories: 'devtools.timeline', transferMode: 'ReportEvents' });
+  const result = await measure();
+  await cdp.send('Tracing.end');
+  await complete;
+  await cdp.detach();
+  const keys = events
+    .filter((e) => e.ph === 'X' && e.name === 'EventDispatch' && ['keydown', 'input'].includes(e.args?.data?.type))
+    .sort((a, b) => a.ts - b.ts);
+  const work = events.filter((e) => e.ph === 'X' && FRAME_WORK.has(e.name)).sort((a, b) => a.ts - b.ts);
+  const perKey = keys.map((key, i) => {
+    const from = key.ts + key.dur;
+    const to = keys[i + 1]?.ts ?? Infinity;
+    let total = 0;
+    let end = 0; // nested events (a paint inside a paint) count once
+    for (const e of work) {
+      if (e.ts < from || e.ts >= to || e.ts < end) continue;
+      total += e.dur / 1000;
+      end = e.ts + e.dur;
+    }
+    return total;
+  });
+  return { ...result, frames: perKey };
 }
 
 const server = await startServer();
@@ -131,7 +166,7 @@ try {
   const { page: spreadPage } = await openDock(browser.context, server.url, {
     answers: { load_config: JSON.stringify(spread), scan_storage: [] },
   });
-  const across = await spreadPage.evaluate(async (runs) => {
+  const across = await withFrameWork(spreadPage, () => spreadPage.evaluate(async (runs) => {
     const times = [];
     const words = ['i', 'it', 'ite', 'item', 'item ', 'item 1'];
     let matches = 0;
@@ -143,13 +178,19 @@ try {
       box.dispatchEvent(new Event('input', { bubbles: true }));
       void document.body.offsetHeight;
       times.push(performance.now() - start);
-      matches = document.querySelectorAll('.across .item').length;
       await new Promise((resolve) => setTimeout(resolve, 120));
     }
+    // The matches below the results arrive with the later batches.
+    await new Promise((resolve) => {
+      const check = () => ('tuckboxCardsPending' in document.documentElement.dataset ? setTimeout(check, 20) : resolve());
+      check();
+    });
+    matches = document.querySelectorAll('.across .item').length;
     return { times, matches };
-  }, RUNS);
+  }, RUNS));
 
   // One arrow-key step in the category of 5,000 items, from a card in the middle of the list.
+  await page.bringToFront(); // a page behind another draws no frames
   await page.click('.group[data-group-id="big"]');
   await page.evaluate(() => {
     const box = document.getElementById('searchBox');
@@ -158,7 +199,7 @@ try {
   });
   await page.waitForFunction(() => !document.documentElement.dataset.tuckboxCardsPending);
   await page.click('.items > .item:nth-child(2) .item-main');
-  const arrows = await page.evaluate(async (runs) => {
+  const arrows = await withFrameWork(page, () => page.evaluate(async (runs) => {
     const times = [];
     for (let i = 0; i < runs; i += 1) {
       const start = performance.now();
@@ -168,7 +209,7 @@ try {
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
     return { times, selected: document.querySelector('.item.selected')?.dataset.itemId };
-  }, RUNS);
+  }, RUNS));
 
   const ms = (values) => `${median(values).toFixed(1)} ms (best ${Math.min(...values).toFixed(1)})`;
   const line = (label, [first, full]) => console.log(`  ${label}: first screen ${ms(first)}, all 5000 cards laid out ${ms(full)}`);
@@ -178,7 +219,9 @@ try {
   line('activate the category (includes saving 6,000 items)', figures.activate);
   console.log(`search keystroke over 1,000 items: median ${ms(search.times)} over ${RUNS} runs (goal <= 16 ms; focus kept on ${search.focused})`);
   console.log(`search keystroke over 5,000 items in 20 categories: median ${ms(across.times)} over ${RUNS} runs (goal <= 16 ms; ${across.matches} matches shown from other categories)`);
+  console.log(`  then the next frame's style, layout and paint (traced): median ${ms(across.frames)}`);
   console.log(`arrow-key step in the category of 5,000 items: median ${ms(arrows.times)} over ${RUNS} runs (goal <= 8 ms; ended on ${arrows.selected})`);
+  console.log(`  then the next frame's style, layout and paint (traced): median ${ms(arrows.frames)}`);
   console.log(`load average while measuring: ${os.loadavg().map((n) => n.toFixed(2)).join(' ')} on ${os.cpus().length} cores`);
 } finally {
   await browser.close();

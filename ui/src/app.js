@@ -71,6 +71,15 @@ export function createApp({
       if (statusText !== undefined) app.setStatus(statusText);
     },
 
+    /**
+     * Render after a change of the selected item alone: the view moves the selection mark in
+     * place when the newly selected card is on screen, else renders the whole screen.
+     */
+    refreshSelection(statusText) {
+      if (!view.showSelection?.(app)) app.render();
+      if (statusText !== undefined) app.setStatus(statusText);
+    },
+
     /** Shows or hides the status line's "Undo" button without a render. */
     showUndoOffer(visible) {
       view.showUndoOffer?.(visible);

@@ -49,13 +49,15 @@ export function stepIndex(key, index, count, columns) {
 
 const NAV_KEYS = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End']);
 
-// Columns of the grid that holds a card: the cards sharing the first card's row.
+// Columns of the grid that holds a card: the cards sharing the first card's row (read from the
+// first row alone; a long list holds thousands of cards).
 function columnsOf(list) {
-  const cards = list ? list.querySelectorAll(':scope > .item') : [];
-  if (cards.length === 0) return 1;
-  const top = cards[0].offsetTop;
+  let card = list?.firstElementChild;
+  while (card && !card.classList.contains('item')) card = card.nextElementSibling;
+  if (!card) return 1;
+  const top = card.offsetTop;
   let columns = 0;
-  while (columns < cards.length && cards[columns].offsetTop === top) columns += 1;
+  for (; card?.classList.contains('item') && card.offsetTop === top; card = card.nextElementSibling) columns += 1;
   return columns;
 }
 

@@ -188,31 +188,41 @@ export function cardsMarkup(app, items) {
   return html;
 }
 
-/** The items the keyboard moves through: the shown ones, then the matches in other categories. */
-export function navigableItems(app) {
-  const across = otherMatches(app.config, app.transient.searchText).slice(0, ACROSS_LIMIT);
-  return [...shownItems(app), ...across.map((match) => match.item)];
+/** The cards of the screen: the shown items of the active category, then every match of the
+ *  other categories while searching ([{ item, group }], the first ACROSS_LIMIT of them shown). */
+export function screenCards(app) {
+  return { shown: shownItems(app), matches: otherMatches(app.config, app.transient.searchText) };
 }
 
-// Beneath the active category's list while searching: the matches of the other categories.
-function acrossSection(app) {
-  const matches = otherMatches(app.config, app.transient.searchText);
-  if (matches.length === 0) return '';
+/** The items the keyboard moves through: the shown ones, then the matches in other categories. */
+export function navigableItems(app) {
+  const { shown, matches } = screenCards(app);
+  return [...shown, ...matches.slice(0, ACROSS_LIMIT).map((match) => match.item)];
+}
+
+/** The cards of these matches of other categories ([{ item, group }]), in order. */
+export function acrossCardsMarkup(app, matches) {
   const { storageDir } = app.config.settings;
   const { selectedItemId: selectedId, targetIcons: icons } = app.transient;
   let cards = '';
-  for (const { item, group } of matches.slice(0, ACROSS_LIMIT)) {
-    cards += itemCard(item, selectedId, storageDir, icons, group);
-  }
+  for (const { item, group } of matches) cards += itemCard(item, selectedId, storageDir, icons, group);
+  return cards;
+}
+
+// Beneath the active category's list while searching: the matches of the other categories, the
+// first `written` of them as cards (the view appends the others).
+function acrossSection(app, matches, written) {
+  if (matches.length === 0) return '';
   const more = matches.length > ACROSS_LIMIT
     ? `<p class="across-more">Showing ${ACROSS_LIMIT} of ${matches.length} matches.</p>` : '';
   return `<section class="across" aria-label="In other categories">` +
     `<h3 class="across-title">In other categories</h3>` +
-    `<div class="across-items">${cards}</div>${more}</section>`;
+    `<div class="across-items">${acrossCardsMarkup(app, matches.slice(0, written))}</div>${more}</section>`;
 }
 
-function itemList(app, shown, cardLimit) {
-  const across = acrossSection(app);
+// The first `cardLimit` cards: the active category's, then the other categories' matches.
+function itemList(app, { shown, matches }, cardLimit) {
+  const across = acrossSection(app, matches, Math.min(ACROSS_LIMIT, Math.max(0, cardLimit - shown.length)));
   if (shown.length === 0) return `<div class="items" role="group" aria-label="Items">${EMPTY_STATE}${across}</div>`;
   const cards = shown.length > cardLimit ? shown.slice(0, cardLimit) : shown;
   return `<div class="items" role="group" aria-label="Items">${cardsMarkup(app, cards)}${across}</div>`;
@@ -220,10 +230,11 @@ function itemList(app, shown, cardLimit) {
 
 /**
  * The complete markup of the screen for `app` ({ config, transient }); `logoSrc` is the address
- * of the logo image. With `cardLimit`, only the first that many cards are written (the view
- * appends the rest with cardsMarkup).
+ * of the logo image. With `cardLimit`, only the first that many cards are written, the active
+ * category's before the other categories' matches (the view appends the rest with cardsMarkup
+ * and acrossCardsMarkup); `cards` is screenCards(app) when the caller has it already.
  */
-export function renderMarkup(app, logoSrc = '', { cardLimit = Infinity } = {}) {
+export function renderMarkup(app, logoSrc = '', { cardLimit = Infinity, cards = screenCards(app) } = {}) {
   const { config, transient } = app;
   const { settings } = config;
   const group = activeGroup(config);
@@ -241,7 +252,7 @@ export function renderMarkup(app, logoSrc = '', { cardLimit = Infinity } = {}) {
     `<p class="hint">${PANEL_HINT}</p></div>` +
     `<input id="searchBox" type="text" placeholder="Search Tuckbox..." value="${esc(transient.searchText)}">` +
     `</div>` +
-    itemList(app, shownItems(app), cardLimit) +
+    itemList(app, cards, cardLimit) +
     `</section></main>` +
     `<footer class="status"><span id="statusText" role="status" aria-live="polite">${esc(transient.statusText)}</span>` +
     (transient.undoOffer ? UNDO_BUTTON : '') +

@@ -186,7 +186,7 @@ export async function quickAdd(app) {
 
 export function selectItem(app, itemId) {
   app.transient.selectedItemId = itemId;
-  app.refresh('Selected. Double-click to open/run, or right-click for actions.');
+  app.refreshSelection('Selected. Double-click to open/run, or right-click for actions.');
 }
 
 export async function renameItem(app, itemId) {

@@ -1,4 +1,5 @@
-// Writes the screen into #app. Every render replaces the whole markup; the text fields that
+// Writes the screen into #app. Every render replaces the whole markup (a change of the selected
+// card alone moves its mark in place, see showSelection); the text fields that
 // have the keyboard focus keep it, with their caret; the category list keeps its place, and
 // the item list too while the same category stays on screen.
 //
@@ -6,7 +7,8 @@
 // list was scrolled to) are written with the screen; the rest are appended in batches on later
 // tasks, so a category of thousands of items is on screen at once and typing stays fluid. A new
 // render abandons the batches of the previous one.
-import { UNDO_BUTTON, cardsMarkup, renderMarkup, shownItems } from './markup.js';
+import { UNDO_BUTTON, acrossCardsMarkup, cardsMarkup, renderMarkup, screenCards } from './markup.js';
+import { ACROSS_LIMIT } from './search-across.js';
 
 const FOCUS_KEEPERS = ['searchBox', 'quickAddInput'];
 export const CARDS_PER_BATCH = 200;
@@ -107,8 +109,20 @@ function showActiveGroup(root) {
   else if (box.bottom > listBox.bottom) list.scrollTop += box.bottom - listBox.bottom;
 }
 
+function cardOfItem(root, itemId) {
+  return root.querySelector(`.item[data-item-id="${CSS.escape(itemId)}"]`);
+}
+
+// Sets or clears the selection mark of a card exactly as the markup writes it.
+function markSelected(card, on) {
+  card.classList.toggle('selected', on);
+  if (on) card.setAttribute('aria-current', 'true');
+  else card.removeAttribute('aria-current');
+}
+
 export function createView(doc, logoSrc) {
   let firstRenderDone = false;
+  let markedItemId = null; // the item whose card carries the selection mark on screen
   let lastScreenKey = '';
   let lastActiveGroupId = null;
   // A smaller window can hide the active category at the foot of the list.
@@ -124,20 +138,28 @@ export function createView(doc, logoSrc) {
     else delete doc.documentElement.dataset.tuckboxCardsPending;
   };
 
-  function appendBatches(app, root, rest, ownGeneration) {
+  // Appends the cards not written with the screen: the rest of the active category's (before
+  // the other categories' matches), then the rest of those matches.
+  function appendBatches(app, root, rest, restAcross, ownGeneration) {
     let next = 0;
+    let nextAcross = 0;
     const step = () => {
       if (ownGeneration !== generation) return;
       const list = root.querySelector('.items');
-      if (list) {
+      if (list && next < rest.length) {
         const batch = rest.slice(next, next + CARDS_PER_BATCH);
         next += batch.length;
         const across = list.querySelector(':scope > .across');
         if (across) across.insertAdjacentHTML('beforebegin', cardsMarkup(app, batch));
         else list.insertAdjacentHTML('beforeend', cardsMarkup(app, batch));
         app.onCardsAdded?.(root);
+      } else if (list) {
+        const batch = restAcross.slice(nextAcross, nextAcross + CARDS_PER_BATCH);
+        nextAcross += batch.length;
+        list.querySelector('.across-items')?.insertAdjacentHTML('beforeend', acrossCardsMarkup(app, batch));
+        app.onCardsAdded?.(root);
       }
-      if (list && next < rest.length) setTimeout(step, 0);
+      if (list && (next < rest.length || nextAcross < restAcross.length)) setTimeout(step, 0);
       else pending(false);
     };
     pending(true);
@@ -154,13 +176,21 @@ export function createView(doc, logoSrc) {
       const scroll = sameScreen ? rememberScroll(root) : null;
       const groupsScrollTop = root.querySelector('.group-list')?.scrollTop ?? 0;
 
-      const shown = shownItems(app);
+      const cards = screenCards(app);
+      const { shown } = cards;
+      const across = cards.matches.slice(0, ACROSS_LIMIT);
       // The selected card is always written with the screen, so the keyboard can reach it.
-      const selected = shown.findIndex((item) => item.id === app.transient.selectedItemId);
+      const selectedId = app.transient.selectedItemId;
+      let selected = shown.findIndex((item) => item.id === selectedId);
+      if (selected < 0 && selectedId != null) {
+        const inAcross = across.findIndex((match) => match.item.id === selectedId);
+        if (inAcross >= 0) selected = shown.length + inAcross;
+      }
       const cardLimit = Math.max(firstCards(doc.defaultView, app.config.settings.viewMode),
         scroll?.cardsNeeded ?? 0, selected + 1);
-      root.innerHTML = renderMarkup(app, logoSrc, { cardLimit });
+      root.innerHTML = renderMarkup(app, logoSrc, { cardLimit, cards });
       lastScreenKey = screenKey(app);
+      markedItemId = app.transient.selectedItemId ?? null;
 
       if (scroll) restoreScroll(root, scroll);
       else if (groupsScrollTop) root.querySelector('.group-list').scrollTop = groupsScrollTop;
@@ -170,14 +200,35 @@ export function createView(doc, logoSrc) {
       lastActiveGroupId = app.config.activeGroupId;
       restoreFocus(doc, focus);
       app.onRendered?.(root);
-      if (shown.length > cardLimit) appendBatches(app, root, shown.slice(cardLimit), generation);
-      else pending(false);
+      const restAcross = across.slice(Math.max(0, cardLimit - shown.length));
+      if (shown.length > cardLimit || restAcross.length > 0) {
+        appendBatches(app, root, shown.slice(cardLimit), restAcross, generation);
+      } else pending(false);
 
       if (!firstRenderDone) {
         firstRenderDone = true;
         doc.documentElement.dataset.tuckboxReady = '1';
         doc.defaultView.__tuckboxFirstRenderAt = doc.defaultView.performance.now();
       }
+    },
+
+    /**
+     * After a change of the selected item alone: moves the mark from the card that had it to
+     * the card that gets it, leaving the rest of the screen as it is (a render of a long list
+     * costs a whole screen of cards, which a step of the arrow keys must not). False when the
+     * new card is not on screen, for a render to write it.
+     */
+    showSelection(app) {
+      const root = doc.getElementById('app');
+      if (!root || !firstRenderDone) return false;
+      const itemId = app.transient.selectedItemId ?? null;
+      const next = itemId == null ? null : cardOfItem(root, itemId);
+      if (itemId != null && !next) return false;
+      const previous = markedItemId == null ? null : cardOfItem(root, markedItemId);
+      if (previous) markSelected(previous, false);
+      if (next) markSelected(next, true);
+      markedItemId = itemId;
+      return true;
     },
 
     showUndoOffer(visible) {

@@ -1,6 +1,7 @@
 // Long item lists in headless Chromium: the cards after the first screen arrive in later batches;
-// all arrive, in order; a newer render drops the batches of an older one; a render keeps the
-// list where it was scrolled.
+// all arrive, in order (the matches of other categories after the category's own); a newer
+// render drops the batches of an older one; a render keeps the list where it was scrolled; a
+// change of selection moves the mark without writing the list again.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { useDock } from './harness.mjs';
@@ -15,6 +16,9 @@ const items = Array.from({ length: COUNT }, (_, i) => ({
   stored: false,
 }));
 const config = { activeGroupId: 'long', groups: [{ id: 'long', name: 'Long', items }, { id: 'other', name: 'Other', items: [] }] };
+// 60 items of another category that a search for "item 1" also finds.
+const elsewhere = Array.from({ length: 60 }, (_, i) => ({ id: `else-${i}`, label: `item 1 elsewhere ${i}`, target: `E:\\e${i}.txt` }));
+const withElsewhere = { ...config, groups: [config.groups[0], { id: 'other', name: 'Other', items: elsewhere }] };
 
 const settled = (page) => page.waitForFunction(() => !('tuckboxCardsPending' in document.documentElement.dataset));
 const cardIds = (page) => page.evaluate(() => [...document.querySelectorAll('article.item')].map((c) => c.dataset.itemId));
@@ -71,5 +75,69 @@ test('selecting a card far down the list keeps the list where it was', async () 
   await page.click('.group[data-group-id="other"]');
   await page.click('.group[data-group-id="long"]');
   assert.equal(await page.evaluate(() => document.querySelector('.items').scrollTop), 0);
+  await page.close();
+});
+
+test('matches of other categories follow the long list once it is complete; End reaches the last', async () => {
+  const { page } = await dock.open({ answers: { load_config: JSON.stringify(withElsewhere) } });
+  await settled(page);
+  const search = (text) =>
+    page.evaluate((value) => {
+      const box = document.getElementById('searchBox');
+      box.value = value;
+      box.dispatchEvent(new Event('input', { bubbles: true }));
+    }, text);
+  const here = items.filter((i) => i.label.includes('item 1')).map((i) => i.id);
+  const across = elsewhere.slice(0, 50).map((i) => i.id);
+  const lists = () => page.evaluate(() => ({
+    here: [...document.querySelectorAll('.items > article.item')].map((c) => c.dataset.itemId),
+    across: [...document.querySelectorAll('.across article.item')].map((c) => c.dataset.itemId),
+  }));
+
+  await search('item 1');
+  const first = await lists();
+  assert.ok(first.here.length < here.length, 'the first screen holds part of the list');
+  assert.deepEqual(first.across, [], 'the matches below it come later');
+  await settled(page);
+  assert.deepEqual(await lists(), { here, across });
+
+  // Before the batches: End selects the last match, which the render then writes at once.
+  await search('item 1 ');
+  await search('item 1');
+  await page.focus('.items > article.item .item-main');
+  await page.keyboard.press('End');
+  assert.deepEqual(
+    await page.evaluate(() => [document.querySelector('.item.selected')?.dataset.itemId, document.activeElement.closest('.item')?.dataset.itemId]),
+    ['else-49', 'else-49'],
+  );
+  await settled(page);
+  assert.deepEqual(await lists(), { here, across });
+  await page.close();
+});
+
+test('a step of the selection moves the mark in place', async () => {
+  const { page } = await dock.open({ answers: { load_config: JSON.stringify(config) } });
+  await settled(page);
+  await page.click('.items > article.item:nth-child(3) .item-main');
+  await page.evaluate(() => {
+    window.__list = document.querySelector('.items');
+  });
+  await page.keyboard.press('ArrowRight');
+  const after = await page.evaluate(() => ({
+    sameList: document.querySelector('.items') === window.__list,
+    marked: [...document.querySelectorAll('.item.selected')].map((c) => c.dataset.itemId),
+    current: [...document.querySelectorAll('[aria-current="true"].item')].map((c) => c.dataset.itemId),
+    focused: document.activeElement.closest('.item')?.dataset.itemId,
+    status: document.getElementById('statusText').textContent,
+    cards: document.querySelectorAll('article.item').length,
+  }));
+  assert.deepEqual(after, {
+    sameList: true,
+    marked: ['item-3'],
+    current: ['item-3'],
+    focused: 'item-3',
+    status: 'Selected. Double-click to open/run, or right-click for actions.',
+    cards: COUNT,
+  });
   await page.close();
 });
