@@ -17,15 +17,22 @@ export const CARDS_PER_BATCH = 200;
 export const BATCH_DELAY_MS = 200;
 
 // Card sizes of the view modes (column minimum and row pitch, px) for estimating how many
-// cards fill the window; generous on purpose.
+// cards fill the list.
 const CARD_PITCH = { details: [210, 88], compact: [170, 59], icon: [88, 91] };
 
-/** Enough cards to fill the visible list one and a half times over. */
-function firstCards(view, viewMode) {
+/**
+ * Enough cards to fill the visible list and one row more. `list` is the place of the list on
+ * screen ({ width, top }) when the window and the panels above it are as at the last render;
+ * else the whole window is assumed. Every card written costs its layout in the next frame, seen
+ * or not, so the count stays close to what shows.
+ */
+function firstCards(view, viewMode, list) {
   const [columnMin, rowPitch] = CARD_PITCH[viewMode] ?? CARD_PITCH.details;
-  const columns = Math.max(1, Math.floor((view.innerWidth - 118 + 7) / (columnMin + 7)));
-  const rows = Math.ceil(view.innerHeight / rowPitch) + 1;
-  return Math.max(48, Math.ceil(columns * rows * 1.5));
+  const width = list ? list.width : view.innerWidth - 118;
+  const height = view.innerHeight - (list ? list.top : 0);
+  const columns = Math.max(1, Math.floor((width + 7) / (columnMin + 7)));
+  const rows = Math.max(2, Math.ceil(height / rowPitch) + 1);
+  return columns * rows;
 }
 
 // A focused card, category or button is found again by what it stands for.
@@ -69,6 +76,11 @@ function restoreFocus(doc, focus) {
       // The field kind may not offer a caret; the focus is what matters.
     }
   }
+}
+
+// What decides where the item list sits on screen and how wide it is.
+function placeKey(view, settings) {
+  return `${view.innerWidth}x${view.innerHeight} ${Boolean(settings.showSettings)} ${Boolean(settings.showAbout)}`;
 }
 
 function screenKey(app) {
@@ -123,6 +135,7 @@ function markSelected(card, on) {
 export function createView(doc, logoSrc) {
   let firstRenderDone = false;
   let markedItemId = null; // the item whose card carries the selection mark on screen
+  let lastPlace = ''; // the window size and open panels of the last render
   let lastScreenKey = '';
   let lastActiveGroupId = null;
   // A smaller window can hide the active category at the foot of the list.
@@ -186,10 +199,14 @@ export function createView(doc, logoSrc) {
         const inAcross = across.findIndex((match) => match.item.id === selectedId);
         if (inAcross >= 0) selected = shown.length + inAcross;
       }
-      const cardLimit = Math.max(firstCards(doc.defaultView, app.config.settings.viewMode),
+      const place = placeKey(doc.defaultView, app.config.settings);
+      const oldList = place === lastPlace ? root.querySelector('.items') : null;
+      const listBox = oldList ? { width: oldList.clientWidth - 16, top: oldList.getBoundingClientRect().top } : null;
+      const cardLimit = Math.max(firstCards(doc.defaultView, app.config.settings.viewMode, listBox),
         scroll?.cardsNeeded ?? 0, selected + 1);
       root.innerHTML = renderMarkup(app, logoSrc, { cardLimit, cards });
       lastScreenKey = screenKey(app);
+      lastPlace = place;
       markedItemId = app.transient.selectedItemId ?? null;
 
       if (scroll) restoreScroll(root, scroll);
