@@ -3,7 +3,8 @@
 // keystroke over 5,000 items in 20 categories (with the matches of the other categories), and
 // one arrow-key step in a category of 5,000 items. Each figure is the median of several runs,
 // from the event to the end of layout of the new screen; for the two keys, the rendering work of
-// the frame that follows is printed too. The undo of a 1,000-file take-in, with
+// the frame that follows is printed too, and for the search both when typing narrows the
+// results and when every key replaces every card. The undo of a 1,000-file take-in, with
 // its real moves, is measured in the real window by scripts/bench-drop.sh.
 import os from 'node:os';
 import { launchBrowser, openDock, startServer } from '../tests/ui/browser/harness.mjs';
@@ -166,9 +167,8 @@ try {
   const { page: spreadPage } = await openDock(browser.context, server.url, {
     answers: { load_config: JSON.stringify(spread), scan_storage: [] },
   });
-  const across = await withFrameWork(spreadPage, () => spreadPage.evaluate(async (runs) => {
+  const typeInSpread = (words) => withFrameWork(spreadPage, () => spreadPage.evaluate(async ({ runs, words }) => {
     const times = [];
-    const words = ['i', 'it', 'ite', 'item', 'item ', 'item 1'];
     let matches = 0;
     for (let i = 0; i < runs; i += 1) {
       const box = document.getElementById('searchBox');
@@ -187,7 +187,10 @@ try {
     });
     matches = document.querySelectorAll('.across .item').length;
     return { times, matches };
-  }, RUNS));
+  }, { runs: RUNS, words }));
+  const across = await typeInSpread(['i', 'it', 'ite', 'item', 'item ', 'item 1']);
+  // Every key replaces every card on screen: items 1…, then 2…, and so on.
+  const replacing = await typeInSpread(['item 1', 'item 2', 'item 3', 'item 4', 'item 5', 'item 6']);
 
   // One arrow-key step in the category of 5,000 items, from a card in the middle of the list.
   await page.bringToFront(); // a page behind another draws no frames
@@ -220,6 +223,7 @@ try {
   console.log(`search keystroke over 1,000 items: median ${ms(search.times)} over ${RUNS} runs (goal <= 16 ms; focus kept on ${search.focused})`);
   console.log(`search keystroke over 5,000 items in 20 categories: median ${ms(across.times)} over ${RUNS} runs (goal <= 16 ms; ${across.matches} matches shown from other categories)`);
   console.log(`  then the next frame's style, layout and paint (traced): median ${ms(across.frames)}`);
+  console.log(`  when every key replaces every card on screen ("item 1", "item 2", ...): median ${ms(replacing.times)}, then the next frame ${ms(replacing.frames)}`);
   console.log(`arrow-key step in the category of 5,000 items: median ${ms(arrows.times)} over ${RUNS} runs (goal <= 8 ms; ended on ${arrows.selected})`);
   console.log(`  then the next frame's style, layout and paint (traced): median ${ms(arrows.frames)}`);
   console.log(`load average while measuring: ${os.loadavg().map((n) => n.toFixed(2)).join(' ')} on ${os.cpus().length} cores`);

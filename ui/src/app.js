@@ -55,6 +55,11 @@ export function createApp({
       view.render(app);
     },
 
+    /** Render after a change of the search text alone: the view may update the results only. */
+    renderResults() {
+      view.render(app, { resultsOnly: true });
+    },
+
     /**
      * The end of every operation that changed the config: save, render, then the status text
      * (when given). A failed save reaches the caller before anything is shown; the change stays

@@ -116,7 +116,7 @@ function escapeSearch(app, doc, box) {
   if (box.value !== '') {
     box.value = '';
     app.transient.searchText = '';
-    app.render();
+    app.renderResults();
     return;
   }
   box.blur();

@@ -179,14 +179,13 @@ export function shownItems(app) {
   return filterItems(Array.isArray(items) ? items : [], app.transient.searchText);
 }
 
-/** The cards of these items, in order. */
-export function cardsMarkup(app, items) {
+/** The card of each of these items, in order: [{ id, html }]. */
+export function cardEntries(app, items) {
   const storageDir = app.config.settings.storageDir;
   const { selectedItemId: selectedId, targetIcons: icons } = app.transient;
-  let html = '';
-  for (let i = 0; i < items.length; i += 1) html += itemCard(items[i], selectedId, storageDir, icons);
-  return html;
+  return items.map((item) => ({ id: item.id, html: itemCard(item, selectedId, storageDir, icons) }));
 }
+
 
 /** The cards of the screen: the shown items of the active category, then every match of the
  *  other categories while searching ([{ item, group }], the first ACROSS_LIMIT of them shown). */
@@ -220,43 +219,65 @@ function acrossSection(app, matches, written) {
     `<div class="across-items">${acrossCardsMarkup(app, matches.slice(0, written))}</div>${more}</section>`;
 }
 
-// The first `cardLimit` cards: the active category's, then the other categories' matches.
-function itemList(app, { shown, matches }, cardLimit) {
-  const across = acrossSection(app, matches, Math.min(ACROSS_LIMIT, Math.max(0, cardLimit - shown.length)));
-  if (shown.length === 0) return `<div class="items" role="group" aria-label="Items">${EMPTY_STATE}${across}</div>`;
-  const cards = shown.length > cardLimit ? shown.slice(0, cardLimit) : shown;
-  return `<div class="items" role="group" aria-label="Items">${cardsMarkup(app, cards)}${across}</div>`;
+const LIST_OPEN = '<div class="items" role="group" aria-label="Items">';
+
+/** The status text, and the "Undo" button when it is offered. */
+export function statusLine(text, undoOffer) {
+  return `<span id="statusText" role="status" aria-live="polite">${esc(text)}</span>${undoOffer ? UNDO_BUTTON : ''}`;
+}
+
+/** The search field, holding `text`. */
+export function searchField(text) {
+  return `<input id="searchBox" type="text" placeholder="Search Tuckbox..." value="${esc(text)}">`;
 }
 
 /**
- * The complete markup of the screen for `app` ({ config, transient }); `logoSrc` is the address
- * of the logo image. With `cardLimit`, only the first that many cards are written, the active
- * category's before the other categories' matches (the view appends the rest with cardsMarkup
- * and acrossCardsMarkup); `cards` is screenCards(app) when the caller has it already.
+ * The screen for `app` ({ config, transient }) in parts, for a view that may keep the list and
+ * its unchanged cards: `head` (everything up to and with the opening of the item list),
+ * `cards` (the written cards of the active category, [{ id, html }]), `rest` (the rest of the
+ * list: the empty state, the other categories' matches) and `tail` (the list's end and what
+ * follows). `logoSrc` is the address of the logo image. With `cardLimit`, only the first that
+ * many cards are written, the active category's before the other categories' matches (the view
+ * appends the rest with cardEntries and acrossCardsMarkup); `cards` is screenCards(app) when
+ * the caller has it already.
  */
-export function renderMarkup(app, logoSrc = '', { cardLimit = Infinity, cards = screenCards(app) } = {}) {
+export function screenParts(app, logoSrc = '', { cardLimit = Infinity, cards = screenCards(app) } = {}) {
   const { config, transient } = app;
   const { settings } = config;
   const group = activeGroup(config);
   const storageDir = settings.storageDir == null || settings.storageDir === '' ? 'Not set' : settings.storageDir;
-  return (
-    `<div id="dropZone" class="shell view-${esc(settings.viewMode)}">` +
-    topBar(logoSrc) +
-    `<main class="content">` +
-    groupsPane(config, group) +
-    `<section class="panel">` +
-    toolbar(config, transient) +
-    (settings.showSettings ? settingsPanel(settings, app) : '') +
-    (settings.showAbout ? aboutPanel(logoSrc) : '') +
-    `<div class="panel-head"><div class="panel-title"><h2>${esc(group.name)}</h2>` +
-    `<p class="hint">${PANEL_HINT}</p></div>` +
-    `<input id="searchBox" type="text" placeholder="Search Tuckbox..." value="${esc(transient.searchText)}">` +
-    `</div>` +
-    itemList(app, cards, cardLimit) +
-    `</section></main>` +
-    `<footer class="status"><span id="statusText" role="status" aria-live="polite">${esc(transient.statusText)}</span>` +
-    (transient.undoOffer ? UNDO_BUTTON : '') +
-    `<span class="storage-line">Storage: ${esc(storageDir)}</span></footer>` +
-    `</div>`
-  );
+  const { shown, matches } = cards;
+  const written = shown.length > cardLimit ? shown.slice(0, cardLimit) : shown;
+  const acrossWritten = Math.min(ACROSS_LIMIT, Math.max(0, cardLimit - shown.length));
+  return {
+    head:
+      `<div id="dropZone" class="shell view-${esc(settings.viewMode)}">` +
+      topBar(logoSrc) +
+      `<main class="content">` +
+      groupsPane(config, group) +
+      `<section class="panel">` +
+      toolbar(config, transient) +
+      (settings.showSettings ? settingsPanel(settings, app) : '') +
+      (settings.showAbout ? aboutPanel(logoSrc) : '') +
+      `<div class="panel-head"><div class="panel-title"><h2>${esc(group.name)}</h2>` +
+      `<p class="hint">${PANEL_HINT}</p></div>` +
+      searchField(transient.searchText) +
+      `</div>` +
+      LIST_OPEN,
+    cards: cardEntries(app, written),
+    rest: (shown.length === 0 ? EMPTY_STATE : '') + acrossSection(app, matches, acrossWritten),
+    tail:
+      `</div></section></main>` +
+      `<footer class="status">${statusLine(transient.statusText, transient.undoOffer)}` +
+      `<span class="storage-line">Storage: ${esc(storageDir)}</span></footer>` +
+      `</div>`,
+  };
+}
+
+/** The complete markup of the screen: screenParts(app, logoSrc, options) in one string. */
+export function renderMarkup(app, logoSrc = '', options = {}) {
+  const { head, cards, rest, tail } = screenParts(app, logoSrc, options);
+  let html = head;
+  for (const card of cards) html += card.html;
+  return html + rest + tail;
 }

@@ -1,13 +1,16 @@
-// Writes the screen into #app. Every render replaces the whole markup (a change of the selected
-// card alone moves its mark in place, see showSelection); the text fields that
-// have the keyboard focus keep it, with their caret; the category list keeps its place, and
-// the item list too while the same category stays on screen.
+// Writes the screen into #app. A render writes the whole markup, except that after a change of
+// the search text alone, when everything around the item list is as the last render wrote it,
+// only the list changes and keeps its unchanged cards (list-update.js); a change of the selected
+// card alone moves its mark in place (showSelection). The text fields that have the keyboard focus keep it,
+// with their caret; the category list keeps its place, and the item list too while the same
+// category stays on screen.
 //
 // Long item lists: the first cards (enough to fill the visible list, or to reach the place the
 // list was scrolled to) are written with the screen; the rest are appended in batches on later
 // tasks, so a category of thousands of items is on screen at once and typing stays fluid. A new
 // render abandons the batches of the previous one.
-import { UNDO_BUTTON, acrossCardsMarkup, cardsMarkup, renderMarkup, screenCards } from './markup.js';
+import { UNDO_BUTTON, acrossCardsMarkup, cardEntries, screenCards, screenParts, searchField, statusLine } from './markup.js';
+import { updateList } from './list-update.js';
 import { ACROSS_LIMIT } from './search-across.js';
 
 const FOCUS_KEEPERS = ['searchBox', 'quickAddInput'];
@@ -136,6 +139,8 @@ export function createView(doc, logoSrc) {
   let firstRenderDone = false;
   let markedItemId = null; // the item whose card carries the selection mark on screen
   let lastPlace = ''; // the window size and open panels of the last render
+  let lastFrame = ''; // the last screen's markup around the item list
+  let written = new Map(); // item id → the markup its card on screen was written from
   let lastScreenKey = '';
   let lastActiveGroupId = null;
   // A smaller window can hide the active category at the foot of the list.
@@ -162,9 +167,14 @@ export function createView(doc, logoSrc) {
       if (list && next < rest.length) {
         const batch = rest.slice(next, next + CARDS_PER_BATCH);
         next += batch.length;
+        let html = '';
+        for (const card of cardEntries(app, batch)) {
+          html += card.html;
+          written.set(card.id, card.html);
+        }
         const across = list.querySelector(':scope > .across');
-        if (across) across.insertAdjacentHTML('beforebegin', cardsMarkup(app, batch));
-        else list.insertAdjacentHTML('beforeend', cardsMarkup(app, batch));
+        if (across) across.insertAdjacentHTML('beforebegin', html);
+        else list.insertAdjacentHTML('beforeend', html);
         app.onCardsAdded?.(root);
       } else if (list) {
         const batch = restAcross.slice(nextAcross, nextAcross + CARDS_PER_BATCH);
@@ -179,8 +189,12 @@ export function createView(doc, logoSrc) {
     setTimeout(step, BATCH_DELAY_MS);
   }
 
-  return {
-    render(app) {
+  const view = {
+    /**
+     * Writes the screen for `app`. With `resultsOnly` (a change of the search text alone), the
+     * list alone is brought up to date when the screen around it is as the last render wrote it.
+     */
+    render(app, { resultsOnly = false } = {}) {
       const root = doc.getElementById('app');
       if (!root) return;
       generation += 1;
@@ -204,7 +218,30 @@ export function createView(doc, logoSrc) {
       const listBox = oldList ? { width: oldList.clientWidth - 16, top: oldList.getBoundingClientRect().top } : null;
       const cardLimit = Math.max(firstCards(doc.defaultView, app.config.settings.viewMode, listBox),
         scroll?.cardsNeeded ?? 0, selected + 1);
-      root.innerHTML = renderMarkup(app, logoSrc, { cardLimit, cards });
+      const parts = screenParts(app, logoSrc, { cardLimit, cards });
+      // The same screen around the list: only the list changes, keeping its unchanged cards.
+      // The search text and the status line are set in place (the field and the line show them
+      // already, as a rule), so they are left out of the comparison.
+      const { searchText: rawSearch, statusText, undoOffer } = app.transient;
+      const searchText = String(rawSearch ?? '');
+      const frame = parts.head.replace(searchField(searchText), searchField('')) +
+        parts.tail.replace(statusLine(statusText, undoOffer), statusLine('', false));
+      const list = resultsOnly && frame === lastFrame ? root.querySelector('.items') : null;
+      if (list) {
+        const box = doc.getElementById('searchBox');
+        if (box && box.value !== searchText) box.value = searchText;
+        const line = doc.getElementById('statusText');
+        const status = statusText == null ? '' : String(statusText);
+        if (line && line.textContent !== status) line.textContent = status;
+        view.showUndoOffer(Boolean(undoOffer));
+        updateList(list, parts.cards, parts.rest, written);
+      } else {
+        let html = parts.head;
+        for (const card of parts.cards) html += card.html;
+        root.innerHTML = html + parts.rest + parts.tail;
+        written = new Map(parts.cards.map((card) => [card.id, card.html]));
+      }
+      lastFrame = frame;
       lastScreenKey = screenKey(app);
       lastPlace = place;
       markedItemId = app.transient.selectedItemId ?? null;
@@ -244,6 +281,9 @@ export function createView(doc, logoSrc) {
       const previous = markedItemId == null ? null : cardOfItem(root, markedItemId);
       if (previous) markSelected(previous, false);
       if (next) markSelected(next, true);
+      // The two cards no longer match the markup they were written from.
+      written.delete(markedItemId);
+      written.delete(itemId);
       markedItemId = itemId;
       return true;
     },
@@ -259,4 +299,5 @@ export function createView(doc, logoSrc) {
       if (line) line.textContent = text == null ? '' : String(text);
     },
   };
+  return view;
 }

@@ -320,7 +320,7 @@ export function wireElements(app, root) {
       app.transient.quickAddText = field.value;
     } else if (field.id === 'searchBox') {
       app.transient.searchText = field.value;
-      app.render();
+      app.renderResults();
     }
   });
   root.addEventListener('keydown', (event) => {

@@ -141,3 +141,52 @@ test('a step of the selection moves the mark in place', async () => {
   });
   await page.close();
 });
+
+test('typing keeps the cards that stay and shows exactly the matches, in order', async () => {
+  const { page } = await dock.open({ answers: { load_config: JSON.stringify(config) } });
+  await settled(page);
+  const type = (text) =>
+    page.evaluate((value) => {
+      const box = document.getElementById('searchBox');
+      box.focus();
+      box.value = value;
+      box.dispatchEvent(new Event('input', { bubbles: true }));
+    }, text);
+  // Which cards are the very elements the first render wrote.
+  await page.evaluate(() => {
+    for (const card of document.querySelectorAll('article.item')) card.__first = true;
+  });
+  const screen = () => page.evaluate(() => ({
+    ids: [...document.querySelectorAll('.items > article.item')].map((c) => c.dataset.itemId),
+    kept: [...document.querySelectorAll('.items > article.item')].filter((c) => c.__first).map((c) => c.dataset.itemId),
+    selected: [...document.querySelectorAll('.item.selected, .item[aria-current]')].map((c) => c.dataset.itemId),
+    focused: document.activeElement.id,
+  }));
+  const matching = (text) => items.filter((i) => i.label.includes(text)).map((i) => i.id);
+
+  await type('item 1');
+  const narrowed = await screen();
+  assert.deepEqual(narrowed.ids, matching('item 1').slice(0, narrowed.ids.length));
+  assert.ok(narrowed.kept.includes('item-1') && narrowed.kept.includes('item-10'), 'cards that stay are kept');
+  assert.equal(narrowed.focused, 'searchBox');
+  await settled(page);
+  assert.deepEqual((await screen()).ids, matching('item 1'));
+
+  // A card whose markup changed (here its selection) is written again; the list stays exact.
+  await page.click('.items > article.item[data-item-id="item-11"] .item-main');
+  await type('item 11');
+  const selectedNow = await screen();
+  assert.deepEqual(selectedNow.selected, ['item-11']);
+  assert.ok(!selectedNow.kept.includes('item-11'), 'the selected card was written again');
+  await settled(page);
+  assert.deepEqual((await screen()).ids, matching('item 11'));
+
+  // Widening again, and a text that matches nothing.
+  await type('');
+  await settled(page);
+  assert.deepEqual((await screen()).ids, items.map((i) => i.id));
+  await type('no such item');
+  assert.equal(await page.evaluate(() => document.querySelector('.items > .empty') !== null), true);
+  assert.deepEqual((await screen()).ids, []);
+  await page.close();
+});
