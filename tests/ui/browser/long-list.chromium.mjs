@@ -21,6 +21,14 @@ const elsewhere = Array.from({ length: 60 }, (_, i) => ({ id: `else-${i}`, label
 const withElsewhere = { ...config, groups: [config.groups[0], { id: 'other', name: 'Other', items: elsewhere }] };
 
 const settled = (page) => page.waitForFunction(() => !('tuckboxCardsPending' in document.documentElement.dataset));
+// Types `text` into the search box at once, as one input event.
+const search = (page, text) =>
+  page.evaluate((value) => {
+    const box = document.getElementById('searchBox');
+    box.focus();
+    box.value = value;
+    box.dispatchEvent(new Event('input', { bubbles: true }));
+  }, text);
 const cardIds = (page) => page.evaluate(() => [...document.querySelectorAll('article.item')].map((c) => c.dataset.itemId));
 
 test('every card of a long category arrives, in order', async () => {
@@ -34,11 +42,7 @@ test('every card of a long category arrives, in order', async () => {
 test('a render during the batches of an older one shows only its own cards', async () => {
   const { page } = await dock.open({ answers: { load_config: JSON.stringify(config) } });
   // Typed at once, while the first render's batches are still to come.
-  await page.evaluate(() => {
-    const box = document.getElementById('searchBox');
-    box.value = 'item 11';
-    box.dispatchEvent(new Event('input', { bubbles: true }));
-  });
+  await search(page, 'item 11');
   await settled(page);
   const expected = items.filter((i) => i.label.includes('item 11')).map((i) => i.id);
   assert.equal(expected.length, 111);
@@ -81,12 +85,6 @@ test('selecting a card far down the list keeps the list where it was', async () 
 test('matches of other categories follow the long list once it is complete; End reaches the last', async () => {
   const { page } = await dock.open({ answers: { load_config: JSON.stringify(withElsewhere) } });
   await settled(page);
-  const search = (text) =>
-    page.evaluate((value) => {
-      const box = document.getElementById('searchBox');
-      box.value = value;
-      box.dispatchEvent(new Event('input', { bubbles: true }));
-    }, text);
   const here = items.filter((i) => i.label.includes('item 1')).map((i) => i.id);
   const across = elsewhere.slice(0, 50).map((i) => i.id);
   const lists = () => page.evaluate(() => ({
@@ -94,7 +92,7 @@ test('matches of other categories follow the long list once it is complete; End 
     across: [...document.querySelectorAll('.across article.item')].map((c) => c.dataset.itemId),
   }));
 
-  await search('item 1');
+  await search(page, 'item 1');
   const first = await lists();
   assert.ok(first.here.length < here.length, 'the first screen holds part of the list');
   assert.deepEqual(first.across, [], 'the matches below it come later');
@@ -102,8 +100,8 @@ test('matches of other categories follow the long list once it is complete; End 
   assert.deepEqual(await lists(), { here, across });
 
   // Before the batches: End selects the last match, which the render then writes at once.
-  await search('item 1 ');
-  await search('item 1');
+  await search(page, 'item 1 ');
+  await search(page, 'item 1');
   await page.focus('.items > article.item .item-main');
   await page.keyboard.press('End');
   assert.deepEqual(
@@ -145,13 +143,6 @@ test('a step of the selection moves the mark in place', async () => {
 test('typing keeps the cards that stay and shows exactly the matches, in order', async () => {
   const { page } = await dock.open({ answers: { load_config: JSON.stringify(config) } });
   await settled(page);
-  const type = (text) =>
-    page.evaluate((value) => {
-      const box = document.getElementById('searchBox');
-      box.focus();
-      box.value = value;
-      box.dispatchEvent(new Event('input', { bubbles: true }));
-    }, text);
   // Which cards are the very elements the first render wrote.
   await page.evaluate(() => {
     for (const card of document.querySelectorAll('article.item')) card.__first = true;
@@ -164,7 +155,7 @@ test('typing keeps the cards that stay and shows exactly the matches, in order',
   }));
   const matching = (text) => items.filter((i) => i.label.includes(text)).map((i) => i.id);
 
-  await type('item 1');
+  await search(page, 'item 1');
   const narrowed = await screen();
   assert.deepEqual(narrowed.ids, matching('item 1').slice(0, narrowed.ids.length));
   assert.ok(narrowed.kept.includes('item-1') && narrowed.kept.includes('item-10'), 'cards that stay are kept');
@@ -174,7 +165,7 @@ test('typing keeps the cards that stay and shows exactly the matches, in order',
 
   // A card whose markup changed (here its selection) is written again; the list stays exact.
   await page.click('.items > article.item[data-item-id="item-11"] .item-main');
-  await type('item 11');
+  await search(page, 'item 11');
   const selectedNow = await screen();
   assert.deepEqual(selectedNow.selected, ['item-11']);
   assert.ok(!selectedNow.kept.includes('item-11'), 'the selected card was written again');
@@ -182,10 +173,10 @@ test('typing keeps the cards that stay and shows exactly the matches, in order',
   assert.deepEqual((await screen()).ids, matching('item 11'));
 
   // Widening again, and a text that matches nothing.
-  await type('');
+  await search(page, '');
   await settled(page);
   assert.deepEqual((await screen()).ids, items.map((i) => i.id));
-  await type('no such item');
+  await search(page, 'no such item');
   assert.equal(await page.evaluate(() => document.querySelector('.items > .empty') !== null), true);
   assert.deepEqual((await screen()).ids, []);
   await page.close();
