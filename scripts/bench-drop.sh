@@ -2,18 +2,5 @@
 # Benchmark: a native drop of 1,000 files (TUCKBOX_BENCH_FILES) onto a category of the real
 # window, timed until all are moved, saved and rendered, then its undo with Ctrl+Z, timed until
 # all are back. Prints figures; goal ≤ 2 s each.
-set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
-build="$(realpath -m "${TUCKBOX_BUILD_DIR:-$root/build}")"
-for target in host/gtk/tuckbox-test tests/host/gtk/tuckbox-test-drag-source; do
-  if [ ! -x "$build/$target" ]; then
-    echo "bench-drop: $build/$target is missing; build it first" >&2
-    exit 1
-  fi
-done
-export TUCKBOX_BUILD_DIR="$build"
-export TUCKBOX_TEST_PROGRAM="$build/host/gtk/tuckbox-test"
-export TUCKBOX_E2E_SCREENS="$build/e2e-screens"
-exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
-  dbus-run-session -- node "$root/tests/e2e/bench/drop-bench.mjs"
+exec "$(dirname "${BASH_SOURCE[0]}")/bench-window.sh" bench-drop tests/e2e/bench/drop-bench.mjs \
+  tests/host/gtk/tuckbox-test-drag-source

@@ -13,6 +13,7 @@ import {
 } from './operations.js';
 import { moveGroupBy, moveItemBy } from './reorder.js';
 import { navigableItems } from './markup.js';
+import { cardOfItem } from './view.js';
 import { activeGroup, findItem } from './state.js';
 
 function run(promise) {
@@ -61,13 +62,9 @@ function columnsOf(list) {
   return columns;
 }
 
-function cardElement(doc, itemId) {
-  return doc.querySelector(`.item[data-item-id="${CSS.escape(itemId)}"]`);
-}
-
 /** Puts the keyboard focus on an item's card (after a render) and scrolls it into view. */
 export function focusCard(doc, itemId) {
-  const card = cardElement(doc, itemId);
+  const card = cardOfItem(doc, itemId);
   const main = card?.querySelector('.item-main') ?? card;
   if (!main) return;
   main.focus({ preventScroll: true });
@@ -78,7 +75,7 @@ function moveSelection(app, doc, key) {
   const items = navigableItems(app);
   const ids = items.map((item) => item.id);
   const index = ids.indexOf(app.transient.selectedItemId);
-  const current = index >= 0 ? cardElement(doc, ids[index]) : null;
+  const current = index >= 0 ? cardOfItem(doc, ids[index]) : null;
   const columns = columnsOf(current?.parentElement ?? doc.querySelector('.items'));
   const next = stepIndex(key, index, ids.length, columns);
   if (next === null) return;
@@ -121,7 +118,7 @@ function escapeSearch(app, doc, box) {
   }
   box.blur();
   const selected = app.transient.selectedItemId;
-  if (selected && cardElement(doc, selected)) focusCard(doc, selected);
+  if (selected && cardOfItem(doc, selected)) focusCard(doc, selected);
 }
 
 function selectedItemId(app) {

@@ -1,9 +1,9 @@
 // Writes the screen into #app. A render writes the whole markup, except that after a change of
 // the search text alone, when everything around the item list is as the last render wrote it,
 // only the list changes and keeps its unchanged cards (list-update.js); a change of the selected
-// card alone moves its mark in place (showSelection). The text fields that have the keyboard focus keep it,
-// with their caret; the category list keeps its place, and the item list too while the same
-// category stays on screen.
+// card alone moves its mark in place (showSelection). The text fields that have the keyboard
+// focus keep it, with their caret; the category list keeps its place, and the item list too
+// while the same category stays on screen.
 //
 // Long item lists: the first cards (enough to fill the visible list, or to reach the place the
 // list was scrolled to) are written with the screen; the rest are appended in batches on later
@@ -124,7 +124,8 @@ function showActiveGroup(root) {
   else if (box.bottom > listBox.bottom) list.scrollTop += box.bottom - listBox.bottom;
 }
 
-function cardOfItem(root, itemId) {
+/** The card of an item on screen under `root` (a document or an element), or null. */
+export function cardOfItem(root, itemId) {
   return root.querySelector(`.item[data-item-id="${CSS.escape(itemId)}"]`);
 }
 
@@ -189,6 +190,14 @@ export function createView(doc, logoSrc) {
     setTimeout(step, BATCH_DELAY_MS);
   }
 
+  // The status line's text; with `unlessSame`, the line is left alone when it says it already
+  // (rewriting it would make screen readers announce it again).
+  function writeStatus(text, { unlessSame = false } = {}) {
+    const line = doc.getElementById('statusText');
+    const value = text == null ? '' : String(text);
+    if (line && !(unlessSame && line.textContent === value)) line.textContent = value;
+  }
+
   const view = {
     /**
      * Writes the screen for `app`. With `resultsOnly` (a change of the search text alone), the
@@ -230,9 +239,7 @@ export function createView(doc, logoSrc) {
       if (list) {
         const box = doc.getElementById('searchBox');
         if (box && box.value !== searchText) box.value = searchText;
-        const line = doc.getElementById('statusText');
-        const status = statusText == null ? '' : String(statusText);
-        if (line && line.textContent !== status) line.textContent = status;
+        writeStatus(statusText, { unlessSame: true });
         view.showUndoOffer(Boolean(undoOffer));
         updateList(list, parts.cards, parts.rest, written);
       } else {
@@ -295,8 +302,7 @@ export function createView(doc, logoSrc) {
     },
 
     showStatus(text) {
-      const line = doc.getElementById('statusText');
-      if (line) line.textContent = text == null ? '' : String(text);
+      writeStatus(text);
     },
   };
   return view;
