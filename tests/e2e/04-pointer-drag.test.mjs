@@ -1,6 +1,7 @@
 // Dragging an item card onto a category with the pointer: the threshold, the floating label and
 // status texts while dragging, the file moving to the other category's folder, the click after
-// a drag being swallowed, and a release over the item's own category.
+// a drag being swallowed, a release over the item's own category, and a release over no category
+// cancelling even when the pointer crossed one before.
 
 import { assert, fs, journey, path, sleep } from './lib/journey.mjs';
 
@@ -127,10 +128,22 @@ journey('pointer drag: an item moves to another category; clicks after a drag ar
     assert.equal((await j.snapshot()).items[0].selected, true);
   });
 
-  await j.step('released away from the categories: the category last passed over receives it', async () => {
+  await j.step('released away from the categories: the move is cancelled, even after crossing one', async () => {
     const here = await j.centre('.item .item-main');
     const files = await j.centre('.group[data-group-id="files"]');
     const away = await j.centre('.panel-head h2');
+    const before = j.configText();
+    // A short drag inside the card grid after the pointer crossed a category before the press.
+    await j.session.pointer([
+      ...steps(away, files, 4, 15),
+      ...steps(files, here, 6, 15),
+      { type: 'pointerDown', button: 0 },
+      move(here.x + 40, here.y, 20),
+      { type: 'pointerUp', button: 0 },
+    ]);
+    await j.waitStatus('Move cancelled. Drop/release over a category in the left pane.');
+    // A drag that passes over a category and is let go over the panel head.
+    await sleep(700);
     await j.session.pointer([
       move(here.x, here.y),
       { type: 'pointerDown', button: 0 },
@@ -139,6 +152,21 @@ journey('pointer drag: an item moves to another category; clicks after a drag ar
     ]);
     await j.waitStatus('Drag item onto a category in the left pane, then release.');
     await j.session.pointer([{ type: 'pointerUp', button: 0 }]);
+    await j.waitStatus('Move cancelled. Drop/release over a category in the left pane.');
+    assert.equal(j.configText(), before);
+    assert.ok(fs.existsSync(inProjects));
+  });
+
+  await j.step('released over Files: the file moves there', async () => {
+    await sleep(700);
+    const here = await j.centre('.item .item-main');
+    const files = await j.centre('.group[data-group-id="files"]');
+    await j.session.pointer([
+      move(here.x, here.y),
+      { type: 'pointerDown', button: 0 },
+      ...steps(here, files, 6, 15),
+      { type: 'pointerUp', button: 0 },
+    ]);
     await j.waitStatus('Moved plan.txt to Files.');
     assert.ok(fs.existsSync(inFiles));
     assert.equal(j.config().activeGroupId, 'files');

@@ -118,16 +118,9 @@ export function cleanDragState(doc = globalThis.document) {
   if (root) root.classList.remove('dragging', 'internal-drag-active');
 }
 
-function groupElementOnScreen(doc, groupId) {
-  if (!groupId) return null;
-  for (const element of doc.querySelectorAll('[data-group-id]')) {
-    if (element.getAttribute('data-group-id') === groupId) return element;
-  }
-  return null;
-}
-
 // Release: a press that never travelled was a click; a started drag moves the item to the
-// category under the pointer, else the one last hovered.
+// category under the pointer. A release anywhere else cancels: a category crossed earlier (even
+// during this drag) is no aim, since files would move where the user never let go.
 export function pointerUp(app, event, doc = globalThis.document) {
   const t = app.transient;
   const drag = t.pointerDrag;
@@ -142,8 +135,7 @@ export function pointerUp(app, event, doc = globalThis.document) {
   event.preventDefault();
   event.stopPropagation();
 
-  const under = groupElementAt(doc, event.clientX, event.clientY);
-  const destinationElement = under || groupElementOnScreen(doc, t.lastHoveredGroupId);
+  const destinationElement = groupElementAt(doc, event.clientX, event.clientY);
   const destination = destinationElement
     ? findGroup(app.config, destinationElement.getAttribute('data-group-id'))
     : null;

@@ -1,0 +1,100 @@
+// Dragging a card with the pointer in the real page: only the category under the release takes
+// the item. A category crossed before the press, or during the drag but left again, is no aim;
+// such releases cancel and change nothing.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { useDock } from './harness.mjs';
+
+const dock = useDock();
+
+const CONFIG = {
+  activeGroupId: 'web',
+  groups: [
+    { id: 'web', name: 'Web', items: [
+      { id: 'a', label: 'Alpha', target: 'https://alpha.example/', type: 'url', icon: '🌐', stored: false },
+      { id: 'b', label: 'Beta', target: 'https://beta.example/', type: 'url', icon: '🌐', stored: false },
+    ] },
+    { id: 'projects', name: 'Projects', items: [] },
+    { id: 'system', name: 'System', items: [] },
+  ],
+  settings: { storageDir: 'C:\\S' },
+};
+
+const MOVE_CANCELLED = 'Move cancelled. Drop/release over a category in the left pane.';
+
+async function centre(page, selector) {
+  const box = await page.locator(selector).first().boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+// Moves the mouse in steps, as a hand does.
+async function glide(page, to) {
+  await page.mouse.move(to.x, to.y, { steps: 8 });
+}
+
+const state = (page) => page.evaluate(() => ({
+  status: document.getElementById('statusText').textContent,
+  saves: window.__shellCalls.filter((c) => c.command === 'save_config').length,
+  groups: [...document.querySelectorAll('.group')].map((g) => [g.dataset.groupId, g.querySelector('.count').textContent]),
+  ghost: Boolean(document.getElementById('internalDragGhost')),
+  dragClasses: document.getElementById('app').className,
+}));
+
+const CASES = [
+  {
+    name: 'a category crossed before the press, then a short drag inside the card grid',
+    path: async (page, card) => {
+      await glide(page, await centre(page, '.group[data-group-id="projects"]'));
+      await glide(page, card);
+      await page.mouse.down();
+      await glide(page, { x: card.x + 40, y: card.y });
+    },
+  },
+  {
+    name: 'a drag that crossed a category and was released over the panel head',
+    path: async (page, card) => {
+      await page.mouse.move(card.x, card.y);
+      await page.mouse.down();
+      await glide(page, await centre(page, '.group[data-group-id="system"]'));
+      await glide(page, await centre(page, '.panel-head h2'));
+    },
+  },
+  {
+    name: 'a drag out of the window past a category',
+    path: async (page, card) => {
+      await page.mouse.move(card.x, card.y);
+      await page.mouse.down();
+      const system = await centre(page, '.group[data-group-id="system"]');
+      await glide(page, system);
+      await glide(page, { x: -30, y: system.y });
+    },
+  },
+];
+
+for (const { name, path } of CASES) {
+  test(`no category under the release cancels the move: ${name}`, async () => {
+    const { page, errors } = await dock.open({ answers: { load_config: JSON.stringify(CONFIG) } });
+    const before = await state(page);
+    await path(page, await centre(page, '.item[data-item-id="a"] .item-main'));
+    await page.mouse.up();
+    const after = await state(page);
+    assert.equal(after.status, MOVE_CANCELLED);
+    assert.deepEqual([after.groups, after.saves], [before.groups, before.saves], 'nothing moved, nothing saved');
+    assert.deepEqual([after.ghost, after.dragClasses], [false, ''], 'the drag state is cleaned');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+}
+
+test('a release over a category moves the item there', async () => {
+  const { page, errors } = await dock.open({ answers: { load_config: JSON.stringify(CONFIG) } });
+  await page.mouse.move(...Object.values(await centre(page, '.item[data-item-id="b"] .item-main')));
+  await page.mouse.down();
+  await glide(page, await centre(page, '.group[data-group-id="projects"]'));
+  assert.equal((await state(page)).status, 'Release to move item to Projects.');
+  await page.mouse.up();
+  await page.waitForFunction(() => document.getElementById('statusText').textContent === 'Moved Beta to Projects.');
+  assert.deepEqual((await state(page)).groups, [['web', '1'], ['projects', '1'], ['system', '0']]);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
