@@ -70,6 +70,17 @@ export function createApp({
       app.refresh(statusText);
     },
 
+    /**
+     * The end of an edit the user made in a control that shows it already (a tidy rule's
+     * field): save, then the view brings the controls around it up to date in place, so the
+     * control keeps the focus, an open list and the click that follows; a render when it cannot.
+     */
+    async commitEdit(statusText) {
+      await app.save();
+      if (!view.updateInPlace?.(app)) app.render();
+      if (statusText !== undefined) app.setStatus(statusText);
+    },
+
     /** Render, then the status text (when given): for changes that are never saved. */
     refresh(statusText) {
       app.render();

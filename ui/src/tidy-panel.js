@@ -51,3 +51,54 @@ export function tidyRulesSection(config) {
     `</div></div></div>`
   );
 }
+
+// Brings one element up to date with a freshly written one of the same kind, keeping the
+// element itself (its focus, an open list, a press under way) and what the user is typing.
+function syncElement(element, fresh) {
+  for (const { name } of [...element.attributes]) {
+    if (!fresh.hasAttribute(name)) element.removeAttribute(name);
+  }
+  for (const { name, value } of [...fresh.attributes]) {
+    if (element.getAttribute(name) !== value) element.setAttribute(name, value);
+  }
+  if (element.tagName === 'SELECT') {
+    if (element.innerHTML !== fresh.innerHTML) element.innerHTML = fresh.innerHTML;
+    if (element.value !== fresh.value) element.value = fresh.value;
+  } else if (element.tagName === 'INPUT') {
+    const typing = element.ownerDocument.activeElement === element;
+    if (!typing && element.value !== fresh.value) element.value = fresh.value;
+  } else if (element.textContent !== fresh.textContent) {
+    element.textContent = fresh.textContent;
+  }
+}
+
+const sameKind = (a, b) => a && a.tagName === b.tagName && a.className === b.className &&
+  a.getAttribute('data-tidy-field') === b.getAttribute('data-tidy-field');
+
+function syncRow(row, fresh) {
+  syncElement(row, fresh);
+  const children = [...fresh.children];
+  children.forEach((child, index) => {
+    const present = row.children[index];
+    if (sameKind(present, child)) syncElement(present, child);
+    else row.insertBefore(child, present ?? null);
+  });
+  while (row.children.length > children.length) row.lastElementChild.remove();
+}
+
+/**
+ * Brings the rule rows on screen up to date with the config in place, after an edit of one of
+ * their fields. False when the rows on screen are not the config's rules in order (the caller
+ * renders then).
+ */
+export function updateTidyRules(root, config) {
+  const { rules } = tidySettings(config);
+  const rows = [...root.querySelectorAll('.tidy-rule[data-tidy-rule-id]')];
+  if (rows.length !== rules.length || rows.some((row, i) => row.getAttribute('data-tidy-rule-id') !== String(rules[i].id))) {
+    return false;
+  }
+  const scratch = root.ownerDocument.createElement('ol');
+  scratch.innerHTML = rules.map((rule, index) => ruleRow(config, rule, index, rules.length)).join('');
+  rows.forEach((row, i) => syncRow(row, scratch.children[i]));
+  return true;
+}

@@ -1,6 +1,8 @@
 // Connects tidying to the page: the rules editor's controls (delegated from the document, so
 // they serve every render), the tray's "Tidy desktop" and the host's desktop change reports.
-import { addRule, createAutoTidy, editRule, listenForTidy, moveRule, removeRule, setAutomatic } from './tidy.js';
+import {
+  addRule, createAutoTidy, editRule, listenForTidy, moveRule, removeRule, setAutomatic, typeRuleValue,
+} from './tidy.js';
 
 function run(promise) {
   Promise.resolve(promise).catch((error) => console.error('Tuckbox: the tidy action failed.', error));
@@ -27,6 +29,13 @@ export function installTidy(app, scope = globalThis) {
     }
     const remove = target.closest('[data-tidy-remove]');
     if (remove) run(removeRule(app, ruleIdOf(remove)));
+  });
+
+  doc.addEventListener('input', (event) => {
+    const target = event.target;
+    if (target instanceof scope.Element && target.getAttribute('data-tidy-field') === 'value') {
+      typeRuleValue(app, ruleIdOf(target), target.value);
+    }
   });
 
   doc.addEventListener('change', (event) => {

@@ -163,11 +163,11 @@ export async function listenForTidy(app, auto) {
 // ---- The rules editor's changes (saved at once, like every setting) ----
 
 // The tidy key is written only once the user sets something; a change writes it whole.
-function writeTidy(app, change) {
+function writeTidy(app, change, { inPlace = false } = {}) {
   const next = tidySettings(app.config);
   change(next);
   app.config[TIDY_KEY] = { rules: next.rules, automatic: next.automatic };
-  return app.commit();
+  return inPlace ? app.commitEdit() : app.commit();
 }
 
 export function addRule(app) {
@@ -177,14 +177,26 @@ export function addRule(app) {
   });
 }
 
-/** field: "match" | "value" | "groupId". */
+/**
+ * field: "match" | "value" | "groupId". The editor shows the change already, so the screen is
+ * brought up to date in place: a render would take the control from under the user.
+ */
 export function editRule(app, ruleId, field, value) {
   if (!['match', 'value', 'groupId'].includes(field)) return Promise.resolve();
   if (field === 'match' && !RULE_MATCHES.includes(value)) return Promise.resolve();
   return writeTidy(app, (tidy) => {
     const rule = tidy.rules.find((r) => r.id === ruleId);
     if (rule) rule[field] = String(value);
-  });
+  }, { inPlace: true });
+}
+
+/**
+ * A keystroke in a rule's text field: kept in memory at once (saved on the field's change), so
+ * a render while the user types writes the field back with every character.
+ */
+export function typeRuleValue(app, ruleId, value) {
+  const rule = app.config[TIDY_KEY]?.rules?.find((r) => r.id === ruleId);
+  if (rule) rule.value = String(value);
 }
 
 export function moveRule(app, ruleId, offset) {

@@ -12,6 +12,7 @@
 import { UNDO_BUTTON, acrossCardsMarkup, cardEntries, screenCards, screenParts, searchField, statusLine } from './markup.js';
 import { updateList } from './list-update.js';
 import { ACROSS_LIMIT } from './search-across.js';
+import { updateTidyRules } from './tidy-panel.js';
 
 const FOCUS_KEEPERS = ['searchBox', 'quickAddInput'];
 export const CARDS_PER_BATCH = 200;
@@ -38,46 +39,53 @@ function firstCards(view, viewMode, list) {
   return columns * rows;
 }
 
-// A focused card, category or button is found again by what it stands for.
-function focusSelector(active) {
+// A focused card, category, button or rule control is found again by what it stands for: the
+// selectors to try in order (a control that went away or became disabled gives way to the next).
+function focusSelectors(active) {
   const card = active.closest?.('.item-main[data-item-open-id]');
-  if (card) return `.item-main[data-item-open-id="${CSS.escape(card.getAttribute('data-item-open-id'))}"]`;
+  if (card) return [`.item-main[data-item-open-id="${CSS.escape(card.getAttribute('data-item-open-id'))}"]`];
   const group = active.closest?.('.group[data-group-id]');
-  if (group) return `.group[data-group-id="${CSS.escape(group.getAttribute('data-group-id'))}"]`;
-  if (active.tagName === 'BUTTON' && active.id) return `#${CSS.escape(active.id)}`;
-  return null;
+  if (group) return [`.group[data-group-id="${CSS.escape(group.getAttribute('data-group-id'))}"]`];
+  const rule = active.closest?.('[data-tidy-rule-id]');
+  if (rule) {
+    const row = `[data-tidy-rule-id="${CSS.escape(rule.getAttribute('data-tidy-rule-id'))}"]`;
+    const field = active.getAttribute('data-tidy-field');
+    if (field) return [`${row} [data-tidy-field="${CSS.escape(field)}"]`];
+    const move = active.getAttribute('data-tidy-move');
+    if (move) return [`${row} [data-tidy-move="${CSS.escape(move)}"]`, `${row} [data-tidy-move]`];
+    if (active.hasAttribute('data-tidy-remove')) return ['.tidy-rule [data-tidy-remove]', '#addTidyRuleBtn'];
+  }
+  if (active.id && (active.tagName === 'BUTTON' || active.tagName === 'INPUT' || active.tagName === 'SELECT')) {
+    return [`#${CSS.escape(active.id)}`];
+  }
+  return [];
 }
 
 function rememberFocus(doc) {
   const active = doc.activeElement;
-  if (!active) return null;
-  if (!FOCUS_KEEPERS.includes(active.id)) {
-    const selector = focusSelector(active);
-    return selector ? { selector } : null;
-  }
-  return {
-    id: active.id,
-    start: active.selectionStart,
-    end: active.selectionEnd,
-    direction: active.selectionDirection ?? 'none',
-  };
+  if (!active || active === doc.body) return null;
+  const selectors = FOCUS_KEEPERS.includes(active.id) ? [`#${active.id}`] : focusSelectors(active);
+  if (selectors.length === 0) return null;
+  const caret = typeof active.selectionStart === 'number'
+    ? { start: active.selectionStart, end: active.selectionEnd, direction: active.selectionDirection ?? 'none' }
+    : null;
+  return { selectors, caret };
 }
 
 function restoreFocus(doc, focus) {
-  if (!focus) return;
-  if (focus.selector) {
-    doc.querySelector(focus.selector)?.focus({ preventScroll: true });
-    return;
-  }
-  const field = doc.getElementById(focus.id);
-  if (!field) return;
-  field.focus({ preventScroll: true });
-  if (focus.start != null && focus.end != null) {
-    try {
-      field.setSelectionRange(focus.start, focus.end, focus.direction);
-    } catch {
-      // The field kind may not offer a caret; the focus is what matters.
+  if (!focus || doc.activeElement?.matches?.(focus.selectors[0])) return;
+  for (const selector of focus.selectors) {
+    const element = doc.querySelector(selector);
+    if (!element || element.disabled) continue;
+    element.focus({ preventScroll: true });
+    if (focus.caret) {
+      try {
+        element.setSelectionRange(focus.caret.start, focus.caret.end, focus.caret.direction);
+      } catch {
+        // The field kind may not offer a caret; the focus is what matters.
+      }
     }
+    return;
   }
 }
 
@@ -293,6 +301,16 @@ export function createView(doc, logoSrc) {
       written.delete(itemId);
       markedItemId = itemId;
       return true;
+    },
+
+    /**
+     * After an edit in a control that shows it already: the tidy rule rows are brought up to
+     * date in place. False when that is not enough, for a render to do it.
+     */
+    updateInPlace(app) {
+      const root = doc.getElementById('app');
+      if (!root || !firstRenderDone) return false;
+      return updateTidyRules(root, app.config);
     },
 
     showUndoOffer(visible) {

@@ -86,3 +86,71 @@ test('the toolbar button asks once and takes the matching file in', async () => 
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+// The editor as the user works it: each edit changes its rule where it stands, so the control
+// under the user keeps the focus, the next key and the next click.
+const RULES = { ...CONFIG, tidy: { rules: [
+  { id: 'r1', match: 'extensions', value: '', groupId: 'files' },
+  { id: 'r2', match: 'extensions', value: '', groupId: 'files' },
+] } };
+const field = (n, what) => `[aria-label="Rule ${n}: ${what}"]`;
+
+test('a category picked by keyboard right after typing a pattern is kept, and the focus stays', async () => {
+  const { page, errors } = await dock.open({ answers: { load_config: JSON.stringify(RULES) } });
+  await page.click('#settingsBtn');
+  await page.click(field(1, 'extensions or name pattern'));
+  await page.keyboard.type('.jpg');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('ArrowDown');
+  await page.waitForFunction(() => document.querySelector('[aria-label="Rule 1: category"]').value === 'images');
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Rule 1: category');
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Rule 1: matches');
+  await page.waitForFunction(() => document.querySelector('[aria-label="Rule 1: extensions or name pattern"]').placeholder === 'Invoice-*.pdf');
+  const tidy = await savedTidy(page);
+  assert.deepEqual(tidy.rules[0], { id: 'r1', match: 'pattern', value: '.jpg', groupId: 'images' });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the first click on "+ Rule" after typing works, and fast typing after a click loses nothing', async () => {
+  const { page, errors } = await dock.open({ answers: { load_config: JSON.stringify(RULES) } });
+  await page.click('#settingsBtn');
+  await page.click(field(1, 'extensions or name pattern'));
+  await page.keyboard.type('.png');
+  const add = await page.locator('#addTidyRuleBtn').boundingBox();
+  await page.mouse.click(add.x + add.width / 2, add.y + add.height / 2, { delay: 20 });
+  await page.waitForFunction(() => document.querySelectorAll('.tidy-rule').length === 3);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'addTidyRuleBtn');
+
+  // Straight from one rule's field to the next one's, typing at once.
+  await page.click(field(1, 'extensions or name pattern'));
+  await page.keyboard.type(' .gif');
+  await page.click(field(2, 'extensions or name pattern'));
+  await page.keyboard.type('.pdf .docx');
+  await page.click(field(3, 'extensions or name pattern'));
+  await page.keyboard.type('.zip');
+  await page.click('.settings-intro h3');
+  await page.waitForFunction(() => JSON.parse(window.__shellCalls.filter((c) => c.command === 'save_config').at(-1)
+    .args.configJson).tidy.rules[2].value === '.zip');
+  const tidy = await savedTidy(page);
+  assert.deepEqual(tidy.rules.map((r) => r.value), ['.png .gif', '.pdf .docx', '.zip']);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('moving a rule by keyboard keeps the focus on its button', async () => {
+  const { page, errors } = await dock.open({ answers: { load_config: JSON.stringify(RULES) } });
+  await page.click('#settingsBtn');
+  await page.focus('[aria-label="Move rule 1 down"]');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('.tidy-rule').dataset.tidyRuleId === 'r2');
+  // r1 is now second: its "down" button is disabled, so the focus goes to its "up" button.
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Move rule 2 up');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('.tidy-rule').dataset.tidyRuleId === 'r1');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
