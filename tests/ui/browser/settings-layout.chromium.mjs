@@ -1,0 +1,110 @@
+// The settings panel at the window's smallest size and at its starting size, with four tidy
+// rules and the saved layouts listed: every control of the panel can be scrolled to and clicked
+// where it shows, nothing is cut at the right, the status line draws over nothing, and the item
+// list keeps room on screen. Screenshots go to $TUCKBOX_SCREENS_DIR when it is set.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { useDock } from './harness.mjs';
+
+const dock = useDock();
+
+const groups = ['Files', 'Images', 'Documents', 'Archives'].map((name) => ({
+  id: name.toLowerCase(),
+  name,
+  items: Array.from({ length: 6 }, (_, i) => ({
+    id: `${name}-${i}`, label: `${name} link ${i + 1}`, target: `https://example.com/${name}/${i}`,
+    type: 'url', icon: '🌐', stored: false,
+  })),
+}));
+const CONFIG = {
+  activeGroupId: 'files',
+  groups,
+  settings: { storageDir: '/home/ada/Documents/Tuckbox_Storage', showSettings: true },
+  tidy: { rules: [
+    { id: 'r1', match: 'extensions', value: '.jpg .png .gif', groupId: 'images' },
+    { id: 'r2', match: 'pattern', value: 'Invoice-*.pdf', groupId: 'documents' },
+    { id: 'r3', match: 'extensions', value: '.zip .7z .tar.gz', groupId: 'archives' },
+    { id: 'r4', match: 'folders', value: '', groupId: 'files' },
+  ] },
+};
+const LAYOUTS = Array.from({ length: 10 }, (_, i) => ({
+  name: `tuckbox-2026-12-1${i}T14-03-07Z.json`, time: `2026-12-1${i}T14:03:07Z`, categories: 4, items: 24 - i,
+}));
+
+// Every control of the settings panel: scrolled into view, is it the topmost element at its
+// centre, wholly inside the panel's visible box (nothing cut), and clear of the status line?
+function controlsReport() {
+  const panel = document.querySelector('.settings-panel');
+  const status = document.querySelector('.status').getBoundingClientRect();
+  const problems = [];
+  const controls = panel.querySelectorAll('button, input, select, label');
+  for (const control of controls) {
+    control.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    const box = control.getBoundingClientRect();
+    const seen = panel.getBoundingClientRect();
+    const name = control.id || control.getAttribute('aria-label') || control.textContent.trim() || control.outerHTML.slice(0, 60);
+    const x = box.left + box.width / 2;
+    const y = box.top + box.height / 2;
+    const top = document.elementFromPoint(x, y);
+    if (!top || !(control === top || control.contains(top) || top.contains(control) || top.closest('label') === control)) {
+      problems.push(`${name}: covered by ${top?.className || top?.tagName}`);
+    }
+    if (box.right > seen.right + 0.5 || box.left < seen.left - 0.5) problems.push(`${name}: cut at the side`);
+    if (box.bottom > status.top + 0.5) problems.push(`${name}: under the status line`);
+    if (control.tagName === 'BUTTON' && control.scrollWidth > control.clientWidth + 1) problems.push(`${name}: text cut`);
+  }
+  return { count: controls.length, problems };
+}
+
+function layoutReport() {
+  const rect = (selector) => document.querySelector(selector).getBoundingClientRect();
+  const status = rect('.status');
+  const panel = rect('.panel');
+  const items = rect('.items');
+  const head = rect('.panel-head');
+  return {
+    panelEndsAboveStatus: panel.bottom <= status.top + 0.5,
+    headAboveStatus: head.bottom <= status.top + 0.5,
+    itemsHeight: Math.round(Math.min(items.bottom, status.top) - items.top),
+    firstCardShown: (() => {
+      const card = document.querySelector('.item').getBoundingClientRect();
+      return card.top >= items.top - 0.5 && card.top < Math.min(items.bottom, status.top) - 20;
+    })(),
+  };
+}
+
+for (const [width, height] of [[700, 410], [990, 598]]) {
+  test(`settings panel at ${width}×${height}: every control reachable and whole, the items still shown`, async () => {
+    const { page, errors } = await dock.open({ answers: {
+      load_config: JSON.stringify(CONFIG), list_config_snapshots: LAYOUTS,
+    } });
+    page.setDefaultTimeout(5000);
+    await page.setViewportSize({ width, height });
+    if (!(await page.isVisible('.settings-panel'))) await page.click('#settingsBtn');
+    await page.click('#savedLayoutsBtn');
+    await page.waitForSelector('[data-restore-layout]');
+    if (process.env.TUCKBOX_SCREENS_DIR) {
+      await page.screenshot({ path: path.join(process.env.TUCKBOX_SCREENS_DIR, `settings-${width}x${height}-chromium.png`) });
+    }
+    const layout = await page.evaluate(layoutReport);
+    assert.deepEqual(
+      { ...layout, itemsHeight: layout.itemsHeight >= 80 },
+      { panelEndsAboveStatus: true, headAboveStatus: true, itemsHeight: true, firstCardShown: true },
+      `layout at ${width}×${height}: ${JSON.stringify(layout)}`);
+    const controls = await page.evaluate(controlsReport);
+    assert.ok(controls.count >= 25, `the panel's controls: ${controls.count}`);
+    assert.deepEqual(controls.problems, []);
+
+    // The wheel over the panel scrolls it down to "+ Rule", which then takes a click.
+    await page.evaluate(() => { document.querySelector('.settings-panel').scrollTop = 0; });
+    const panelBox = await page.locator('.settings-panel').boundingBox();
+    await page.mouse.move(panelBox.x + 20, panelBox.y + 10);
+    for (let i = 0; i < 20; i += 1) await page.mouse.wheel(0, 120);
+    const add = await page.locator('#addTidyRuleBtn').boundingBox();
+    await page.mouse.click(add.x + add.width / 2, add.y + add.height / 2);
+    await page.waitForFunction(() => document.querySelectorAll('.tidy-rule').length === 5);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+}
