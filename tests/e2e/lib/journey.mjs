@@ -32,7 +32,7 @@ export const ENTER = '\uE007';
 // WebDriver's codes of the keys the journeys press.
 export const KEY = Object.freeze({
   ENTER: '\uE007', SHIFT: '\uE008', CONTROL: '\uE009', ALT: '\uE00A', ESCAPE: '\uE00C',
-  END: '\uE010', HOME: '\uE011', LEFT: '\uE012', UP: '\uE013', RIGHT: '\uE014', DOWN: '\uE015',
+  TAB: '\uE004', END: '\uE010', HOME: '\uE011', LEFT: '\uE012', UP: '\uE013', RIGHT: '\uE014', DOWN: '\uE015',
   DELETE: '\uE017', F2: '\uE032', F10: '\uE03A',
 });
 const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';

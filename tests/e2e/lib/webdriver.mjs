@@ -220,6 +220,10 @@ export class Session {
   windowRect() {
     return this.cmd('GET', '/window/rect');
   }
+
+  setWindowRect(rect) {
+    return this.cmd('POST', '/window/rect', rect);
+  }
 }
 
 export { sleep };

@@ -6,6 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { useDock } from './harness.mjs';
+import { controlsReport, layoutReport } from './settings-probe.mjs';
 
 const dock = useDock();
 
@@ -31,48 +32,6 @@ const CONFIG = {
 const LAYOUTS = Array.from({ length: 10 }, (_, i) => ({
   name: `tuckbox-2026-12-1${i}T14-03-07Z.json`, time: `2026-12-1${i}T14:03:07Z`, categories: 4, items: 24 - i,
 }));
-
-// Every control of the settings panel: scrolled into view, is it the topmost element at its
-// centre, wholly inside the panel's visible box (nothing cut), and clear of the status line?
-function controlsReport() {
-  const panel = document.querySelector('.settings-panel');
-  const status = document.querySelector('.status').getBoundingClientRect();
-  const problems = [];
-  const controls = panel.querySelectorAll('button, input, select, label');
-  for (const control of controls) {
-    control.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-    const box = control.getBoundingClientRect();
-    const seen = panel.getBoundingClientRect();
-    const name = control.id || control.getAttribute('aria-label') || control.textContent.trim() || control.outerHTML.slice(0, 60);
-    const x = box.left + box.width / 2;
-    const y = box.top + box.height / 2;
-    const top = document.elementFromPoint(x, y);
-    if (!top || !(control === top || control.contains(top) || top.contains(control) || top.closest('label') === control)) {
-      problems.push(`${name}: covered by ${top?.className || top?.tagName}`);
-    }
-    if (box.right > seen.right + 0.5 || box.left < seen.left - 0.5) problems.push(`${name}: cut at the side`);
-    if (box.bottom > status.top + 0.5) problems.push(`${name}: under the status line`);
-    if (control.tagName === 'BUTTON' && control.scrollWidth > control.clientWidth + 1) problems.push(`${name}: text cut`);
-  }
-  return { count: controls.length, problems };
-}
-
-function layoutReport() {
-  const rect = (selector) => document.querySelector(selector).getBoundingClientRect();
-  const status = rect('.status');
-  const panel = rect('.panel');
-  const items = rect('.items');
-  const head = rect('.panel-head');
-  return {
-    panelEndsAboveStatus: panel.bottom <= status.top + 0.5,
-    headAboveStatus: head.bottom <= status.top + 0.5,
-    itemsHeight: Math.round(Math.min(items.bottom, status.top) - items.top),
-    firstCardShown: (() => {
-      const card = document.querySelector('.item').getBoundingClientRect();
-      return card.top >= items.top - 0.5 && card.top < Math.min(items.bottom, status.top) - 20;
-    })(),
-  };
-}
 
 for (const [width, height] of [[700, 410], [990, 598]]) {
   test(`settings panel at ${width}×${height}: every control reachable and whole, the items still shown`, async () => {
