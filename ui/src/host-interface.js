@@ -38,6 +38,8 @@ export function connectHostInterface(scope = globalThis) {
     host: { invoke: (command, args = {}) => settle(() => injected.invoke(command, args)) },
     listen: (eventName, handler) => settle(() => injected.listen(eventName, handler)),
     startWindowDrag: () => settle(() => injectedWindow.startDragging()),
+    // The shell's own maximise toggle (what a double click on a title bar does).
+    toggleMaximize: () => settle(() => injected.invoke('plugin:window|internal_toggle_maximize', {})),
     onWindowDragDrop: (handler) => settle(() => injectedWindow.onDragDropEvent(handler)),
   };
 }

@@ -159,25 +159,81 @@ export function pointerCancel(app, doc = globalThis.document) {
 }
 
 const NO_WINDOW_DRAG_SELECTOR = 'button, input, select, textarea';
+// A refused drag whose press the page sees end within this time was a click, not a failure.
+const PRESS_END_WAIT_MS = 150;
+// Two presses on the top bar this close in time and place make a double click, also where the
+// engine leaves a press's click count at zero.
+export const DOUBLE_PRESS_MS = 400;
+const DOUBLE_PRESS_PX = 4;
+
+const onControl = (target) =>
+  Boolean(target && typeof target.closest === 'function' && target.closest(NO_WINDOW_DRAG_SELECTOR));
+
+// True for the second press of a double click on the top bar; remembers this press.
+function isSecondPress(app, event) {
+  const t = app.transient;
+  const previous = t.lastBarPress;
+  const now = app.now();
+  const second = event.detail >= 2 || Boolean(previous && now - previous.at <= DOUBLE_PRESS_MS &&
+    Math.abs(event.clientX - previous.x) <= DOUBLE_PRESS_PX &&
+    Math.abs(event.clientY - previous.y) <= DOUBLE_PRESS_PX);
+  t.lastBarPress = second ? null : { at: now, x: event.clientX, y: event.clientY };
+  return second;
+}
+
+// Notes when the press ends (the button goes up) from now on.
+function watchPressEnd(scope) {
+  const press = { ended: false, stop() {} };
+  if (!scope || typeof scope.addEventListener !== 'function') return press;
+  const onUp = () => {
+    press.ended = true;
+  };
+  scope.addEventListener('pointerup', onUp, true);
+  scope.addEventListener('mouseup', onUp, true);
+  press.stop = () => {
+    scope.removeEventListener('pointerup', onUp, true);
+    scope.removeEventListener('mouseup', onUp, true);
+  };
+  return press;
+}
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // A primary press on the top bar (not on a control) moves the window: through the script
-// interface, else through the host command.
+// interface, else through the host command. The second press of a double click does not: the
+// double click maximises or restores the window. A press that ends before the host could start
+// the drag was a click, so its refusal is no failure.
 export async function windowDrag(
   app,
   event,
   hostInterface = app.hostInterface ?? connectHostInterface(),
 ) {
   if (event.button !== 0) return;
-  const target = event.target;
-  if (target && typeof target.closest === 'function' && target.closest(NO_WINDOW_DRAG_SELECTOR)) return;
+  if (onControl(event.target)) return;
   event.preventDefault();
+  if (isSecondPress(app, event)) return;
+  const press = watchPressEnd(event.view ?? globalThis.window);
   try {
     await hostInterface.startWindowDrag();
   } catch {
     try {
       await app.host.invoke('start_window_drag');
     } catch (error) {
-      app.setStatus(`Window drag failed: ${errorText(error)}`);
+      if (!press.ended) await pause(PRESS_END_WAIT_MS);
+      if (!press.ended) app.setStatus(`Window drag failed: ${errorText(error)}`);
     }
+  } finally {
+    press.stop();
+  }
+}
+
+// A double click on the top bar (not on a control): the shell's maximise toggle, silently.
+export async function toggleMaximize(app, event, hostInterface = app.hostInterface ?? connectHostInterface()) {
+  if (event.button !== 0 || onControl(event.target)) return;
+  event.preventDefault();
+  try {
+    await hostInterface.toggleMaximize();
+  } catch (error) {
+    console.debug('Tuckbox: the window could not be maximised or restored.', errorText(error));
   }
 }

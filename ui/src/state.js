@@ -148,6 +148,7 @@ export function createTransient() {
     lastDropKey: '',
     lastDropTime: 0,
     lastHoveredGroupId: '', // category last found under the pointer or a native drag
+    lastBarPress: null, // the last press on the top bar { at, x, y }: tells a double click
     lastPointer: { x: 0, y: 0 }, // viewport coordinates
     pointerDrag: null, // the item drag under way
     suppressClickUntil: 0, // clicks on lastDraggedItemId are ignored until then

@@ -41,6 +41,7 @@ import {
   pointerDown,
   pointerMove,
   pointerUp,
+  toggleMaximize,
   windowDrag,
 } from './pointer-drag.js';
 import { groupElementOf } from './locate.js';
@@ -302,6 +303,9 @@ export function wireElements(app, root) {
   };
   root.addEventListener('pointerdown', onWindowDragPress, { capture: true });
   root.addEventListener('mousedown', onWindowDragPress, { capture: true });
+  root.addEventListener('dblclick', (event) => {
+    if (closestOf(event.target, '#dragBar')) run(toggleMaximize(app, event));
+  });
 
   root.addEventListener('pointerdown', (event) => {
     const card = cardOf(event.target);

@@ -1,6 +1,6 @@
 // Dragging a card with the pointer in the real page: only the category under the release takes
 // the item. A category crossed before the press, or during the drag but left again, is no aim;
-// such releases cancel and change nothing.
+// such releases cancel and change nothing. And the top bar: a double click maximises silently.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useDock } from './harness.mjs';
@@ -95,6 +95,47 @@ test('a release over a category moves the item there', async () => {
   await page.mouse.up();
   await page.waitForFunction(() => document.getElementById('statusText').textContent === 'Moved Beta to Projects.');
   assert.deepEqual((await state(page)).groups, [['web', '1'], ['projects', '1'], ['system', '0']]);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// The host refuses a drag whose press is over by the time it asks (a click): so do both doors.
+const REFUSED = 'Could not start window drag: the primary button is not pressed';
+
+test('a double click on the top bar toggles maximise with no drag failure; a held refused press still says so', async () => {
+  const { page, errors } = await dock.open({ answers: {
+    load_config: JSON.stringify(CONFIG),
+    start_window_drag: { reject: REFUSED },
+    'plugin:window|internal_toggle_maximize': null,
+  } });
+  await page.evaluate((text) => {
+    window.__drags = 0;
+    window.tuckboxShell.window.startDragging = () => {
+      window.__drags += 1;
+      return Promise.reject(text);
+    };
+  }, REFUSED);
+  const calls = () => page.evaluate(() => ({
+    toggles: window.__shellCalls.filter((c) => c.command === 'plugin:window|internal_toggle_maximize').length,
+    status: document.getElementById('statusText').textContent,
+  }));
+  const title = await centre(page, '.topbar .title');
+  for (const expected of [1, 2]) {
+    await page.mouse.dblclick(title.x, title.y, { delay: 30 });
+    await page.waitForFunction((n) => window.__shellCalls.filter((c) => c.command === 'plugin:window|internal_toggle_maximize').length === n, expected);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const seen = await calls();
+    assert.doesNotMatch(seen.status, /Window drag failed/);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+  }
+  assert.equal(await page.evaluate(() => window.__drags), 2, 'only the first press of each double click asks for a drag');
+
+  // A press held down whose drag is refused is a failure, and says so.
+  await page.mouse.move(title.x + 40, title.y);
+  await page.mouse.down();
+  await page.waitForFunction(() => document.getElementById('statusText').textContent.startsWith('Window drag failed'));
+  await page.mouse.up();
+  assert.equal((await calls()).status, `Window drag failed: ${REFUSED}`);
   assert.deepEqual(errors, []);
   await page.close();
 });
