@@ -52,6 +52,7 @@ export async function startRecording(app) {
 export async function cancelRecording(app, statusText = 'Shortcut unchanged.') {
   if (!app.transient.shortcutRecording) return;
   app.transient.shortcutRecording = false;
+  app.transient.shortcutNote = ''; // what a press lacked no longer matters
   app.refresh(statusText);
   await applySavedShortcut(app);
 }

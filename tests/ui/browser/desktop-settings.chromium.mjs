@@ -29,10 +29,13 @@ test('opening the panel reads the login state; a recorded shortcut is registered
   assert.equal((await savedConfigs(page)).at(-1).globalShortcut, 'Ctrl+Z');
   assert.equal(await page.locator('#shortcutRecordBtn').textContent(), 'Ctrl+Z');
 
-  // Escape cancels a new recording and changes nothing.
+  // Escape cancels a new recording and changes nothing; the note about a refused press goes too.
   await page.click('#shortcutRecordBtn');
+  await page.keyboard.press('t');
+  await page.waitForFunction(() => /needs Ctrl, Alt or Win/.test(document.getElementById('shortcutNote')?.textContent));
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => document.getElementById('shortcutRecordBtn').textContent === 'Ctrl+Z');
+  assert.equal(await page.locator('#shortcutNote').count(), 0, 'the note is gone after Escape');
   assert.equal((await savedConfigs(page)).at(-1).globalShortcut, 'Ctrl+Z');
 
   // The checkbox writes to the host, never to the config, then shows what the host reads back
