@@ -86,7 +86,7 @@ test('several failures use the plural and are separated by a rule; nothing saved
   ]);
 });
 
-test('links are added without a move and counted in the plural text', async () => {
+test('links are added without a move; the status line counts them apart from the moved files', async () => {
   const s = scriptedApp({ config: smallDock(), commands: { move_to_storage: storeMove } });
   await intake(s.app, ['https://www.example.org/page', 'notes', 'C:\\Desk\\x.zip']);
   const added = s.group('files').items.slice(2);
@@ -95,8 +95,20 @@ test('links are added without a move and counted in the plural text', async () =
     ['notes', 'folder', false],
     ['x.zip', 'file', true],
   ]);
-  assert.equal(s.status(), '3 items moved into Files storage.');
+  assert.equal(s.status(), '1 item moved into Files storage; added 2 links.');
   assert.equal(s.callsOf('move_to_storage').length, 1);
+
+  const cases = [
+    [['https://a.example/'], 'Added 1 link to Files.'],
+    [['https://b.example/', 'mailto:ada@example.org'], 'Added 2 links to Files.'],
+    [['C:\\Desk\\y.zip', 'C:\\Desk\\z.zip'], '2 items moved into Files storage.'],
+    [['C:\\Desk\\w.zip', 'shell:Downloads'], '1 item moved into Files storage; added 1 link.'],
+  ];
+  for (const [texts, status] of cases) {
+    s.advance(2000);
+    await intake(s.app, texts);
+    assert.equal(s.status(), status, texts.join(' '));
+  }
 });
 
 test('a category without a name stores under "General"; Linux absolute paths are local there', async () => {

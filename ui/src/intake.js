@@ -62,6 +62,16 @@ export function itemsMovedText(count, groupName) {
   return `${count} ${count === 1 ? 'item' : 'items'} moved into ${groupName} storage.`;
 }
 
+const links = (count) => `${count} ${count === 1 ? 'link' : 'links'}`;
+
+// What a drop added: the files moved into storage, the links (addresses and other targets that
+// stay where they are) added as they are.
+export function intakeText(moved, linked, groupName) {
+  if (linked === 0) return itemsMovedText(moved, groupName);
+  if (moved === 0) return `Added ${links(linked)} to ${groupName}.`;
+  return `${itemsMovedText(moved, groupName).slice(0, -1)}; added ${links(linked)}.`;
+}
+
 export function dropFailureAlert(failures) {
   const noun = failures.length === 1 ? 'dropped item' : 'dropped items';
   return `Tuckbox could not move ${failures.length} ${noun} into storage. ` +
@@ -79,6 +89,7 @@ export async function intake(app, texts, group, { activeBefore } = {}) {
   const failures = [];
   const taken = [];
   let added = 0;
+  let moved = 0;
   for (const text of accepted) {
     const path = fileAddressToPath(text, app.platform);
     if (path === '') continue;
@@ -97,12 +108,13 @@ export async function intake(app, texts, group, { activeBefore } = {}) {
     receiving.items.push(item);
     taken.push({ id: item.id, from: stored ? path : null });
     added += 1;
+    if (stored) moved += 1;
   }
   if (added > 0) {
     remember(app, steps.addItems(receiving, taken, previousActiveId,
       `taking in ${added === 1 ? '1 item' : `${added} items`} to ${receiving.name}`));
     app.config.activeGroupId = receiving.id;
-    await app.commit(itemsMovedText(added, receiving.name));
+    await app.commit(intakeText(moved, added - moved, receiving.name));
   }
   if (failures.length > 0) app.dialogs.alert(dropFailureAlert(failures));
 }
