@@ -1,8 +1,10 @@
-// Storage sync: removal of missing stored items, addition of found entries, the texts, and the
-// sync-running flag.
+// Storage sync: removal of missing stored items, addition of found entries, the texts, the
+// sync-running flag, and the tidy rules of a category that comes back.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { syncStorage } from '../../ui/src/intake.js';
+import { deleteGroup } from '../../ui/src/operations.js';
+import { isOrphanRule } from '../../ui/src/tidy-rules.js';
 import { scriptedApp, smallDock, settle } from './ops-harness.mjs';
 
 const entry = (group, name, kind = 'file') => ({ group, name, path: `C:\\Store\\${group}\\${name}`, kind });
@@ -138,4 +140,23 @@ test('a failing save after changes is reported in the reported form', async () =
   await syncStorage(s.app, { reported: true });
   assert.deepEqual(s.messages.alert, ['Could not scan storage:\nCould not save Tuckbox config: full']);
   assert.ok(!s.log.includes('render'));
+});
+
+test('a deleted category that a sync brings back takes its tidy rules again; other orphans stay', async () => {
+  const config = smallDock({ tidy: { rules: [
+    { id: 'r1', match: 'extensions', value: '.exe', groupId: 'apps' },
+    { id: 'r2', match: 'folders', value: '', groupId: 'gone-long-ago' },
+    { id: 'r3', match: 'pattern', value: '*.pdf', groupId: 'files' },
+  ] } });
+  const before = scriptedApp({ config, confirms: [true] });
+  await deleteGroup(before.app, 'apps');
+  assert.equal(isOrphanRule(before.app.config, before.app.config.tidy.rules[0]), true);
+
+  // The next start: the saved state, and a sync that finds the category's folder.
+  const s = scriptedApp({ config: before.savedConfigs().at(-1), commands: { scan_storage: [entry('APPS', 'tool.exe')] } });
+  await syncStorage(s.app);
+  const back = s.app.config.groups.find((g) => g.name === 'APPS');
+  const saved = s.savedConfigs().at(-1).tidy.rules;
+  assert.deepEqual(saved.map((r) => [r.id, r.groupId, r.groupName]),
+    [['r1', back.id, undefined], ['r2', 'gone-long-ago', undefined], ['r3', 'files', undefined]]);
 });

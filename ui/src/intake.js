@@ -14,6 +14,7 @@ import {
 import { activeGroup } from './state.js';
 import { errorText } from './host-interface.js';
 import { remember, steps } from './undo.js';
+import { reattachRules } from './tidy-rules.js';
 
 export const DROP_REPEAT_WINDOW_MS = 1200;
 const FAILURE_SEPARATOR = '\n\n---\n\n';
@@ -249,8 +250,11 @@ async function runSync(app, reported) {
     added += 1;
   }
 
+  // A category that came back takes the tidy rules it had when it was deleted.
+  const reattached = reattachRules(config);
+
   const statusText = reported ? syncSummaryText(added, removed) : undefined;
-  if (added > 0 || removed > 0) await app.commit(statusText);
+  if (added > 0 || removed > 0 || reattached > 0) await app.commit(statusText);
   else if (reported) app.setStatus(statusText);
 }
 

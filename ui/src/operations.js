@@ -6,6 +6,7 @@ import { activeGroup, findItem } from './state.js';
 import { errorText } from './host-interface.js';
 import { moveIntoStorage, newItem } from './intake.js';
 import { remember, steps } from './undo.js';
+import { rememberDeletedGroup } from './tidy-rules.js';
 import {
   NUMBERED_DEFAULT,
   destinationMessage,
@@ -69,6 +70,7 @@ export async function deleteGroup(app, groupId = activeGroup(app.config).id) {
     return;
   }
   remember(app, steps.deleteGroup(group, index, config.activeGroupId, app.transient.selectedItemId));
+  rememberDeletedGroup(config, group);
   config.groups.splice(index, 1);
   config.activeGroupId = config.groups[0].id;
   app.transient.selectedItemId = null;

@@ -132,3 +132,29 @@ export function tidiedText(movedPerGroup) {
 export function isOrphanRule(config, rule) {
   return ruleGroup(config, rule) === null;
 }
+
+const sameName = (a, b) => String(a ?? '').toLowerCase() === String(b ?? '').toLowerCase();
+
+/**
+ * A category is being deleted: its rules keep its name (`groupName`), so that a category of
+ * that name coming back (a sync finds its storage folder) takes them again.
+ */
+export function rememberDeletedGroup(config, group) {
+  for (const rule of tidySettings(config).rules) {
+    if (rule.groupId === group.id) rule.groupName = String(group.name ?? '');
+  }
+}
+
+/** Gives each rule whose category is gone the category of its remembered name; answers how many. */
+export function reattachRules(config) {
+  let count = 0;
+  for (const rule of tidySettings(config).rules) {
+    if (typeof rule.groupName !== 'string' || !isOrphanRule(config, rule)) continue;
+    const group = config.groups.find((g) => sameName(g.name, rule.groupName));
+    if (!group) continue;
+    rule.groupId = group.id;
+    delete rule.groupName;
+    count += 1;
+  }
+  return count;
+}

@@ -186,7 +186,9 @@ export function editRule(app, ruleId, field, value) {
   if (field === 'match' && !RULE_MATCHES.includes(value)) return Promise.resolve();
   return writeTidy(app, (tidy) => {
     const rule = tidy.rules.find((r) => r.id === ruleId);
-    if (rule) rule[field] = String(value);
+    if (!rule) return;
+    rule[field] = String(value);
+    if (field === 'groupId') delete rule.groupName; // the user's pick replaces a remembered name
   }, { inPlace: true });
 }
 
