@@ -72,12 +72,14 @@ export function createApp({
 
     /**
      * The end of an edit the user made in a control that shows it already (a tidy rule's
-     * field): save, then the view brings the controls around it up to date in place, so the
-     * control keeps the focus, an open list and the click that follows; a render when it cannot.
+     * field): the view brings the controls around it up to date in place at once (the control
+     * keeps the focus, an open list and the click that follows; a render when it cannot), then
+     * save, then the status text. In place at once, not after the save: a screen update that
+     * waited for the save could meet a control the user has changed since and set it back.
      */
     async commitEdit(statusText) {
-      await app.save();
       if (!view.updateInPlace?.(app)) app.render();
+      await app.save();
       if (statusText !== undefined) app.setStatus(statusText);
     },
 
