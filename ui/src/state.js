@@ -162,5 +162,6 @@ export function createTransient() {
     shortcutRecording: false, // the next key press becomes the global shortcut
     shortcutNote: '', // why the global shortcut is not in force, or what a press lacked
     startAtLogin: null, // the system's answer when the settings panel opened; null: not known
+    putBackPaths: new Set(), // files an undo moved back out of storage, for automatic tidying
   };
 }

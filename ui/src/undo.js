@@ -65,10 +65,13 @@ async function transfer(app, outcome, command, args, wantedName) {
   }
 }
 
-// Moves a file back into the folder it was taken from.
-function backToFolder(app, outcome, source, originalPath) {
-  return transfer(app, outcome, 'move_out_of_storage',
+// Moves a file back into the folder it was taken from. Automatic tidying leaves it there until
+// it changes: the user just took it back.
+async function backToFolder(app, outcome, source, originalPath) {
+  const path = await transfer(app, outcome, 'move_out_of_storage',
     { source, destinationDir: parentFolder(originalPath) }, baseName(originalPath));
+  if (path !== null) app.transient.putBackPaths.add(path);
+  return path;
 }
 
 const INVERSES = {
