@@ -76,7 +76,7 @@ const ITEM_MENU_ACTIONS = [
 
 export async function itemMenu(app, itemId) {
   app.transient.selectedItemId = itemId;
-  const answer = await app.dialogs.prompt(itemMenuMessage(), NUMBERED_DEFAULT);
+  const answer = await app.dialogs.prompt(itemMenuMessage(app.platform), NUMBERED_DEFAULT);
   const number = parseItemMenuAnswer(answer);
   if (number === null) return;
   await ITEM_MENU_ACTIONS[number - 1](app, itemId);
