@@ -129,6 +129,15 @@ export async function changeStorageRoot(app, newText) {
     await app.commit(`Storage already set to ${root}`);
     return;
   }
+  // A folder that cannot be made or written is refused before anything moves.
+  try {
+    await app.host.invoke('check_storage_dir', { storageDir: root });
+  } catch (e) {
+    app.refresh('Storage folder unchanged.');
+    app.dialogs.alert(`Could not change the storage folder:\n${errorText(e)}\n\n` +
+      `The storage folder stays ${oldRoot || 'the default one'}.`);
+    return;
+  }
   let moved = 0;
   const failures = [];
   const movedItems = [];
