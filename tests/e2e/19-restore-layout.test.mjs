@@ -1,7 +1,8 @@
 // Restoring a saved layout in the real window: the panel asks once, saying what changes;
 // Escape keeps everything; restored with the tick box, the layout's tidy rules and shortcut come
 // too and are in force at once (the desktop is watched, the keys are grabbed); Ctrl+Z takes the
-// whole restore back and with it the watch and the shortcut.
+// whole restore back and with it the watch and the shortcut. A file tidied meanwhile and taken
+// back with Ctrl+Z stays on the desktop while the watch runs.
 
 import { KEY, assert, fs, journey, path, sleep } from './lib/journey.mjs';
 import { xdotool } from './lib/native-drag.mjs';
@@ -85,6 +86,9 @@ journey('restore a saved layout: asked once, settings only when ticked, one undo
     await j.press(KEY.CONTROL, 'z'); // the automatic tidy
     await j.waitFor('tidy undone', () => document.getElementById('statusText').textContent.startsWith('Undone: tidying'));
     assert.equal(fs.existsSync(desk('build.log')), true);
+    // Still watched, but the file the user took back stays until it changes.
+    await sleep(3000);
+    assert.equal(fs.existsSync(desk('build.log')), true, 'taken again after its undo');
     await j.press(KEY.CONTROL, 'z'); // the restore
     await j.waitFor('restore undone', () => document.getElementById('statusText').textContent.startsWith('Undone: restoring the layout'));
     const config = j.config();
@@ -95,7 +99,6 @@ journey('restore a saved layout: asked once, settings only when ticked, one undo
     fs.writeFileSync(desk('later.log'), 'not watched');
     await sleep(3000);
     assert.equal(fs.existsSync(desk('later.log')), true, 'the watch stopped with the undo');
-    assert.equal(fs.existsSync(desk('build.log')), true, 'the file taken back stays');
     focusDock();
     xdotool(j.paths.env, ['key', 'ctrl+alt+j']);
     await sleep(500);
