@@ -3,7 +3,10 @@
 // undone with Ctrl+Z.
 import test from 'node:test';
 import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
 import { useDock } from './harness.mjs';
+
+const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 const dock = useDock();
 
@@ -31,6 +34,10 @@ test('a saved layout is listed, restored and the restore undone', async () => {
   await page.click(`[data-restore-layout="${list[0].name}"]`);
   await page.waitForSelector('.restore-ask[role="alertdialog"]');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'restoreConfirmBtn');
+  await page.addScriptTag({ path: axePath });
+  const violations = await page.evaluate(async () => (await window.axe.run(document.querySelector('.restore-ask')))
+    .violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').map((v) => v.id));
+  assert.deepEqual(violations, [], 'the confirmation passes the accessibility rules');
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => !document.querySelector('.restore-ask'));
   assert.equal(await page.evaluate(() => document.activeElement.getAttribute('data-restore-layout')), list[0].name);
