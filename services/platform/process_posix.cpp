@@ -230,6 +230,24 @@ Status open_settings() {
 
 }  // namespace
 
+std::string_view launch_failure_label(LaunchLabel label) {
+  switch (label) {
+    case LaunchLabel::ShellLocation:
+      return "Could not open shell location";
+    case LaunchLabel::ControlPanel:
+      return "Could not open system settings";
+    case LaunchLabel::Reveal:
+      return "Could not show item in file manager";
+    case LaunchLabel::Folder:
+      return "Could not open folder in file manager";
+    case LaunchLabel::File:
+      return "Could not open file with its default application";
+    case LaunchLabel::Link:
+      break;
+  }
+  return "Could not open URL/mail link";
+}
+
 Status start_detached(const LaunchAction& launch) {
   if (has_nul(launch.target)) return fail(std::string(kNulByte));
 

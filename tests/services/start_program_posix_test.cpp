@@ -94,7 +94,7 @@ TEST_F(StartProgramTest, ADesktopEntryThatCannotRunSaysWhy) {
     testing::write_file(entry, text);
     const Status launched = launch_target(entry.string());
     ASSERT_FALSE(launched.ok()) << text;
-    const std::string expected = "Could not open file with Windows default app: the launcher " +
+    const std::string expected = "Could not open file with its default application: the launcher " +
                                  entry.string() + " cannot run: " + reason;
     EXPECT_EQ(launched.error().substr(0, expected.size()), expected) << text;
   }
@@ -138,7 +138,7 @@ TEST_F(StartProgramTest, ControlPanelAndSettingsPagesStartTheSettingsProgram) {
 TEST_F(StartProgramTest, MissingProgramsFailWithTheLabel) {
   Status control = launch_target(" Control.EXE ");
   ASSERT_FALSE(control.ok());
-  EXPECT_EQ(control.error(), "Could not open Control Panel: program not found");
+  EXPECT_EQ(control.error(), "Could not open system settings: program not found");
   Status link = launch_target("https://example.com");
   ASSERT_FALSE(link.ok());
   EXPECT_EQ(link.error(), "Could not open URL/mail link: program not found");
