@@ -9,6 +9,7 @@ namespace tuckbox {
 namespace {
 
 using platform::LaunchKind;
+using platform::LaunchLabel;
 
 constexpr std::array<std::string_view, 5> kLinkPrefixes{"http://", "https://", "mailto:", "file://",
                                                         "ms-settings:"};
@@ -24,8 +25,8 @@ bool is_link(const std::string& lower_case_target) {
   return false;
 }
 
-LaunchPlan plan(LaunchKind kind, std::string target, std::string failure_label) {
-  return LaunchPlan{{kind, std::move(target)}, std::move(failure_label)};
+LaunchPlan plan(LaunchKind kind, std::string target, LaunchLabel label) {
+  return LaunchPlan{{kind, std::move(target)}, std::string(platform::launch_failure_label(label))};
 }
 
 }  // namespace
@@ -37,30 +38,28 @@ Result<LaunchPlan> plan_launch(std::string_view target, OnDisk on_disk) {
   const std::string lower_case_target = lower_case(trimmed);
 
   if (lower_case_target.starts_with("shell:")) {
-    return plan(LaunchKind::ShellLocation, trimmed, "Could not open Windows shell location");
+    return plan(LaunchKind::ShellLocation, trimmed, LaunchLabel::ShellLocation);
   }
   if (is_control_panel(lower_case_target)) {
-    return plan(LaunchKind::ControlPanel, {}, "Could not open Control Panel");
+    return plan(LaunchKind::ControlPanel, {}, LaunchLabel::ControlPanel);
   }
   const auto path = platform::path_from_text(trimmed);
   const platform::PathKind kind = platform::path_kind(path);
   if (kind != platform::PathKind::Missing && on_disk == OnDisk::Reveal) {
-    return plan(LaunchKind::Reveal, platform::path_text(path), "Could not reveal item in Explorer");
+    return plan(LaunchKind::Reveal, platform::path_text(path), LaunchLabel::Reveal);
   }
   switch (kind) {
     case platform::PathKind::Folder:
-      return plan(LaunchKind::OpenFolder, platform::path_text(path),
-                  "Could not open folder in File Explorer");
+      return plan(LaunchKind::OpenFolder, platform::path_text(path), LaunchLabel::Folder);
     case platform::PathKind::File:
-      return plan(LaunchKind::OpenFileOrLink, platform::path_text(path),
-                  "Could not open file with Windows default app");
+      return plan(LaunchKind::OpenFileOrLink, platform::path_text(path), LaunchLabel::File);
     case platform::PathKind::Missing:
       break;
   }
   if (is_link(lower_case_target)) {
     const bool settings = lower_case_target.starts_with("ms-settings:");
     return plan(settings ? LaunchKind::SettingsPage : LaunchKind::OpenFileOrLink, trimmed,
-                "Could not open URL/mail link");
+                LaunchLabel::Link);
   }
   return fail("Target does not exist or is not a recognized URL: " + trimmed);
 }

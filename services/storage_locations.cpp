@@ -1,7 +1,9 @@
 #include "services/storage_locations.h"
 
+#include <random>
 #include <string_view>
 
+#include "services/platform/file_ops.h"
 #include "services/platform/platform.h"
 #include "services/base/text.h"
 
@@ -61,5 +63,33 @@ Result<std::string> get_default_storage_dir() {
 }
 
 Result<std::string> get_desktop_dir() { return platform::path_text(TRY(resolve_desktop_dir())); }
+
+namespace {
+
+// A folder of a fresh name in `root` holding one written file, removed again.
+Status write_probe(const fs::path& root) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const fs::path probe = root / (".tuckbox-write-check-" + std::to_string(random()));
+    const platform::FileOpResult made = platform::create_folder_exclusive(probe);
+    if (made.outcome == platform::FileOpOutcome::TargetExists) continue;
+    if (!made.ok()) return fail(made.error);
+    Status written = platform::replace_file_atomically(probe / "check", "tuckbox");
+    Status removed = platform::remove_tree(probe);
+    if (!written) return written;
+    return removed;
+  }
+  return fail("no free name for a test file");
+}
+
+}  // namespace
+
+Result<std::string> check_storage_dir(std::string_view storage_dir) {
+  const fs::path root = TRY(resolve_storage_root(storage_dir));
+  const std::string prefix = "Could not use storage folder " + platform::path_text(root) + ": ";
+  if (Status made = platform::create_folders(root); !made) return made.failure_with_prefix(prefix);
+  if (Status probed = write_probe(root); !probed) return probed.failure_with_prefix(prefix);
+  return platform::path_text(root);
+}
 
 }  // namespace tuckbox

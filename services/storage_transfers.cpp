@@ -151,7 +151,8 @@ Result<std::string> move_to_storage(std::string_view source_text, std::string_vi
     return prefixed(kMoveInPrefix, kInsideSource);
   }
   if (auto made = platform::create_folders(root); !made) {
-    return made.failure_with_prefix("Could not create storage root: ");
+    return fail("Could not create storage root " + platform::path_text(root) + ": " + made.error() +
+                ". Choose another storage folder in Settings.");
   }
   if (auto made = platform::create_folders(category); !made) {
     return made.failure_with_prefix("Could not create group storage folder: ");

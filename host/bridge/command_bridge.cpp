@@ -251,11 +251,12 @@ struct Command {
 // The command table: every command the document may call, with its argument keys in the order
 // they are taken. Argument types come from the body's parameters: std::string_view is a JSON
 // string, bool a JSON boolean; a facility parameter comes from the context.
-constexpr std::array<Command, 27> kCommands{{
+constexpr std::array<Command, 28> kCommands{{
     {"load_config", run<load_config>},
     {"save_config", run<save_config, "configJson">},
     {"open_config_folder", run<open_config_folder>},
     {"get_default_storage_dir", run<get_default_storage_dir>},
+    {"check_storage_dir", run<check_storage_dir, "storageDir">},
     {"get_desktop_dir", run<get_desktop_dir>},
     {"move_to_storage", run<move_to_storage, "source", "storageDir", "groupName">},
     {"copy_to_folder", run<copy_to_folder, "source", "destinationDir">},

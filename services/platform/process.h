@@ -5,6 +5,7 @@
 // settings program (desktop_start_posix.h).
 
 #include <string>
+#include <string_view>
 
 #include "services/base/result.h"
 
@@ -27,5 +28,9 @@ struct LaunchAction {
 
 // Error: the system error text, "program not found" or "nul byte found in provided data".
 Status start_detached(const LaunchAction& action);
+
+// What a failed launch was trying to do, named in the words of this system's desktop.
+enum class LaunchLabel { ShellLocation, ControlPanel, Reveal, Folder, File, Link };
+std::string_view launch_failure_label(LaunchLabel label);
 
 }  // namespace tuckbox::platform

@@ -1,6 +1,6 @@
 // Starting what a launch asks for on a POSIX desktop (see desktop_start_posix.h): the opener
-// (xdg-open, else gio open), the file manager's ShowItems call over D-Bus, or the settings
-// program. Programs are started directly with an argument vector, detached by a double fork,
+// (xdg-open, else gio open), a stored desktop entry's own application (desktop_entry_posix.h),
+// the file manager's ShowItems call over D-Bus, or the settings program. Programs are started directly with an argument vector, detached by a double fork,
 // and never waited for.
 #include "services/platform/process.h"
 
@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "services/platform/desktop_entry_posix.h"
 #include "services/platform/desktop_start_posix.h"
 #include "services/platform/platform.h"
 
@@ -229,14 +230,37 @@ Status open_settings() {
 
 }  // namespace
 
+std::string_view launch_failure_label(LaunchLabel label) {
+  switch (label) {
+    case LaunchLabel::ShellLocation:
+      return "Could not open shell location";
+    case LaunchLabel::ControlPanel:
+      return "Could not open system settings";
+    case LaunchLabel::Reveal:
+      return "Could not show item in file manager";
+    case LaunchLabel::Folder:
+      return "Could not open folder in file manager";
+    case LaunchLabel::File:
+      return "Could not open file with its default application";
+    case LaunchLabel::Link:
+      break;
+  }
+  return "Could not open URL/mail link";
+}
+
 Status start_detached(const LaunchAction& launch) {
   if (has_nul(launch.target)) return fail(std::string(kNulByte));
 
   const DesktopStart start = plan_desktop_start(launch);
   switch (start.action) {
-    case DesktopAction::OpenTarget:
+    case DesktopAction::OpenTarget: {
       // A path's text goes back to its bytes; an address is its own text.
-      return open_with_default_application(path_from_text(start.target).native());
+      const fs::path target = path_from_text(start.target);
+      if (launch.kind == LaunchKind::OpenFileOrLink && is_desktop_entry(target)) {
+        return launch_desktop_entry(target);
+      }
+      return open_with_default_application(target.native());
+    }
     case DesktopAction::OpenUserFolder:
       return open_with_default_application(user_folder_path(start.folder).native());
     case DesktopAction::ShowItemSelected:

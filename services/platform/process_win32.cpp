@@ -191,6 +191,24 @@ Status start_program(std::string_view program, const std::vector<std::string>& a
   return success();
 }
 
+std::string_view launch_failure_label(LaunchLabel label) {
+  switch (label) {
+    case LaunchLabel::ShellLocation:
+      return "Could not open Windows shell location";
+    case LaunchLabel::ControlPanel:
+      return "Could not open Control Panel";
+    case LaunchLabel::Reveal:
+      return "Could not reveal item in Explorer";
+    case LaunchLabel::Folder:
+      return "Could not open folder in File Explorer";
+    case LaunchLabel::File:
+      return "Could not open file with Windows default app";
+    case LaunchLabel::Link:
+      break;
+  }
+  return "Could not open URL/mail link";
+}
+
 Status start_detached(const LaunchAction& action) {
   const WindowsStart start = windows_start(action);
   return start_program(start.program, start.arguments);

@@ -22,7 +22,7 @@ function documentDefault(ids, storageDir) {
   return config;
 }
 
-const READY = 'Ready. Drop files/folders from Desktop or File Explorer onto a category.';
+const READY = 'Ready. Drop files/folders from the desktop or the file manager onto a category.';
 
 journey('first start: defaults, storage root and config format survive a restart', async (j) => {
   await j.step('start on an empty profile', async () => {

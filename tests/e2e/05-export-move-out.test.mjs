@@ -7,7 +7,7 @@ const ITEM_MENU = [
   'Item menu:',
   '1. Open / Run',
   '2. Rename',
-  '3. Show in Explorer',
+  '3. Show in file manager',
   '4. Move to Group',
   '5. Edit Target',
   '6. Export Copy',

@@ -4,7 +4,7 @@
 
 import { assert, fs, journey, path } from './lib/journey.mjs';
 
-const READY = 'Ready. Drop files/folders from Desktop or File Explorer onto a category.';
+const READY = 'Ready. Drop files/folders from the desktop or the file manager onto a category.';
 
 journey('storage sync: hand-made changes in the storage folder reach the dock', async (j) => {
   const storage = j.paths.storage;

@@ -22,7 +22,7 @@ const std::vector<std::string> kCommandNames{
     "pick_file",       "pick_folder",       "pick_storage_dir",   "pick_folder_for_export",
     "hide_window",     "set_always_on_top", "start_window_drag",  "get_target_icon",
     "list_config_snapshots", "read_config_snapshot", "set_global_shortcut", "get_start_at_login",
-    "set_start_at_login", "list_desktop", "watch_desktop"};
+    "set_start_at_login", "list_desktop", "watch_desktop", "check_storage_dir"};
 
 CommandAnswer run(std::string_view name, const json& args, const CommandContext& context = {}) {
   return run_command(name, args, context);
@@ -60,6 +60,7 @@ TEST(CommandBridge, NamesTheFirstMissingKeyInTableOrder) {
       {"move_out_of_storage", {{"destinationDir", "/y"}}, "source"},
       {"move_out_of_storage", {{"source", "/x"}}, "destinationDir"},
       {"scan_storage", json::object(), "storageDir"},
+      {"check_storage_dir", json::object(), "storageDir"},
       {"read_config_snapshot", {{"Name", "x"}}, "name"},
       {"launch_target", json::object(), "target"},
       {"reveal_target", {{"Target", "/x"}}, "target"},

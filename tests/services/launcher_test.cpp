@@ -19,6 +19,30 @@ using platform::windows_start;
 constexpr const char* kHandler = "url.dll,FileProtocolHandler";
 constexpr const char* kNotRecognised = "Target does not exist or is not a recognized URL: ";
 
+using platform::LaunchLabel;
+// The failure labels in this desktop's words (checked word for word below).
+std::string label(LaunchLabel which) { return std::string(platform::launch_failure_label(which)); }
+
+TEST(LaunchFailureLabels, SpeakTheWordsOfTheDesktop) {
+  const std::pair<LaunchLabel, const char*> words[] = {
+#ifdef _WIN32
+      {LaunchLabel::ShellLocation, "Could not open Windows shell location"},
+      {LaunchLabel::ControlPanel, "Could not open Control Panel"},
+      {LaunchLabel::Reveal, "Could not reveal item in Explorer"},
+      {LaunchLabel::Folder, "Could not open folder in File Explorer"},
+      {LaunchLabel::File, "Could not open file with Windows default app"},
+#else
+      {LaunchLabel::ShellLocation, "Could not open shell location"},
+      {LaunchLabel::ControlPanel, "Could not open system settings"},
+      {LaunchLabel::Reveal, "Could not show item in file manager"},
+      {LaunchLabel::Folder, "Could not open folder in file manager"},
+      {LaunchLabel::File, "Could not open file with its default application"},
+#endif
+      {LaunchLabel::Link, "Could not open URL/mail link"},
+  };
+  for (const auto& [which, text] : words) EXPECT_EQ(label(which), text);
+}
+
 // Runs each test inside a folder holding a few objects, so relative targets resolve there.
 class LaunchPlanTest : public ::testing::Test {
  protected:
@@ -59,9 +83,11 @@ void expect_plan(const PlanCase& c, OnDisk on_disk) {
 TEST_F(LaunchPlanTest, ClassifiesTargetsInOrder) {
   const std::string folder = (folder_ / "My Folder").string();
   const std::string file = (folder_ / "notes.txt").string();
-  const std::string url = "Could not open URL/mail link";
-  const std::string shell = "Could not open Windows shell location";
-  const std::string control = "Could not open Control Panel";
+  const std::string url = label(LaunchLabel::Link);
+  const std::string shell = label(LaunchLabel::ShellLocation);
+  const std::string control = label(LaunchLabel::ControlPanel);
+  const std::string in_folder = label(LaunchLabel::Folder);
+  const std::string with_app = label(LaunchLabel::File);
   const PlanCase cases[] = {
       {"  https://example.com/a b \t", "rundll32.exe", {kHandler, "https://example.com/a b"}, url},
       {"HTTP://EXAMPLE.COM/X", "rundll32.exe", {kHandler, "HTTP://EXAMPLE.COM/X"}, url},
@@ -78,18 +104,12 @@ TEST_F(LaunchPlanTest, ClassifiesTargetsInOrder) {
       // Control Panel comes before the existence test, so the file "control" here is ignored.
       {"control", "control.exe", {}, control},
       {" CONTROL.exe\t", "control.exe", {}, control},
-      {folder, "explorer.exe", {folder}, "Could not open folder in File Explorer"},
-      {folder + "/", "explorer.exe", {folder + "/"}, "Could not open folder in File Explorer"},
-      {"  " + file + " ",
-       "rundll32.exe",
-       {kHandler, file},
-       "Could not open file with Windows default app"},
-      {"notes.txt",
-       "rundll32.exe",
-       {kHandler, "notes.txt"},
-       "Could not open file with Windows default app"},
+      {folder, "explorer.exe", {folder}, in_folder},
+      {folder + "/", "explorer.exe", {folder + "/"}, in_folder},
+      {"  " + file + " ", "rundll32.exe", {kHandler, file}, with_app},
+      {"notes.txt", "rundll32.exe", {kHandler, "notes.txt"}, with_app},
       // The existence test comes before the scheme test.
-      {"ms-settings", "explorer.exe", {"ms-settings"}, "Could not open folder in File Explorer"},
+      {"ms-settings", "explorer.exe", {"ms-settings"}, in_folder},
   };
   for (const PlanCase& c : cases) expect_plan(c, OnDisk::Open);
 }
@@ -98,20 +118,17 @@ TEST_F(LaunchPlanTest, ClassifiesTargetsInOrder) {
 TEST_F(LaunchPlanTest, RevealShowsWhatIsOnDiskAndOtherwiseLaunches) {
   const std::string folder = (folder_ / "My Folder").string();
   const std::string file = (folder_ / "notes.txt").string();
-  const std::string reveal = "Could not reveal item in Explorer";
+  const std::string reveal = label(LaunchLabel::Reveal);
   const PlanCase cases[] = {
       {" " + file + "\t", "explorer.exe", {"/select," + file}, reveal},
       {folder, "explorer.exe", {"/select," + folder}, reveal},
       {"ms-settings", "explorer.exe", {"/select,ms-settings"}, reveal},
-      {"shell:Downloads",
-       "explorer.exe",
-       {"shell:Downloads"},
-       "Could not open Windows shell location"},
-      {"control", "control.exe", {}, "Could not open Control Panel"},
+      {"shell:Downloads", "explorer.exe", {"shell:Downloads"}, label(LaunchLabel::ShellLocation)},
+      {"control", "control.exe", {}, label(LaunchLabel::ControlPanel)},
       {" https://example.com ",
        "rundll32.exe",
        {kHandler, "https://example.com"},
-       "Could not open URL/mail link"},
+       label(LaunchLabel::Link)},
   };
   for (const PlanCase& c : cases) expect_plan(c, OnDisk::Reveal);
   Result<LaunchPlan> missing = plan_launch("gone.txt", OnDisk::Reveal);

@@ -175,7 +175,7 @@ TEST_F(RevealTest, TheControlPanelIsStartedWhereOneExists) {
 #else
   // This desktop offers no settings program on the test's PATH.
   ASSERT_FALSE(control);
-  EXPECT_EQ(control.error(), "Could not open Control Panel: program not found");
+  EXPECT_EQ(control.error(), "Could not open system settings: program not found");
   EXPECT_TRUE(none_started());
 #endif
 }

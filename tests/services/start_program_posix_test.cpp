@@ -61,6 +61,46 @@ TEST_F(StartProgramTest, OpensAddressesFilesAndFoldersWithTheOpener) {
   }
 }
 
+// A stored launcher runs the application it describes; the opener is never asked to show it.
+TEST_F(StartProgramTest, ADesktopEntryIsStartedAsItsApplication) {
+  programs_.add("xdg-open");
+  const fs::path marker = folder_ / "ran.txt";
+  const fs::path entry = folder_ / "stored" / "Write Marker.desktop";
+  testing::write_file(entry, "[Desktop Entry]\nType=Application\nName=Write marker\n"
+                             "Exec=/bin/sh -c \"echo ran > '" + marker.string() + "'\"\n");
+  ASSERT_TRUE(launch_target(entry.string()).ok());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(fs::exists(marker)) << "the entry's program did not run";
+  EXPECT_EQ(testing::read_file(marker), "ran\n");
+  EXPECT_TRUE(programs_.calls().empty()) << "opened as a document";
+}
+
+TEST_F(StartProgramTest, ADesktopEntryThatCannotRunSaysWhy) {
+  programs_.add("xdg-open");
+  const std::pair<std::string, std::string> cases[] = {
+      {"[Desktop Entry]\nType=Application\nName=Gone\nExec=/nonexistent/tuckbox-app\n",
+       "its program is not installed (Exec=/nonexistent/tuckbox-app)"},
+      {"[Desktop Entry]\nType=Application\nName=Gone\nTryExec=tuckbox-missing\nExec=true\n",
+       "its program tuckbox-missing is not installed"},
+      {"[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.com\n",
+       "it is a launcher of type Link, not an application"},
+      {"just some text\n", "it is not a valid desktop entry ("},
+  };
+  for (const auto& [text, reason] : cases) {
+    const fs::path entry = folder_ / "broken.desktop";
+    testing::write_file(entry, text);
+    const Status launched = launch_target(entry.string());
+    ASSERT_FALSE(launched.ok()) << text;
+    const std::string expected = "Could not open file with its default application: the launcher " +
+                                 entry.string() + " cannot run: " + reason;
+    EXPECT_EQ(launched.error().substr(0, expected.size()), expected) << text;
+  }
+  EXPECT_TRUE(programs_.calls().empty());
+}
+
 TEST_F(StartProgramTest, FallsBackToGioWhenThereIsNoXdgOpen) {
   programs_.add("gio");
   ASSERT_TRUE(launch_target("https://example.com").ok());
@@ -98,7 +138,7 @@ TEST_F(StartProgramTest, ControlPanelAndSettingsPagesStartTheSettingsProgram) {
 TEST_F(StartProgramTest, MissingProgramsFailWithTheLabel) {
   Status control = launch_target(" Control.EXE ");
   ASSERT_FALSE(control.ok());
-  EXPECT_EQ(control.error(), "Could not open Control Panel: program not found");
+  EXPECT_EQ(control.error(), "Could not open system settings: program not found");
   Status link = launch_target("https://example.com");
   ASSERT_FALSE(link.ok());
   EXPECT_EQ(link.error(), "Could not open URL/mail link: program not found");

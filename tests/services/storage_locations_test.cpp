@@ -76,6 +76,25 @@ TEST(StorageRoot, OtherTextIsTrimmedButNeitherCreatedNorResolved) {
   EXPECT_EQ(relative.value(), fs::path("some/relative/../dir"));
 }
 
+TEST(CheckStorageDir, MakesTheFolderProvesItWritableAndLeavesItEmpty) {
+  const fs::path wanted = testing::fresh_folder("check") / "new" / "store";
+  const auto checked = check_storage_dir(" " + platform::path_text(wanted) + " ");
+  ASSERT_TRUE(checked) << checked.error();
+  EXPECT_EQ(checked.value(), platform::path_text(wanted));
+  EXPECT_TRUE(fs::is_directory(wanted));
+  EXPECT_TRUE(fs::is_empty(wanted));
+
+  // A file in the way: named in the message, left as it was.
+  const fs::path file = wanted / "a-file";
+  testing::write_file(file, "in the way");
+  const auto refused = check_storage_dir(platform::path_text(file / "store"));
+  ASSERT_FALSE(refused);
+  testing::expect_system_failure(
+      refused.error(), "Could not use storage folder " + platform::path_text(file / "store") + ": ",
+      ENOTDIR);
+  EXPECT_EQ(fs::file_size(file), 10u);
+}
+
 TEST_F(HomeFoldersTest, DefaultStorageDirLivesInDocumentsAndIsCreated) {
   fs::remove_all(testing::documents_folder() / "Tuckbox_Storage");
   Result<std::string> folder = get_default_storage_dir();

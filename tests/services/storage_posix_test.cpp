@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "services/platform/platform.h"
+#include "services/storage_locations.h"
 #include "services/storage_scan.h"
 #include "services/storage_transfers.h"
 #include "tests/services/run_as_nobody_posix.h"
@@ -115,6 +116,28 @@ TEST_F(ScanTest, UnreadableFoldersEndTheScanWithTheirMessage) {
               return scanned ? std::string("scanned") : scanned.error();
             }),
             "Could not read storage root: Permission denied (os error 13)");
+}
+
+// A storage folder that cannot be made or written is refused by name, before it is taken.
+TEST_F(ScanTest, AStorageFolderThatCannotBeMadeOrWrittenIsRefusedByName) {
+  const auto in_proc = check_storage_dir("/proc/tuckbox-store");
+  ASSERT_FALSE(in_proc);
+  EXPECT_EQ(in_proc.error(),
+            "Could not use storage folder /proc/tuckbox-store: " + platform::system_error_text(ENOENT));
+
+  const fs::path sealed = root() / "sealed";
+  fs::create_directories(sealed);
+  fs::permissions(root(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(sealed, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  const auto check = [&] {
+    const auto checked = check_storage_dir(path_text(sealed));
+    return checked ? std::string("taken") : checked.error();
+  };
+  // Root may write anywhere: the refusal is tried as another user.
+  const std::string answer = ::getuid() == 0 ? testing::run_as_nobody(check) : check();
+  EXPECT_EQ(answer, "Could not use storage folder " + path_text(sealed) + ": " +
+                        platform::system_error_text(EACCES));
+  EXPECT_TRUE(fs::is_empty(sealed));
 }
 
 }  // namespace

@@ -116,9 +116,6 @@ TEST_F(TransfersTest, FailuresBeforeTheTransferReportTheirStep) {
     const char* prefix;
     int posix_code;
   } blocked[] = {
-      {"storage root is a file",
-       move_to_storage(path_text(root() / "a-file"), path_text(root() / "a-file" / "s"), "F"),
-       "Could not create storage root: ", ENOTDIR},
       {"category folder is a file",
        move_to_storage(path_text(root() / "a-file"), path_text(root()), "a-file"),
        "Could not create group storage folder: ", EEXIST},
@@ -131,6 +128,17 @@ TEST_F(TransfersTest, FailuresBeforeTheTransferReportTheirStep) {
     expect_system_failure(c.answer.error(), c.prefix, c.posix_code);
   }
   EXPECT_EQ(read_file(root() / "a-file"), "in the way");
+
+  // A storage root that cannot be made: the message names it and says what to do.
+  const fs::path blocked_root = root() / "a-file" / "s";
+  const auto rootless = move_to_storage(path_text(root() / "a-file"), path_text(blocked_root), "F");
+  ASSERT_FALSE(rootless);
+  const std::string named = "Could not create storage root " + path_text(blocked_root) + ": ";
+  const std::string advice = ". Choose another storage folder in Settings.";
+  ASSERT_TRUE(rootless.error().starts_with(named) && rootless.error().ends_with(advice))
+      << rootless.error();
+  expect_system_failure(
+      rootless.error().substr(0, rootless.error().size() - advice.size()), named, ENOTDIR);
 }
 
 TEST_F(TransfersTest, ARootSourceHasNoNameAndFailsAfterTheFoldersWereMade) {

@@ -67,6 +67,8 @@ test('a shortcut the host refuses is said in the panel and the status line, and 
     config: { ...smallDock(), globalShortcut: 'Alt+F9' },
     commands: { set_global_shortcut: ({ shortcut }) => { if (shortcut === 'Ctrl+Alt+T') throw refusal; return null; } },
   });
+  await applySavedShortcut(s.app);
+  s.calls.length = 0;
   await startRecording(s.app);
   await recordShortcutPress(s.app, press('KeyT', 't', { ctrlKey: true, altKey: true }));
   // Paused while recording, the old one is back after the refusal.

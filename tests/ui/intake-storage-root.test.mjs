@@ -102,3 +102,28 @@ test('Save Settings sets the move flag and takes the field text; Default asks th
   await useDefaultStorage(s.app);
   assert.equal(s.status(), 'Storage already set to C:\\Store\\');
 });
+
+test('a storage folder the host cannot make or write is refused by name, from every button, keeping the old one', async () => {
+  const refusal = 'Could not use storage folder /proc/tuckbox-store: No such file or directory (os error 2)';
+  const commands = {
+    check_storage_dir: ({ storageDir }) => { if (storageDir.startsWith('/proc/')) throw refusal; return storageDir; },
+    pick_storage_dir: '/proc/tuckbox-store',
+    get_default_storage_dir: '/proc/tuckbox-store/default',
+  };
+  for (const press of [
+    (app) => saveSettings(app, ' /proc/tuckbox-store '),
+    (app) => browseStorage(app),
+    (app) => useDefaultStorage(app),
+  ]) {
+    const s = scriptedApp({ config: smallDock(), commands, platform: 'linux' });
+    await press(s.app);
+    assert.equal(s.app.config.settings.storageDir, 'C:\\Store');
+    assert.deepEqual(s.callsOf('move_to_storage'), []);
+    assert.deepEqual(s.savedConfigs(), []);
+    assert.equal(s.status(), 'Storage folder unchanged.');
+    assert.equal(s.messages.alert.length, 1);
+    assert.match(s.messages.alert[0], /^Could not change the storage folder:\nCould not use storage folder \/proc\/tuckbox-store/);
+    assert.match(s.messages.alert[0], /The storage folder stays C:\\Store\.$/);
+    assert.equal(s.app.transient.history.steps.length, 0, 'nothing to undo');
+  }
+});

@@ -9,7 +9,7 @@ export function scriptedApp({ commands = {}, prompts = [], confirms = [], platfo
   let clock = 1_000_000;
   let nextId = 0;
 
-  const table = { save_config: () => null, ...commands };
+  const table = { save_config: () => null, check_storage_dir: ({ storageDir }) => storageDir, ...commands };
   const host = {
     async invoke(command, args = {}) {
       calls.push({ command, args });

@@ -2,8 +2,14 @@
 // dock, saves once and is undone as one step.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadSavedLayouts, restoreLayout } from '../../ui/src/saved-layouts-ops.js';
-import { layoutSummary, savedLayoutsSection } from '../../ui/src/saved-layouts.js';
+import {
+  askRestoreLayout,
+  cancelRestoreLayout,
+  loadSavedLayouts,
+  restoreLayout,
+  tickRestoreSettings,
+} from '../../ui/src/saved-layouts-ops.js';
+import { layoutSummary, layoutTime, savedLayoutsSection } from '../../ui/src/saved-layouts.js';
 import { undo } from '../../ui/src/undo.js';
 import { scriptedApp, smallDock } from './ops-harness.mjs';
 
@@ -17,10 +23,11 @@ const OLD_TEXT = JSON.stringify({
   groups: [{ id: 'kept', name: 'Kept', items: [{ id: 'n1', label: 'notes', target: '/home/me/notes.txt' }] }],
 });
 
-function layouts(snapshots = { 'tuckbox-2026-12-15T14-05-00Z.json': OLD_TEXT }) {
+function layouts(snapshots = { 'tuckbox-2026-12-15T14-05-00Z.json': OLD_TEXT }, more = {}) {
   const s = scriptedApp({
     config: smallDock(),
     commands: {
+      ...more,
       list_config_snapshots: LIST,
       read_config_snapshot: ({ name }) => {
         if (!(name in snapshots)) throw 'Could not read config snapshot: No such file or directory (os error 2)';
@@ -32,14 +39,17 @@ function layouts(snapshots = { 'tuckbox-2026-12-15T14-05-00Z.json': OLD_TEXT }) 
   return s;
 }
 
-test('a restore normalises like start-up, keeps the panel open, saves once and undoes as one step', async () => {
+test('a restore normalises like start-up, keeps the settings and panels, saves once and undoes as one step', async () => {
   const s = layouts();
+  s.app.config.settings.viewMode = 'icon';
+  s.app.config.tidy = { rules: [{ id: 'r', match: 'extensions', value: '.txt', groupId: 'files' }], automatic: false };
   const before = structuredClone(s.app.config);
   await loadSavedLayouts(s.app);
   await restoreLayout(s.app, LIST[0].name);
 
-  const expected = s.app.normalize(JSON.parse(OLD_TEXT));
-  expected.settings.showSettings = true;
+  const expected = { ...structuredClone(before), ...s.app.normalize(JSON.parse(OLD_TEXT)) };
+  expected.settings = before.settings;
+  expected.tidy = before.tidy;
   assert.deepEqual(s.app.config, expected);
   assert.equal(s.app.config.groups[0].items[0].type, 'file'); // filled in by the normalisation
   assert.deepEqual(s.savedConfigs(), [expected]);
@@ -50,6 +60,86 @@ test('a restore normalises like start-up, keeps the panel open, saves once and u
   assert.deepEqual(s.app.config, before);
   assert.deepEqual(s.savedConfigs().at(-1), before);
   assert.match(s.status(), /^Undone: restoring the layout of /);
+});
+
+// A layout saved with automatic tidying on and another shortcut, restored over a dock that has
+// neither: the watch and the shortcut follow the restore and its undo.
+const WITH_SETTINGS = JSON.stringify({
+  ...JSON.parse(OLD_TEXT),
+  settings: { storageDir: 'D:\\Elsewhere', viewMode: 'compact' },
+  tidy: { rules: [{ id: 'old', match: 'pattern', value: '*', groupId: 'kept' }], automatic: true },
+  globalShortcut: 'Ctrl+Alt+K',
+});
+
+function watched(snapshots) {
+  const s = layouts(snapshots, { set_global_shortcut: null, watch_desktop: null });
+  Object.assign(s.app.config, { globalShortcut: 'Alt+F9' });
+  const watch = {
+    active: false,
+    async start() {
+      await s.app.host.invoke('watch_desktop', { enabled: true });
+      this.active = true;
+    },
+    async stop() {
+      this.active = false;
+      await s.app.host.invoke('watch_desktop', { enabled: false });
+    },
+  };
+  s.app.hostSettings.attachDesktopWatch(watch);
+  return { s, watch };
+}
+
+test('tidy rules and shortcut stay unless ticked; ticked, they come and take effect, and undo takes them back', async () => {
+  const snapshots = { [LIST[0].name]: WITH_SETTINGS };
+  for (const withSettings of [false, true]) {
+    const { s, watch } = watched(snapshots);
+    await s.app.hostSettings.apply();
+    const before = structuredClone(s.app.config);
+    await loadSavedLayouts(s.app);
+    await restoreLayout(s.app, LIST[0].name, { withSettings });
+    const saved = s.savedConfigs().at(-1);
+    assert.equal(saved.settings.storageDir, 'C:\\Store', 'the storage folder is never taken from a layout');
+    assert.equal(saved.settings.viewMode, 'details');
+    if (!withSettings) {
+      assert.equal(saved.globalShortcut, 'Alt+F9');
+      assert.equal('tidy' in saved, false);
+      assert.equal(watch.active, false);
+      assert.deepEqual(s.callsOf('set_global_shortcut').map((c) => c.shortcut), ['Alt+F9']);
+      continue;
+    }
+    assert.equal(saved.globalShortcut, 'Ctrl+Alt+K');
+    assert.deepEqual(saved.tidy.rules.map((r) => r.id), ['old']);
+    assert.match(s.status(), /with its tidy rules and shortcut\)\.$/);
+    assert.equal(watch.active, true, 'the restored "Tidy automatically" is in force');
+    assert.deepEqual(s.callsOf('set_global_shortcut').map((c) => c.shortcut), ['Alt+F9', 'Ctrl+Alt+K']);
+
+    await undo(s.app);
+    assert.deepEqual(s.app.config, before);
+    assert.equal(watch.active, false, 'the undo stops the watch again');
+    assert.deepEqual(s.callsOf('watch_desktop'), [{ enabled: true }, { enabled: false }]);
+    assert.deepEqual(s.callsOf('set_global_shortcut').map((c) => c.shortcut), ['Alt+F9', 'Ctrl+Alt+K', 'Alt+F9']);
+  }
+});
+
+test('"Restore" asks first, saying what changes; Cancel changes nothing; the tick survives a render', async () => {
+  const s = layouts();
+  await loadSavedLayouts(s.app);
+  askRestoreLayout(s.app, LIST[1].name);
+  const markup = savedLayoutsSection(s.app.transient.savedLayouts, s.app.transient.restoreAsk, s.app.config);
+  assert.match(markup, /role="alertdialog"/);
+  assert.ok(markup.includes(`>Restore the layout of ${layoutTime(LIST[1].time)}: 2 categories, 2 items?<`));
+  assert.match(markup, /replace the 2 categories, 2 items of now; no file is moved/);
+  assert.match(markup, /id="restoreSettingsBox">/);
+  assert.deepEqual(s.callsOf('read_config_snapshot'), [], 'nothing read before the answer');
+  tickRestoreSettings(s.app, true);
+  assert.match(savedLayoutsSection(s.app.transient.savedLayouts, s.app.transient.restoreAsk, s.app.config),
+    /id="restoreSettingsBox" checked>/);
+
+  cancelRestoreLayout(s.app);
+  assert.equal(s.app.transient.restoreAsk, null);
+  assert.equal(s.status(), 'Layout not restored.');
+  assert.deepEqual(s.savedConfigs(), []);
+  assert.doesNotMatch(savedLayoutsSection(s.app.transient.savedLayouts, null, s.app.config), /restore-ask/);
 });
 
 test('a snapshot that cannot be read or parsed changes nothing and says why', async () => {

@@ -159,3 +159,54 @@ test('automatic tidying takes in a new matching file once it has settled, and on
   await setAutomatic(s.app, auto, false);
   assert.deepEqual(s.callsOf('watch_desktop').at(-1), { enabled: false });
 });
+
+test('"Tidy automatically" on then off at once leaves the watch off, however slowly the host answers', async () => {
+  const s = desk([]);
+  const answers = [];
+  // The host answers watch_desktop only when the test lets it.
+  const table = s.app.host.invoke;
+  s.app.host.invoke = (command, args) => (command === 'watch_desktop'
+    ? new Promise((resolve) => answers.push(() => resolve(table(command, args))))
+    : table(command, args));
+  const auto = createAutoTidy(s.app, { scope: manualTimers(s).scope });
+  const on = setAutomatic(s.app, auto, true);
+  while (answers.length === 0) await new Promise((resolve) => setImmediate(resolve));
+  // Unticked while the host is still starting the watch.
+  let done = false;
+  Promise.all([on, setAutomatic(s.app, auto, false)]).then(() => { done = true; });
+  while (!done) {
+    await new Promise((resolve) => setImmediate(resolve));
+    while (answers.length) answers.shift()();
+  }
+  assert.equal(auto.active, false);
+  assert.deepEqual(s.callsOf('watch_desktop').at(-1), { enabled: false });
+  assert.equal(s.app.config.tidy.automatic, false);
+});
+
+test('a file taken back with undo stays on the desktop until it changes again', async () => {
+  const sizes = {};
+  const s = desk([at('old.txt')], { sizes });
+  const timers = manualTimers(s);
+  const auto = createAutoTidy(s.app, { scope: timers.scope });
+  await setAutomatic(s.app, auto, true);
+  s.disk.files.add(at('new.jpg'));
+  await auto.changed();
+  s.advance(31000);
+  await timers.runDue();
+  assert.deepEqual(s.disk.moves, [[at('new.jpg'), 'C:\\Store\\Images\\new.jpg']]);
+
+  await undo(s.app);
+  assert.ok(s.disk.files.has(at('new.jpg')), 'back on the desktop');
+  await auto.changed();
+  s.advance(31000);
+  await timers.runDue();
+  await auto.changed();
+  assert.equal(s.disk.moves.length, 2, 'left where the user put it');
+
+  sizes['new.jpg'] = 5; // edited: new again, taken once it settles
+  await auto.changed();
+  s.advance(31000);
+  await timers.runDue();
+  assert.equal(s.disk.moves.length, 3);
+  assert.deepEqual(s.disk.moves.at(-1), [at('new.jpg'), 'C:\\Store\\Images\\new.jpg']);
+});

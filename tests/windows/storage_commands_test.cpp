@@ -102,9 +102,12 @@ TEST_F(StorageCommands, FailuresNameTheSourceOrCarryTheSystemsCode) {
   ASSERT_TRUE(write_file(temp_ / L"a file", "in the way"));
   const auto root_blocked =
       move_to_storage(text(desk() / L"item.txt"), text(temp_ / L"a file"), "G");
-  EXPECT_TRUE(root_blocked.error().starts_with("Could not create storage root: "))
+  EXPECT_TRUE(root_blocked.error().starts_with("Could not create storage root " +
+                                                text(temp_ / L"a file") + ": "))
       << root_blocked.error();
-  EXPECT_TRUE(root_blocked.error().ends_with(" (os error 183)")) << root_blocked.error();
+  EXPECT_TRUE(root_blocked.error().ends_with(
+      " (os error 183). Choose another storage folder in Settings."))
+      << root_blocked.error();
 
   const auto bad_name = copy_to_folder(text(desk() / L"item.txt"), text(desk() / L"a<b"));
   EXPECT_TRUE(bad_name.error().starts_with("Could not create destination folder: "))

@@ -7,6 +7,7 @@ import {
   normalizeConfig,
   serializeConfig,
 } from './state.js';
+import { createHostSettings } from './host-settings.js';
 
 const NO_VIEW = { render() {}, showStatus() {} };
 
@@ -62,12 +63,18 @@ export function createApp({
 
     /**
      * The end of every operation that changed the config: save, render, then the status text
-     * (when given). A failed save reaches the caller before anything is shown; the change stays
-     * in memory for the next save.
+     * (when given), then the host's side of the settings (desktop watch, global shortcut) is
+     * brought in line. A failed save reaches the caller before anything is shown; the change
+     * stays in memory for the next save.
      */
     async commit(statusText) {
-      await app.save();
-      app.refresh(statusText);
+      try {
+        await app.save();
+        app.refresh(statusText);
+      } finally {
+        // The watch and the shortcut follow the config in memory, saved or not.
+        await app.hostSettings.apply();
+      }
     },
 
     /**
@@ -109,5 +116,6 @@ export function createApp({
     },
   };
   app.config = app.defaultConfig();
+  app.hostSettings = createHostSettings(app);
   return app;
 }

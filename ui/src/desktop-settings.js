@@ -5,32 +5,15 @@
 import { errorText } from './host-interface.js';
 import { readShortcutPress } from './shortcut-keys.js';
 import { savedShortcut } from './desktop-section.js';
+import { shortcutRefusal } from './host-settings.js';
 
 function run(promise) {
   Promise.resolve(promise).catch((error) => console.error('Tuckbox: the action failed.', error));
 }
 
-function notActive(text, error) {
-  return `Global shortcut ${text} is not active: ${errorText(error)}`;
-}
-
-// The saved shortcut in force again; what the host said when it refused, else null.
-async function registerSaved(app) {
-  const text = savedShortcut(app.config);
-  if (text === '') return null;
-  try {
-    await app.host.invoke('set_global_shortcut', { shortcut: text });
-    return null;
-  } catch (error) {
-    return notActive(text, error);
-  }
-}
-
 /** Registers the saved shortcut with the host (at start); a refusal is said, never swallowed. */
 export async function applySavedShortcut(app) {
-  const refusal = await registerSaved(app);
-  app.transient.shortcutNote = refusal ?? '';
-  if (refusal) app.refresh(refusal);
+  await app.hostSettings.apply();
 }
 
 /** Waits for the next key press as the new shortcut; the one in force pauses meanwhile. */
@@ -39,13 +22,7 @@ export async function startRecording(app) {
   app.transient.shortcutRecording = true;
   app.transient.shortcutNote = '';
   app.refresh('Press the new shortcut; Escape cancels.');
-  if (savedShortcut(app.config) !== '') {
-    try {
-      await app.host.invoke('set_global_shortcut', { shortcut: '' });
-    } catch {
-      // Still in force: pressing it while recording shows or hides the dock.
-    }
-  }
+  await app.hostSettings.apply();
 }
 
 /** Ends recording without a change; the saved shortcut is back in force. */
@@ -54,16 +31,15 @@ export async function cancelRecording(app, statusText = 'Shortcut unchanged.') {
   app.transient.shortcutRecording = false;
   app.transient.shortcutNote = ''; // what a press lacked no longer matters
   app.refresh(statusText);
-  await applySavedShortcut(app);
+  await app.hostSettings.apply();
 }
 
 async function useShortcut(app, text) {
-  try {
-    await app.host.invoke('set_global_shortcut', { shortcut: text });
-  } catch (error) {
-    app.transient.shortcutNote = notActive(text, error);
+  const refusal = await app.hostSettings.tryShortcut(text);
+  if (refusal !== null) {
+    app.transient.shortcutNote = shortcutRefusal(text, refusal);
     app.refresh(app.transient.shortcutNote);
-    await registerSaved(app);  // the one before stays in force
+    await app.hostSettings.apply(); // the one before back in force
     return;
   }
   app.transient.shortcutNote = '';
@@ -96,10 +72,9 @@ export async function clearShortcut(app) {
     app.refresh();
     return;
   }
-  try {
-    await app.host.invoke('set_global_shortcut', { shortcut: '' });
-  } catch (error) {
-    app.refresh(`Could not clear the global shortcut: ${errorText(error)}`);
+  const refusal = await app.hostSettings.tryShortcut('');
+  if (refusal !== null) {
+    app.refresh(`Could not clear the global shortcut: ${errorText(refusal)}`);
     return;
   }
   delete app.config.globalShortcut;

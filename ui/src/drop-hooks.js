@@ -5,10 +5,10 @@ import { intake } from './intake.js';
 import { groupForPosition, groupUnderPosition } from './locate.js';
 import { connectHostInterface } from './host-interface.js';
 
-export const NO_PATHS_STATUS =
-  'Drop detected, but Windows did not provide file paths. Try dropping from File Explorer/Desktop, not from inside another app.';
-export const HOOKS_READY_STATUS =
-  'Ready. Drop files/folders from Desktop or File Explorer onto a category.';
+import { wordsFor } from './platform-words.js';
+
+export const NO_PATHS_STATUS = wordsFor('windows').noPathsStatus;
+export const HOOKS_READY_STATUS = wordsFor('windows').hooksReadyStatus;
 export const HOOKS_FAILED_STATUS =
   'Native drag/drop did not initialize. Use + File or + Folder and send the runtime message.';
 
@@ -30,7 +30,7 @@ export async function dropAction(app, payload, scope = globalThis) {
   setDragging(false, scope);
   const paths = payload && Array.isArray(payload.paths) ? payload.paths : [];
   if (paths.length === 0) {
-    app.setStatus(NO_PATHS_STATUS);
+    app.setStatus(wordsFor(app.platform).noPathsStatus);
     return;
   }
   const position = payload ? payload.position : undefined;
@@ -119,6 +119,6 @@ export async function installDropHooks(
       console[hook.log](`Tuckbox: ${hook.name} unavailable.`, error);
     }
   }
-  app.setStatus(installed > 0 ? HOOKS_READY_STATUS : HOOKS_FAILED_STATUS);
+  app.setStatus(installed > 0 ? wordsFor(app.platform).hooksReadyStatus : HOOKS_FAILED_STATUS);
   return installed;
 }

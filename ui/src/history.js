@@ -21,19 +21,3 @@ export function newestStep(history) {
 export function takeNewestStep(history) {
   return history.steps.shift() ?? null;
 }
-
-/** The folder that holds a path (Windows or POSIX separators); '' when there is none. */
-export function parentFolder(path) {
-  const text = String(path ?? '');
-  const cut = Math.max(text.lastIndexOf('\\'), text.lastIndexOf('/'));
-  if (cut < 0) return '';
-  // Keep the separator of a root: "C:\" and "/".
-  if (cut === 0 || (cut === 2 && text[1] === ':')) return text.slice(0, cut + 1);
-  return text.slice(0, cut);
-}
-
-/** The last component of a path. */
-export function baseName(path) {
-  const text = String(path ?? '');
-  return text.slice(Math.max(text.lastIndexOf('\\'), text.lastIndexOf('/')) + 1);
-}

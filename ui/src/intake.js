@@ -37,7 +37,7 @@ export async function moveIntoStorage(app, path, group = activeGroup(app.config)
   });
 }
 
-export function newItem(app, target, stored, label = labelFromTarget(target)) {
+export function newItem(app, target, stored, label = labelFromTarget(target, app.platform)) {
   return { id: app.newId(), label, type: classify(target), target, stored };
 }
 
@@ -120,8 +120,8 @@ export async function intake(app, texts, group, { activeBefore } = {}) {
   if (failures.length > 0) app.dialogs.alert(dropFailureAlert(failures));
 }
 
-function sameStorageRoot(a, b) {
-  return normaliseForStorage(a) === normaliseForStorage(b);
+function sameStorageRoot(a, b, platform) {
+  return normaliseForStorage(a, platform) === normaliseForStorage(b, platform);
 }
 
 function storageChangedText(moved) {
@@ -136,10 +136,19 @@ export async function changeStorageRoot(app, newText) {
   if (root === '') return;
   const settings = app.config.settings;
   const oldRoot = settings.storageDir || '';
-  if (sameStorageRoot(oldRoot, root)) {
+  if (sameStorageRoot(oldRoot, root, app.platform)) {
     remember(app, steps.storageText(settings.storageDir));
     settings.storageDir = root;
     await app.commit(`Storage already set to ${root}`);
+    return;
+  }
+  // A folder that cannot be made or written is refused before anything moves.
+  try {
+    await app.host.invoke('check_storage_dir', { storageDir: root });
+  } catch (e) {
+    app.refresh('Storage folder unchanged.');
+    app.dialogs.alert(`Could not change the storage folder:\n${errorText(e)}\n\n` +
+      `The storage folder stays ${oldRoot || 'the default one'}.`);
     return;
   }
   let moved = 0;
@@ -220,7 +229,7 @@ async function runSync(app, reported) {
   for (const group of config.groups) {
     group.items = group.items.filter((item) => {
       const key = storageKey(item.target);
-      const missing = (item.stored === true || isInStorage(item.target, root)) &&
+      const missing = (item.stored === true || isInStorage(item.target, root, app.platform)) &&
         isLocalPath(item.target, app.platform) && key !== '' && !entryKeys.has(key);
       if (!missing) return true;
       if (app.transient.selectedItemId === item.id) app.transient.selectedItemId = null;
@@ -244,7 +253,7 @@ async function runSync(app, reported) {
     const key = storageKey(entry.path);
     if (key === '' || presentKeys.has(key)) continue;
     const type = entry.kind === 'folder' ? 'folder' : classify(entry.path);
-    const label = entry.name || labelFromTarget(entry.path);
+    const label = entry.name || labelFromTarget(entry.path, app.platform);
     receiving.items.push({ id: app.newId(), label, type, target: entry.path, stored: true });
     presentKeys.add(key);
     added += 1;

@@ -6,7 +6,7 @@ import { connectHostInterface } from './host-interface.js';
 import { runStartup } from './startup.js';
 import { createIconLoader } from './target-icons.js';
 import { createView } from './view.js';
-import { installPageListeners, itemMenu, wireElements } from './wiring.js';
+import { focusRestoreAsk, installPageListeners, itemMenu, wireElements } from './wiring.js';
 import { installKeyboard } from './keyboard.js';
 import { applySavedShortcut, installDesktopSettings } from './desktop-settings.js';
 import { installTidy } from './tidy-wiring.js';
@@ -45,6 +45,7 @@ app.onRendered = (root) => {
   wireElements(app, root);
   icons.watch(root);
   desktopSettings.rendered(root);
+  focusRestoreAsk(app, root);
 };
 app.onCardsAdded = (root) => icons.watch(root);
 runStartup(app).then(() => {

@@ -3,7 +3,8 @@
 import { STORE_URL, SUPPORT_EMAIL, VERSION } from './constants.js';
 import { escapeHtml as esc } from './escape.js';
 import { splitAtLastName } from './middle-cut.js';
-import { iconFor, isInStorage } from './rules.js';
+import { iconFor, isInStorage, normaliseForStorage } from './rules.js';
+import { belowRoot } from './paths.js';
 import { activeGroup } from './state.js';
 import { ACROSS_LIMIT, otherMatches } from './search-across.js';
 import { savedLayoutsSection } from './saved-layouts.js';
@@ -26,12 +27,26 @@ export function viewModeName(mode) {
 
 const lower = (value) => (value == null ? '' : String(value)).toLowerCase();
 
-/** The items that the search text lets through, in list order. */
-export function filterItems(items, searchText) {
+// What search reads of a target: for a stored item only the part below the storage root (its
+// category folder and name); the root is the program's choice and would match every one.
+function searchedTarget(item, { storageDir = '', platform = 'windows' }) {
+  const below = belowRoot(item.target, storageDir, platform, (value) => normaliseForStorage(value, platform));
+  return below === null ? item.target : below;
+}
+
+/**
+ * The items that the search text lets through, in list order: label or target contain it.
+ * `root`: { storageDir, platform } of the dock.
+ */
+export function filterItems(items, searchText, root = {}) {
   const needle = (searchText == null ? '' : String(searchText)).trim().toLowerCase();
   if (needle === '') return items;
-  return items.filter((item) => lower(item.label).includes(needle) || lower(item.target).includes(needle));
+  return items.filter((item) => lower(item.label).includes(needle) ||
+    lower(searchedTarget(item, root)).includes(needle));
 }
+
+/** The dock's storage root and platform, as search and the badge read paths. */
+export const rootOf = (app) => ({ storageDir: app.config.settings.storageDir || '', platform: app.platform });
 
 const activeClass = (on) => (on ? ' class="active"' : '');
 const button = (id, label, extra = '') => `<button type="button" id="${id}"${extra}>${label}</button>`;
@@ -108,7 +123,7 @@ function settingsPanel(settings, app) {
     button('configBtn', 'Config Folder') +
     `</div>` +
     `<div class="check-row">Drag/drop always moves local files/folders into storage. Manual adds can still link or move.</div>` +
-    savedLayoutsSection(app.transient.savedLayouts) +
+    savedLayoutsSection(app.transient.savedLayouts, app.transient.restoreAsk, app.config) +
     desktopSettingsMarkup(app) +
     tidyRulesSection(app.config) +
     `</section>`
@@ -144,10 +159,10 @@ function iconMarkup(item, icons) {
   return iconFor(item.type, item.target);
 }
 
-function itemCard(item, selectedId, storageDir, icons, group = null) {
+function itemCard(item, selectedId, root, icons, group = null) {
   const id = esc(item.id);
   const target = esc(item.target);
-  const stored = item.stored === true || isInStorage(item.target, storageDir);
+  const stored = item.stored === true || isInStorage(item.target, root.storageDir, root.platform);
   return (
     `<article class="item${item.id === selectedId ? ' selected' : ''}" data-item-id="${id}" title="${target}"${item.id === selectedId ? ' aria-current="true"' : ''}>` +
     `<button type="button" class="item-main" data-item-open-id="${id}" title="${target ? `${target}&#10;` : ''}${OPEN_HINT}">` +
@@ -176,21 +191,21 @@ const EMPTY_STATE =
 /** The items of the active category that the search text lets through. */
 export function shownItems(app) {
   const items = activeGroup(app.config).items;
-  return filterItems(Array.isArray(items) ? items : [], app.transient.searchText);
+  return filterItems(Array.isArray(items) ? items : [], app.transient.searchText, rootOf(app));
 }
 
 /** The card of each of these items, in order: [{ id, html }]. */
 export function cardEntries(app, items) {
-  const storageDir = app.config.settings.storageDir;
+  const root = rootOf(app);
   const { selectedItemId: selectedId, targetIcons: icons } = app.transient;
-  return items.map((item) => ({ id: item.id, html: itemCard(item, selectedId, storageDir, icons) }));
+  return items.map((item) => ({ id: item.id, html: itemCard(item, selectedId, root, icons) }));
 }
 
 
 /** The cards of the screen: the shown items of the active category, then every match of the
  *  other categories while searching ([{ item, group }], the first ACROSS_LIMIT of them shown). */
 export function screenCards(app) {
-  return { shown: shownItems(app), matches: otherMatches(app.config, app.transient.searchText) };
+  return { shown: shownItems(app), matches: otherMatches(app.config, app.transient.searchText, rootOf(app)) };
 }
 
 /** The items the keyboard moves through: the shown ones, then the matches in other categories. */
@@ -201,10 +216,10 @@ export function navigableItems(app) {
 
 /** The cards of these matches of other categories ([{ item, group }]), in order. */
 export function acrossCardsMarkup(app, matches) {
-  const { storageDir } = app.config.settings;
+  const root = rootOf(app);
   const { selectedItemId: selectedId, targetIcons: icons } = app.transient;
   let cards = '';
-  for (const { item, group } of matches) cards += itemCard(item, selectedId, storageDir, icons, group);
+  for (const { item, group } of matches) cards += itemCard(item, selectedId, root, icons, group);
   return cards;
 }
 

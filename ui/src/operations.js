@@ -138,7 +138,7 @@ export function addFolder(app) {
 export async function addUrl(app) {
   const target = await ask(app, 'Website URL:', 'https://');
   if (target === null) return;
-  const label = await ask(app, 'Display name:', labelFromTarget(target));
+  const label = await ask(app, 'Display name:', labelFromTarget(target, app.platform));
   if (label === null) return;
   const group = activeGroup(app.config);
   const item = newItem(app, target, false, label);
@@ -210,7 +210,7 @@ export async function editTarget(app, itemId) {
   remember(app, steps.editTarget(item, { target: item.target, type: item.type, stored: item.stored }));
   item.target = target;
   item.type = classify(target);
-  item.stored = item.stored === true || isInStorage(target, app.config.settings.storageDir || '');
+  item.stored = item.stored === true || isInStorage(target, app.config.settings.storageDir || '', app.platform);
   await app.commit();
 }
 
@@ -351,7 +351,7 @@ export async function moveOut(app, itemId, { toDesktop = false } = {}) {
     const taken = takeOut(app.config, itemId);
     if (taken) {
       remember(app, steps.moveOut(taken.item, taken.group, taken.index, movedTo.path,
-        app.config.settings.storageDir));
+        app.config.settings.storageDir, app.platform));
     }
     app.transient.selectedItemId = null;
     await app.commit(`Moved ${found.item.label} out to ${movedTo.path}`);

@@ -1,4 +1,5 @@
 // Texts of the numbered prompts and the reading of their answers. Pure: no DOM, no globals.
+import { wordsFor } from './platform-words.js';
 
 export const ENTER_NUMBER = 'Enter number:';
 export const NUMBERED_DEFAULT = '1';
@@ -32,8 +33,13 @@ export function destinationMessage(title) {
   return `${title}:\n1. Desktop\n2. Choose folder...\n\n${ENTER_NUMBER}`;
 }
 
-export function itemMenuMessage() {
-  return `Item menu:\n${numberedLines(ITEM_MENU_ENTRIES)}\n\n${ENTER_NUMBER}`;
+/** The item menu's entries in this platform's words. */
+export function itemMenuEntries(platform = 'windows') {
+  return ITEM_MENU_ENTRIES.map((entry, index) => (index === 2 ? wordsFor(platform).showInFileManager : entry));
+}
+
+export function itemMenuMessage(platform = 'windows') {
+  return `Item menu:\n${numberedLines(itemMenuEntries(platform))}\n\n${ENTER_NUMBER}`;
 }
 
 // A numbered answer: read as a number with blanks around it allowed; only a whole number

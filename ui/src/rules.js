@@ -4,6 +4,8 @@
 // `platform` is what the host interface reports ('windows' or 'linux'). On Windows only drive
 // and UNC paths are local; on Linux a POSIX absolute path is local too.
 
+import { pathPieces } from './paths.js';
+
 const text = (value) => (value == null ? '' : String(value));
 
 const DRIVE_PATH = /^[A-Za-z]:[\\/]/;
@@ -66,7 +68,7 @@ export function iconFor(type, target) {
 }
 
 /** The label a new item gets when the user types none. */
-export function labelFromTarget(target) {
+export function labelFromTarget(target, platform = 'windows') {
   const raw = text(target);
   if (raw === '') return 'New Item';
   if (raw.startsWith('http')) {
@@ -77,7 +79,7 @@ export function labelFromTarget(target) {
       return raw;
     }
   }
-  const pieces = raw.replace(/[\\/]+$/, '').split(/[\\/]/);
+  const pieces = pathPieces(raw, platform);
   const last = pieces[pieces.length - 1];
   return last === '' ? raw : last;
 }
@@ -131,17 +133,23 @@ export function fileAddressToPath(value, platform = 'windows') {
   return path;
 }
 
-/** The form in which storage paths are compared: trimmed, backslashes, no final ones, lower case. */
-export function normaliseForStorage(value) {
-  return text(value).trim().replace(/\//g, '\\').replace(/\\+$/, '').toLowerCase();
+/**
+ * The form in which storage paths are compared: trimmed, lower case, no final separators; on
+ * Windows every "/" reads as "\" (on Linux a "\" is part of a name).
+ */
+export function normaliseForStorage(value, platform = 'windows') {
+  const trimmed = text(value).trim();
+  if (platform === 'linux') return trimmed.replace(/\/+$/, '').toLowerCase();
+  return trimmed.replace(/\//g, '\\').replace(/\\+$/, '').toLowerCase();
 }
 
 /** True when the path is the storage root itself or lies below it. */
-export function isInStorage(path, root) {
-  const normalRoot = normaliseForStorage(root);
+export function isInStorage(path, root, platform = 'windows') {
+  const normalRoot = normaliseForStorage(root, platform);
   if (normalRoot === '') return false;
-  const normalPath = normaliseForStorage(path);
-  return normalPath === normalRoot || normalPath.startsWith(`${normalRoot}\\`);
+  const normalPath = normaliseForStorage(path, platform);
+  const sep = platform === 'linux' ? '/' : '\\';
+  return normalPath === normalRoot || normalPath.startsWith(`${normalRoot}${sep}`);
 }
 
 /** True for the items that follow the storage root when it changes. */
@@ -149,7 +157,7 @@ export function isManaged(item, root, platform = 'windows') {
   if (!item) return false;
   if (item.type === 'shell' || item.type === 'settings') return false;
   if (!isLocalPath(item.target, platform)) return false;
-  return item.stored === true || isInStorage(item.target, root);
+  return item.stored === true || isInStorage(item.target, root, platform);
 }
 
 /** The key under which storage sync compares an item's target or a scanned path. */

@@ -6,15 +6,18 @@ import { filterItems } from './markup.js';
 // The section shows this many matches at most; the rest are counted.
 export const ACROSS_LIMIT = 50;
 
-/** [{ item, group }] of every category but the active one; empty when the text is blank. */
-export function otherMatches(config, searchText) {
+/**
+ * [{ item, group }] of every category but the active one; empty when the text is blank.
+ * `root`: { storageDir, platform } (filterItems).
+ */
+export function otherMatches(config, searchText, root = {}) {
   if (String(searchText ?? '').trim() === '') return [];
   const active = activeGroup(config);
   const matches = [];
   for (const group of config.groups) {
     if (group === active) continue;
     const items = Array.isArray(group.items) ? group.items : [];
-    for (const item of filterItems(items, searchText)) matches.push({ item, group });
+    for (const item of filterItems(items, searchText, root)) matches.push({ item, group });
   }
   return matches;
 }

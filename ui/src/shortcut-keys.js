@@ -1,5 +1,6 @@
 // The global shortcut as recorded from a key press: which physical key, which modifiers, and the
 // text the host reads ("Ctrl+Alt+T"). Pure.
+import { wordsFor } from './platform-words.js';
 
 const NAMED_CODES = {
   Space: 'Space',
@@ -20,7 +21,9 @@ const NAMED_CODES = {
 
 const MODIFIER_KEYS = new Set(['Control', 'Alt', 'AltGraph', 'Shift', 'Meta', 'OS', 'Super', 'Hyper']);
 
-export const SHORTCUT_HINT = 'Use Ctrl, Alt or the Windows key with a letter, a digit, F1–F24, Space or an arrow or editing key.';
+/** What a shortcut may be made of, in this platform's words. */
+export const shortcutHint = (platform) =>
+  `Use Ctrl, Alt or ${wordsFor(platform).superKey} with a letter, a digit, F1–F24, Space or an arrow or editing key.`;
 
 /**
  * The host's name of the key at `code` (KeyboardEvent.code: the physical key, whatever the
@@ -49,9 +52,9 @@ export function readShortcutPress(event, platform) {
   if (event.key === 'Escape') return { kind: 'cancel' };
   if (MODIFIER_KEYS.has(event.key)) return { kind: 'wait' };
   const key = keyNameFromCode(event.code);
-  if (key === null) return { kind: 'invalid', message: `That key cannot be used. ${SHORTCUT_HINT}` };
+  if (key === null) return { kind: 'invalid', message: `That key cannot be used. ${shortcutHint(platform)}` };
   if (!event.ctrlKey && !event.altKey && !event.metaKey) {
-    return { kind: 'invalid', message: `A shortcut needs Ctrl, Alt or ${superWord(platform)}. ${SHORTCUT_HINT}` };
+    return { kind: 'invalid', message: `A shortcut needs Ctrl, Alt or ${superWord(platform)}. ${shortcutHint(platform)}` };
   }
   const parts = [];
   if (event.ctrlKey) parts.push('Ctrl');

@@ -160,8 +160,10 @@ export function createTransient() {
     keyMenuOpen: false, // the item menu was opened from the keyboard
     targetIcons: new Map(), // target → the system's icon (data URL) or null, for this session
     savedLayouts: null, // the host's saved layouts once asked for, newest first
+    restoreAsk: null, // { name, withSettings }: the restore of a saved layout waiting for an answer
     shortcutRecording: false, // the next key press becomes the global shortcut
     shortcutNote: '', // why the global shortcut is not in force, or what a press lacked
     startAtLogin: null, // the system's answer when the settings panel opened; null: not known
+    putBackPaths: new Set(), // files an undo moved back out of storage, for automatic tidying
   };
 }

@@ -20,7 +20,19 @@ export function isTemporaryName(name) {
  * when it was first seen that way.
  */
 export function createSettleWatch(entries) {
-  return { known: new Set(entries.map((entry) => entry.path)), pending: new Map() };
+  return { known: new Set(entries.map((entry) => entry.path)), pending: new Map(), putBack: new Map() };
+}
+
+/**
+ * Paths the user took back onto the desktop (undo): they stay as they are, and count as new
+ * only once they change (path → the state first seen, null until listed).
+ */
+export function leaveAlone(watch, paths) {
+  for (const path of paths) {
+    watch.pending.delete(path);
+    watch.known.delete(path);
+    watch.putBack.set(path, null);
+  }
 }
 
 const stateOf = (entry) => `${entry.kind}|${entry.size ?? ''}|${entry.modified ?? ''}`;
@@ -32,6 +44,14 @@ export function observe(watch, entries, now) {
     present.add(entry.path);
     if (watch.known.has(entry.path)) continue;
     const state = stateOf(entry);
+    const putBack = watch.putBack.get(entry.path);
+    if (putBack !== undefined) {
+      if (putBack === null || putBack === state) {
+        watch.putBack.set(entry.path, state);
+        continue;
+      }
+      watch.putBack.delete(entry.path); // changed since: new from now on
+    }
     const seen = watch.pending.get(entry.path);
     if (!seen || seen.state !== state) watch.pending.set(entry.path, { entry, state, since: now });
     else seen.entry = entry;
@@ -41,6 +61,10 @@ export function observe(watch, entries, now) {
   }
   for (const path of [...watch.known]) {
     if (!present.has(path)) watch.known.delete(path);
+  }
+  // Not yet listed ones wait for a listing: the undo may still be under way.
+  for (const [path, state] of [...watch.putBack]) {
+    if (state !== null && !present.has(path)) watch.putBack.delete(path);
   }
 }
 

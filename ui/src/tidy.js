@@ -15,6 +15,7 @@ import {
 } from './tidy-rules.js';
 import {
   createSettleWatch,
+  leaveAlone,
   nextSettleDelay,
   observe,
   settle,
@@ -101,6 +102,9 @@ export function createAutoTidy(app, { quietMs, scope = globalThis } = {}) {
     const entries = await listDesktop(app);
     if (!watch) return;
     const now = app.now();
+    const putBack = app.transient.putBackPaths;
+    leaveAlone(watch, putBack);
+    putBack.clear();
     observe(watch, entries, now);
     const ready = settledEntries(watch, now, quietMs);
     if (ready.length > 0) {
@@ -140,15 +144,10 @@ export function createAutoTidy(app, { quietMs, scope = globalThis } = {}) {
   };
 }
 
-/** Starts or stops following the desktop as the saved setting says. */
+/** Starts or stops following the desktop as the saved setting says (and after every change). */
 export async function applyAutomatic(app, auto) {
-  const wanted = tidySettings(app.config).automatic;
-  try {
-    if (wanted && !auto.active) await auto.start();
-    else if (!wanted && auto.active) await auto.stop();
-  } catch (e) {
-    app.dialogs.alert(`Could not watch the desktop:\n${errorText(e)}`);
-  }
+  app.hostSettings.attachDesktopWatch(auto);
+  await app.hostSettings.apply();
 }
 
 /** The tray's "Tidy desktop" and the host's change reports reach the document as events. */
@@ -217,9 +216,10 @@ export function removeRule(app, ruleId) {
   });
 }
 
+/** The checkbox; the watch follows from the saved change (host-settings.js). */
 export async function setAutomatic(app, auto, enabled) {
+  app.hostSettings.attachDesktopWatch(auto);
   await writeTidy(app, (tidy) => {
     tidy.automatic = Boolean(enabled);
   });
-  await applyAutomatic(app, auto);
 }

@@ -4,7 +4,8 @@
 import { classify, isInStorage } from './rules.js';
 import { activeGroup, findItem } from './state.js';
 import { errorText } from './host-interface.js';
-import { baseName, newestStep, parentFolder, pushStep, takeNewestStep } from './history.js';
+import { newestStep, pushStep, takeNewestStep } from './history.js';
+import { baseName, parentFolder } from './paths.js';
 import { mapInOrder } from './pipeline.js';
 
 // How long the status line offers the "Undo" button after an undoable action.
@@ -57,7 +58,8 @@ function moveWithin(list, value, index) {
 async function transfer(app, outcome, command, args, wantedName) {
   try {
     const path = await app.host.invoke(command, args);
-    if (baseName(path) !== wantedName) outcome.renamed.push(baseName(path));
+    const name = baseName(path, app.platform);
+    if (name !== wantedName) outcome.renamed.push(name);
     return path;
   } catch (e) {
     outcome.failures.push(`${args.source}\n${errorText(e)}`);
@@ -65,10 +67,13 @@ async function transfer(app, outcome, command, args, wantedName) {
   }
 }
 
-// Moves a file back into the folder it was taken from.
-function backToFolder(app, outcome, source, originalPath) {
-  return transfer(app, outcome, 'move_out_of_storage',
-    { source, destinationDir: parentFolder(originalPath) }, baseName(originalPath));
+// Moves a file back into the folder it was taken from. Automatic tidying leaves it there until
+// it changes: the user just took it back.
+async function backToFolder(app, outcome, source, originalPath) {
+  const path = await transfer(app, outcome, 'move_out_of_storage',
+    { source, destinationDir: parentFolder(originalPath, app.platform) }, baseName(originalPath, app.platform));
+  if (path !== null) app.transient.putBackPaths.add(path);
+  return path;
 }
 
 const INVERSES = {
@@ -157,7 +162,7 @@ const INVERSES = {
   async 'move-out'(app, step, outcome) {
     if (findItem(app.config, step.item.id)) return;
     const group = groupOf(app.config, step.groupId) || activeGroup(app.config);
-    const wanted = baseName(step.item.target);
+    const wanted = baseName(step.item.target, app.platform);
     // A stored file goes back into its category folder; a linked one to the folder it came from.
     const path = step.wasStored
       ? await transfer(app, outcome, 'move_to_storage', {
@@ -270,9 +275,9 @@ export const steps = {
     fromGroupId: fromGroup.id, fromIndex, fileMoved, previousActiveId,
     old: { target: item.target, type: item.type, stored: item.stored },
   }),
-  moveOut: (item, group, index, movedTo, storageDir) => ({
+  moveOut: (item, group, index, movedTo, storageDir, platform) => ({
     kind: 'move-out', title: `moving ${item.label} out`, item, groupId: group.id, index, movedTo,
-    wasStored: item.stored === true || isInStorage(item.target, storageDir || ''),
+    wasStored: item.stored === true || isInStorage(item.target, storageDir || '', platform),
   }),
   // moved: [{ itemId, from, stored }]; a migration with failures cannot be reversed safely.
   storageRoot: (oldRoot, moved, failed) => (failed > 0

@@ -8,11 +8,10 @@ import { moveItemToGroup } from './operations.js';
 import { startsWithDrivePath } from './rules.js';
 import { activeGroup } from './state.js';
 import { setDragging } from './drop-hooks.js';
+import { wordsFor } from './platform-words.js';
 
 const ITEM_ID_TYPE = 'application/x-tuckbox-item-id';
-export const BROWSER_LAYER_STATUS =
-  'Drop reached the browser layer but Windows paths were not exposed. ' +
-  "Drops from File Explorer are taken in through the shell's native file-drop path.";
+export const BROWSER_LAYER_STATUS = wordsFor('windows').browserLayerStatus;
 
 function groupOfElement(app, element) {
   const button = groupElementOf(element);
@@ -75,7 +74,7 @@ export async function handleWebDrop(app, event, group = null, scope = globalThis
     return;
   }
 
-  app.setStatus(BROWSER_LAYER_STATUS);
+  app.setStatus(wordsFor(app.platform).browserLayerStatus);
 }
 
 // A drop on a category: an item id moves that item here; anything else is taken in here, and

@@ -49,7 +49,13 @@ import { setDragging } from './drop-hooks.js';
 import { handleCategoryDrop, handleWebDrop } from './web-drop.js';
 import { activeGroup } from './state.js';
 import { undo } from './undo.js';
-import { loadSavedLayouts, restoreLayout } from './saved-layouts-ops.js';
+import {
+  askRestoreLayout,
+  cancelRestoreLayout,
+  confirmRestoreLayout,
+  loadSavedLayouts,
+  tickRestoreSettings,
+} from './saved-layouts-ops.js';
 import { tidyDesktop } from './tidy.js';
 
 function run(promise) {
@@ -71,7 +77,7 @@ const ITEM_MENU_ACTIONS = [
 
 export async function itemMenu(app, itemId) {
   app.transient.selectedItemId = itemId;
-  const answer = await app.dialogs.prompt(itemMenuMessage(), NUMBERED_DEFAULT);
+  const answer = await app.dialogs.prompt(itemMenuMessage(app.platform), NUMBERED_DEFAULT);
   const number = parseItemMenuAnswer(answer);
   if (number === null) return;
   await ITEM_MENU_ACTIONS[number - 1](app, itemId);
@@ -119,7 +125,7 @@ const ITEM_BUTTONS = [
   ['data-putback-id', (app, id) => moveOut(app, id)],
   ['data-move-id', (app, id) => moveItemNumbered(app, id)],
   ['data-remove-id', (app, id) => removeItem(app, id)],
-  ['data-restore-layout', (app, name) => restoreLayout(app, name)],
+  ['data-restore-layout', (app, name) => askRestoreLayout(app, name)],
 ];
 
 function storageFieldText(doc) {
@@ -156,6 +162,8 @@ function buttonActions(doc) {
     closeBtn: (app) => hideWindow(app),
     undoBtn: (app) => undo(app),
     savedLayoutsBtn: (app) => loadSavedLayouts(app),
+    restoreConfirmBtn: (app) => confirmRestoreLayout(app),
+    restoreCancelBtn: (app) => cancelRestoreLayout(app),
   };
 }
 
@@ -292,6 +300,27 @@ const wiredRoots = new WeakSet();
  * Wiring of the rendered screen inside `root` (#app). Called after every render; the delegated
  * listeners go on `root` the first time and serve every later screen.
  */
+/**
+ * After each render: a restore confirmation that just appeared takes the keyboard focus; when it
+ * goes, the focus goes back to the layout's own "Restore".
+ */
+let askedLayout = null;
+export function focusRestoreAsk(app, root) {
+  const ask = app.transient.restoreAsk;
+  const doc = root.ownerDocument;
+  if (ask) {
+    if (!doc.activeElement?.closest?.('.restore-ask')) root.querySelector('#restoreConfirmBtn')?.focus({ preventScroll: true });
+    root.querySelector('.restore-ask')?.scrollIntoView?.({ block: 'nearest' });
+    askedLayout = ask.name;
+  } else if (askedLayout !== null) {
+    const name = askedLayout;
+    askedLayout = null;
+    if (!doc.activeElement || doc.activeElement === doc.body) {
+      root.querySelector(`[data-restore-layout="${CSS.escape(name)}"]`)?.focus({ preventScroll: true });
+    }
+  }
+}
+
 export function wireElements(app, root) {
   if (wiredRoots.has(root)) return;
   wiredRoots.add(root);
@@ -329,6 +358,13 @@ export function wireElements(app, root) {
   });
   root.addEventListener('keydown', (event) => {
     if (event.target.id === 'quickAddInput' && event.key === 'Enter') run(quickAdd(app));
+    if (event.key === 'Escape' && app.transient.restoreAsk) {
+      event.preventDefault();
+      run(cancelRestoreLayout(app));
+    }
+  });
+  root.addEventListener('change', (event) => {
+    if (event.target.id === 'restoreSettingsBox') tickRestoreSettings(app, event.target.checked);
   });
 
   root.addEventListener('dragenter', (event) => onDragEnterOrOver(app, event, doc));

@@ -1,8 +1,12 @@
 // The settings panel's saved layouts in headless Chromium with a stand-in shell: listed on
-// request, restored with one click, and the restore undone with Ctrl+Z.
+// request, restored after the in-page confirmation (answered from the keyboard), and the restore
+// undone with Ctrl+Z.
 import test from 'node:test';
 import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
 import { useDock } from './harness.mjs';
+
+const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 const dock = useDock();
 
@@ -26,8 +30,30 @@ test('a saved layout is listed, restored and the restore undone', async () => {
   await page.waitForSelector('[data-restore-layout]');
   assert.match(await page.textContent('.saved-layouts'), /1 category, 1 item/);
 
+  // Escape takes the question back and the focus returns to the layout's button.
   await page.click(`[data-restore-layout="${list[0].name}"]`);
+  await page.waitForSelector('.restore-ask[role="alertdialog"]');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'restoreConfirmBtn');
+  await page.addScriptTag({ path: axePath });
+  const violations = await page.evaluate(async () => (await window.axe.run(document.querySelector('.restore-ask')))
+    .violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').map((v) => v.id));
+  assert.deepEqual(violations, [], 'the confirmation passes the accessibility rules');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.querySelector('.restore-ask'));
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('data-restore-layout')), list[0].name);
+  assert.equal(await heading(), 'Current');
+
+  // Asked again: the question says what changes; Tab to the tick box, Space, Enter on Restore.
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('.restore-ask');
+  assert.match(await page.textContent('#restoreAskText'), /^Restore the layout of .+: 1 category, 1 item\?$/);
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'restoreSettingsBox');
+  await page.keyboard.press('Space');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.getElementById('statusText').textContent.startsWith('Restored the layout'));
+  assert.match(await page.textContent('#statusText'), /with its tidy rules and shortcut/);
   assert.equal(await heading(), 'Older <layout>');
   assert.ok(await page.isVisible('#savedLayoutsBtn'), 'the settings panel stays open');
 
