@@ -13,6 +13,8 @@
 // Everything happens inside the fuzz sandbox (see sandbox.h).
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -250,7 +252,16 @@ void reset_state() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Saves flush to disk: on a tmpfs that costs nothing, and the steps run many times faster.
+  std::error_code error;
+  if (fs::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0) {
+    ::setenv("TMPDIR", "/dev/shm", 1);
+  }
   tuckbox::fuzzing::restore_sandbox_tree(true);
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(sandbox(), ignored);
+  });
   tuckbox::snapshot_clock() = &read_fuzz_now;
   return 0;
 }
