@@ -96,20 +96,16 @@ TEST_F(DesktopListing, EntriesThatAreOrHoldTheStorageFolderAreMarked) {
 }
 
 // Writing deep inside a folder leaves the folder's own time alone; its content time follows.
+// (File times are set, folder times are not: some systems refuse to set a folder's.)
 TEST_F(DesktopListing, AFolderReportsTheNewestTimeInsideIt) {
   const fs::path desk = testing::desktop_folder();
   const fs::path deep = desk / "Album" / "2024" / "raw";
   testing::write_file(deep / "photo.jpg", "jpeg");
   testing::write_file(desk / "old.txt", "old");
-  const auto an_hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
-  const auto a_day_ago = fs::file_time_type::clock::now() - std::chrono::hours(24);
-  for (const fs::path& folder : {desk / "Album", desk / "Album" / "2024", deep}) {
-    fs::last_write_time(folder, a_day_ago);
-  }
-  fs::last_write_time(deep / "photo.jpg", an_hour_ago);
-  fs::last_write_time(desk / "old.txt", a_day_ago);
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(deep / "photo.jpg", now + std::chrono::hours(1));
 
-  auto content_of = [](const std::string& name) {
+  auto times_of = [](const std::string& name) {
     Result<std::vector<DesktopEntry>> listed = list_desktop("");
     EXPECT_TRUE(listed) << listed.error();
     for (const DesktopEntry& entry : listed.value()) {
@@ -118,17 +114,17 @@ TEST_F(DesktopListing, AFolderReportsTheNewestTimeInsideIt) {
     ADD_FAILURE() << name << " not listed";
     return std::make_pair(std::int64_t{0}, std::int64_t{0});
   };
-  const auto [album_own, album_content] = content_of("Album");
-  EXPECT_NEAR(static_cast<double>(album_content - album_own), 23.0 * 3600 * 1000, 2000.0);
-  const auto [file_own, file_content] = content_of("old.txt");
+  const auto [album_own, album_content] = times_of("Album");
+  EXPECT_NEAR(static_cast<double>(album_content - album_own), 3600.0 * 1000, 60'000.0);
+  const auto [file_own, file_content] = times_of("old.txt");
   EXPECT_EQ(file_content, file_own);
 
-  // An append to the file deep inside moves the folder's content time, not its own.
+  // Written again deep inside: the folder's content time moves, its own does not.
   testing::write_file(deep / "photo.jpg", "jpeg, more of it");
-  fs::last_write_time(deep / "photo.jpg", fs::file_time_type::clock::now());
-  const auto [own_after, content_after] = content_of("Album");
+  fs::last_write_time(deep / "photo.jpg", now + std::chrono::hours(2));
+  const auto [own_after, content_after] = times_of("Album");
   EXPECT_EQ(own_after, album_own);
-  EXPECT_GT(content_after, album_content + 3000 * 1000);
+  EXPECT_NEAR(static_cast<double>(content_after - album_content), 3600.0 * 1000, 1000.0);
 }
 
 #ifndef _WIN32
