@@ -3,15 +3,15 @@
 # UndefinedBehaviorSanitizer in build-fuzz/, then runs each for SECONDS seconds (default 30) on
 # a copy of its committed seed corpus. Prints executions and coverage per target and stops
 # with a non-zero status on any finding (the input is kept in the build folder's findings/).
-# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: fuzz_commands fuzz_config_store
-#        fuzz_asset_lookup; all by default). TUCKBOX_FUZZ_KEEP=1 adds new inputs to the corpus.
+# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: fuzz_commands fuzz_new_commands
+#        fuzz_config_store fuzz_asset_lookup; all by default). TUCKBOX_FUZZ_KEEP=1 adds new inputs to the corpus.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TUCKBOX_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-30}"
 shift || true
 targets=("$@")
-if [ "${#targets[@]}" -eq 0 ]; then targets=(fuzz_commands fuzz_config_store fuzz_asset_lookup); fi
+if [ "${#targets[@]}" -eq 0 ]; then targets=(fuzz_commands fuzz_new_commands fuzz_config_store fuzz_asset_lookup); fi
 
 clang_cxx="$(command -v clang++ || command -v clang++-14 || true)"
 clang_c="$(command -v clang || command -v clang-14 || true)"

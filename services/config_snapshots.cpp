@@ -57,13 +57,17 @@ int number_at(std::string_view stamp, std::size_t pos, std::size_t length) {
   return value;
 }
 
-Clock::time_point time_of(std::string_view stamp) {
+// The moment a stamp names, or nothing for an impossible one ("2026-02-30", "25-00-00").
+std::optional<Clock::time_point> time_of(std::string_view stamp) {
   using namespace std::chrono;
   const year_month_day date{year(number_at(stamp, 0, 4)),
                             month(static_cast<unsigned>(number_at(stamp, 5, 2))),
                             day(static_cast<unsigned>(number_at(stamp, 8, 2)))};
-  return sys_days(date) + hours(number_at(stamp, 11, 2)) + minutes(number_at(stamp, 14, 2)) +
-         seconds(number_at(stamp, 17, 2));
+  const int hour = number_at(stamp, 11, 2);
+  const int minute = number_at(stamp, 14, 2);
+  const int second = number_at(stamp, 17, 2);
+  if (!date.ok() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  return sys_days(date) + hours(hour) + minutes(minute) + seconds(second);
 }
 
 // "2026-12-15T14-03-07Z" as ISO 8601 time: "2026-12-15T14:03:07Z".
@@ -78,9 +82,12 @@ Result<fs::path> snapshot_folder() {
   return TRY(config_file_path()).parent_path() / std::string(kSnapshotFolderName);
 }
 
-// The snapshots' names in the folder, oldest first; a missing folder holds none. Temporary
-// files that killed snapshot writes left are removed on the way.
-Result<std::vector<std::string>> snapshot_names(const fs::path& folder) {
+// The snapshots' names in the folder, oldest first; a missing folder holds none. A name with an
+// impossible date, or one more than a minute after `now` (written while the clock ran ahead),
+// is no snapshot: it would sort after every later save and take its text. (A clock set back by
+// less than that only has the newest replaced, as within the minute.) Temporary files that killed
+// snapshot writes left are removed on the way.
+Result<std::vector<std::string>> snapshot_names(const fs::path& folder, Clock::time_point now) {
   if (platform::path_kind(folder) == platform::PathKind::Missing) {
     return std::vector<std::string>();
   }
@@ -91,8 +98,11 @@ Result<std::vector<std::string>> snapshot_names(const fs::path& folder) {
     if (!entry.error.empty()) return fail(entry.error);
     const auto name = platform::unicode_text(entry.name);
     if (!name) continue;
-    if (stamp_in(*name) && entry.type == platform::EntryType::File) {
-      names.push_back(*name);
+    if (const auto stamp = stamp_in(*name)) {
+      const auto when = time_of(*stamp);
+      if (entry.type == platform::EntryType::File && when && *when <= now + kSnapshotInterval) {
+        names.push_back(*name);
+      }
     } else if (const auto temp = name->find(".tmp-");
                name->starts_with("." + std::string(kNamePrefix)) && temp != std::string::npos) {
       platform::remove_abandoned_replacements(folder /
@@ -104,13 +114,15 @@ Result<std::vector<std::string>> snapshot_names(const fs::path& folder) {
 }
 
 Result<std::string> read_snapshot_text(const fs::path& file) {
-  return platform::read_whole_file(file, kMaxConfigBytes);
+  // A link planted under a snapshot's name is never followed.
+  return platform::read_whole_file(file, kMaxConfigBytes, platform::Links::Refuse);
 }
 
 }  // namespace
 
 void remove_abandoned_snapshot_writes(const fs::path& config_file) {
-  (void)snapshot_names(config_file.parent_path() / std::string(kSnapshotFolderName));
+  (void)snapshot_names(config_file.parent_path() / std::string(kSnapshotFolderName),
+                       snapshot_clock()());
 }
 
 SnapshotClock& snapshot_clock() {
@@ -121,8 +133,8 @@ SnapshotClock& snapshot_clock() {
 Status keep_config_snapshot(const fs::path& config_file, std::string_view text) {
   const fs::path folder = config_file.parent_path() / std::string(kSnapshotFolderName);
   TRY(platform::create_folders(folder));
-  std::vector<std::string> names = TRY(snapshot_names(folder));
   const Clock::time_point now = snapshot_clock()();
+  std::vector<std::string> names = TRY(snapshot_names(folder, now));
 
   std::string name = std::string(kNamePrefix) + stamp_of(now) + std::string(kNameSuffix);
   if (!names.empty()) {
@@ -131,7 +143,7 @@ Status keep_config_snapshot(const fs::path& config_file, std::string_view text) 
       return success();
     }
     // Within a minute (or with the clock set back) the newest gives way to the newer text.
-    if (now - time_of(*stamp_in(newest)) < kSnapshotInterval) {
+    if (now - *time_of(*stamp_in(newest)) < kSnapshotInterval) {
       // Back to the text before it (a change taken back): that snapshot is the newest again.
       if (names.size() >= 2) {
         const auto before = read_snapshot_text(folder / names[names.size() - 2]);
@@ -141,7 +153,7 @@ Status keep_config_snapshot(const fs::path& config_file, std::string_view text) 
       names.pop_back();
     }
   }
-  TRY(platform::replace_file_atomically(folder / name, text));
+  TRY(platform::replace_file_atomically(folder / name, text, platform::Links::Refuse));
   names.push_back(name);
   std::sort(names.begin(), names.end());
   const std::size_t excess = names.size() > kSnapshotsKept ? names.size() - kSnapshotsKept : 0;
@@ -151,7 +163,7 @@ Status keep_config_snapshot(const fs::path& config_file, std::string_view text) 
 
 Result<std::vector<ConfigSnapshot>> list_config_snapshots() {
   const fs::path folder = TRY(snapshot_folder());
-  auto names = snapshot_names(folder);
+  auto names = snapshot_names(folder, snapshot_clock()());
   if (!names) return names.failure_with_prefix(kListFailure);
   std::vector<ConfigSnapshot> snapshots;
   for (auto name = names.value().rbegin(); name != names.value().rend(); ++name) {

@@ -31,8 +31,12 @@ Failure prefixed(std::string_view prefix, std::string_view text) {
   return fail(std::string(prefix).append(text));
 }
 
-// The source argument as a path, spaces around it removed.
+// The source (or destination folder) argument as a path: as it is when it names an existing entry exactly (a name may
+// end in a space: "report.txt " is not "report.txt"), else with white space around it removed
+// (text typed or pasted by the user).
 fs::path source_path(std::string_view source) {
+  const fs::path exact = platform::path_from_text(source);
+  if (!source.empty() && platform::entry_stamp(exact)) return exact;
   return platform::path_from_text(trim_white_space(source));
 }
 
@@ -113,7 +117,7 @@ Result<std::string> transfer_out(std::string_view source_text, std::string_view 
   if (!platform::path_exists(source)) {
     return prefixed(kMissingSource, platform::path_text(source));
   }
-  const fs::path destination = platform::path_from_text(trim_white_space(destination_text));
+  const fs::path destination = source_path(destination_text);
   const auto name = source_name(source);
   if (name && destination_inside_source(destination, source)) {
     return prefixed(prefix, kInsideSource);

@@ -169,6 +169,8 @@ Answer encode(const std::vector<DesktopEntry>& entries) {
     record["kind"] = entry.kind;
     record["size"] = entry.size;
     record["modified"] = entry.modified;
+    record["contentModified"] = entry.content_modified;
+    record["storage"] = entry.storage;
     list.push_back(std::move(record));
   }
   return list;
@@ -278,7 +280,7 @@ constexpr std::array<Command, 28> kCommands{{
     {"set_global_shortcut", run<set_global_shortcut, "shortcut">},
     {"get_start_at_login", run<get_start_at_login>},
     {"set_start_at_login", run<set_start_at_login, "enabled">},
-    {"list_desktop", run<list_desktop>},
+    {"list_desktop", run<list_desktop, "storageDir">},
     {"watch_desktop", run<watch_desktop, "enabled">},
 }};
 

@@ -7,8 +7,6 @@
 namespace tuckbox::gtk {
 namespace {
 
-constexpr guint kQuietMs = 500;  // one report for a burst of changes
-
 Status set_watching(Shell& shell, bool enabled) {
   if (!enabled) {
     stop_desktop_watch(shell);
@@ -17,7 +15,7 @@ Status set_watching(Shell& shell, bool enabled) {
   if (shell.desktop_watch) return success();
   const std::filesystem::path folder = TRY(resolve_desktop_dir());
   auto watch = TRY(FolderWatch::start(
-      folder, kQuietMs, [&shell] { emit_event(shell, "tuckbox-desktop-changed", nullptr); }));
+      folder, ChangeBurst(kDesktopQuietMs, kDesktopMaxDelayMs), [&shell] { emit_event(shell, "tuckbox-desktop-changed", nullptr); }));
   shell.desktop_watch = watch.release();
   return success();
 }

@@ -5,7 +5,7 @@
 namespace tuckbox::gtk {
 
 Result<std::unique_ptr<FolderWatch>> FolderWatch::start(const std::filesystem::path& folder,
-                                                        guint quiet_ms,
+                                                        ChangeBurst burst,
                                                         std::function<void()> changed) {
   GFile* file = g_file_new_for_path(folder.c_str());
   GError* error = nullptr;
@@ -17,9 +17,8 @@ Result<std::unique_ptr<FolderWatch>> FolderWatch::start(const std::filesystem::p
     g_clear_error(&error);
     return fail(std::move(message));
   }
-  std::unique_ptr<FolderWatch> watch(new FolderWatch());
+  std::unique_ptr<FolderWatch> watch(new FolderWatch(burst));
   watch->monitor_ = monitor;
-  watch->quiet_ms_ = quiet_ms;
   watch->changed_ = std::move(changed);
   g_signal_connect(monitor, "changed", G_CALLBACK(on_changed), watch.get());
   return watch;
@@ -36,14 +35,16 @@ FolderWatch::~FolderWatch() {
 
 void FolderWatch::on_changed(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent, gpointer self) {
   auto* watch = static_cast<FolderWatch*>(self);
-  // Each change pushes the report back, so a file being written is reported once it pauses.
+  // Each change pushes the report back, up to the burst's longest wait.
+  const guint delay = watch->burst_.changed(g_get_monotonic_time() / 1000);
   if (watch->pending_ != 0) g_source_remove(watch->pending_);
-  watch->pending_ = g_timeout_add(watch->quiet_ms_, on_quiet, watch);
+  watch->pending_ = g_timeout_add(delay, on_quiet, watch);
 }
 
 gboolean FolderWatch::on_quiet(gpointer self) {
   auto* watch = static_cast<FolderWatch*>(self);
   watch->pending_ = 0;
+  watch->burst_.reported();
   watch->changed_();
   return G_SOURCE_REMOVE;
 }

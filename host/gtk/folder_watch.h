@@ -1,7 +1,7 @@
 #pragma once
 // A watch of one folder through GIO's own file monitor (inotify on Linux), never by polling.
-// A burst of changes is reported once, after the folder has been quiet for `quiet_ms`; the
-// callback runs on the main loop.
+// A burst of changes is reported once, when `burst` says (quiet for a while, or waiting too
+// long already); the callback runs on the main loop.
 
 #include <gio/gio.h>
 
@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "host/shared/change_burst.h"
 #include "services/base/result.h"
 
 namespace tuckbox::gtk {
@@ -16,18 +17,19 @@ namespace tuckbox::gtk {
 class FolderWatch {
  public:
   static Result<std::unique_ptr<FolderWatch>> start(const std::filesystem::path& folder,
-                                                    guint quiet_ms, std::function<void()> changed);
+                                                    ChangeBurst burst,
+                                                    std::function<void()> changed);
   ~FolderWatch();
   FolderWatch(const FolderWatch&) = delete;
   FolderWatch& operator=(const FolderWatch&) = delete;
 
  private:
-  FolderWatch() = default;
+  explicit FolderWatch(ChangeBurst burst) : burst_(burst) {}
   static void on_changed(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent, gpointer self);
   static gboolean on_quiet(gpointer self);
 
   GFileMonitor* monitor_ = nullptr;
-  guint quiet_ms_ = 0;
+  ChangeBurst burst_;
   guint pending_ = 0;
   std::function<void()> changed_;
 };

@@ -3,6 +3,9 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <string>
+
+#include "services/base/text.h"
 
 namespace tuckbox {
 namespace {
@@ -100,6 +103,42 @@ std::optional<GlobalShortcut> key_named(std::string_view name) {
   return std::nullopt;
 }
 
+// The input as a message may quote it: at most kQuotedLength characters, each control
+// character or byte that is no UTF-8 shown as '?', and "..." where it was cut. A refused
+// input may be anything the page sent (100 KB, a NUL, a newline).
+constexpr std::size_t kQuotedLength = 40;
+
+std::size_t utf8_length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xe0) == 0xc0) return 2;
+  if ((lead & 0xf0) == 0xe0) return 3;
+  if ((lead & 0xf8) == 0xf0) return 4;
+  return 0;
+}
+
+std::string quoted(std::string_view text) {
+  std::string shown = "\"";
+  std::size_t characters = 0;
+  std::size_t at = 0;
+  for (; at < text.size() && characters < kQuotedLength; ++characters) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = utf8_length(lead);
+    const bool whole = length > 0 && at + length <= text.size() &&
+                       is_valid_utf8(text.substr(at, length));
+    // C0 and C1 controls (U+0080-U+009F is C2 80-9F) are not shown as they are.
+    const bool control = lead < 0x20 || lead == 0x7f ||
+                         (whole && lead == 0xc2 && static_cast<unsigned char>(text[at + 1]) < 0xa0);
+    if (whole && !control) {
+      shown.append(text.substr(at, length));
+    } else {
+      shown += '?';
+    }
+    at += whole ? length : 1;
+  }
+  if (at < text.size()) shown += "...";
+  return shown + "\"";
+}
+
 std::optional<unsigned> modifier_named(std::string_view name) {
   for (const NamedModifier& modifier : kModifiers) {
     if (same_letters(modifier.name, name)) return modifier.bit;
@@ -116,22 +155,22 @@ Result<GlobalShortcut> parse_global_shortcut(std::string_view text) {
   for (;;) {
     const std::size_t plus = rest.find('+');
     const std::string_view part = trimmed(rest.substr(0, plus));
-    if (part.empty()) return fail("\"" + std::string(text) + "\" is not a shortcut");
+    if (part.empty()) return fail(quoted(text) + " is not a shortcut");
     if (const auto modifier = modifier_named(part)) {
-      if (key) return fail("a modifier comes before the key: \"" + std::string(text) + "\"");
+      if (key) return fail("a modifier comes before the key: " + quoted(text));
       modifiers |= *modifier;
     } else if (auto named = key_named(part)) {
-      if (key) return fail("a shortcut has one key: \"" + std::string(text) + "\"");
+      if (key) return fail("a shortcut has one key: " + quoted(text));
       key = std::move(named);
     } else {
-      return fail("unknown key \"" + std::string(part) + "\"");
+      return fail("unknown key " + quoted(part));
     }
     if (plus == std::string_view::npos) break;
     rest.remove_prefix(plus + 1);
   }
-  if (!key) return fail("\"" + std::string(text) + "\" has no key besides its modifiers");
+  if (!key) return fail(quoted(text) + " has no key besides its modifiers");
   if ((modifiers & (kShortcutCtrl | kShortcutAlt | kShortcutSuper)) == 0) {
-    return fail("\"" + std::string(text) + "\" needs Ctrl, Alt or Super");
+    return fail(quoted(text) + " needs Ctrl, Alt or Super");
   }
   key->modifiers = modifiers;
   return *std::move(key);

@@ -119,7 +119,7 @@ DesktopWatchFacility desktop_watch_facility(App& app) {
     if (app.desktop_watch) return success();
     const std::filesystem::path folder = TRY(resolve_desktop_dir());
     app.desktop_watch = TRY(start_folder_watch(
-        folder, 500, [&app] { emit_to_page(app, "tuckbox-desktop-changed", nullptr); }));
+        folder, ChangeBurst(kDesktopQuietMs, kDesktopMaxDelayMs), [&app] { emit_to_page(app, "tuckbox-desktop-changed", nullptr); }));
     return success();
   }};
 }

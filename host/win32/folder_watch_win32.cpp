@@ -12,7 +12,7 @@ struct FolderWatch {
   HANDLE stop = nullptr;   // manual-reset event: the worker ends
   HANDLE armed = nullptr;  // set once the first read is issued (or could not be)
   HWND window = nullptr;  // message-only, on the starting thread
-  UINT quiet_ms = 0;
+  ChangeBurst burst{0, 0};
   std::function<void()> changed;
   std::thread worker;
 };
@@ -34,12 +34,14 @@ LRESULT CALLBACK watch_window_procedure(HWND hwnd, UINT message, WPARAM wparam, 
   }
   auto* watch = reinterpret_cast<FolderWatch*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (watch && message == kChangedMessage) {
-    // Each change pushes the report back, so a file being written is reported once it pauses.
-    SetTimer(hwnd, kQuietTimer, watch->quiet_ms, nullptr);
+    // Each change pushes the report back, up to the burst's longest wait.
+    SetTimer(hwnd, kQuietTimer, watch->burst.changed(static_cast<std::int64_t>(GetTickCount64())),
+             nullptr);
     return 0;
   }
   if (watch && message == WM_TIMER && wparam == kQuietTimer) {
     KillTimer(hwnd, kQuietTimer);
+    watch->burst.reported();
     if (watch->changed) watch->changed();
     return 0;
   }
@@ -97,10 +99,10 @@ void FolderWatchDeleter::operator()(FolderWatch* watch) const {
   delete watch;
 }
 
-Result<FolderWatchHandle> start_folder_watch(const std::filesystem::path& folder, UINT quiet_ms,
-                                             std::function<void()> changed) {
+Result<FolderWatchHandle> start_folder_watch(const std::filesystem::path& folder,
+                                             ChangeBurst burst, std::function<void()> changed) {
   FolderWatchHandle watch(new FolderWatch());
-  watch->quiet_ms = quiet_ms;
+  watch->burst = burst;
   watch->changed = std::move(changed);
   watch->folder =
       CreateFileW(platform::system_path(folder).c_str(), FILE_LIST_DIRECTORY,

@@ -1,5 +1,14 @@
 #include "services/platform/autostart_entry_posix.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "services/base/text.h"
+#include "services/platform/platform.h"
+
 namespace tuckbox::platform {
 namespace {
 
@@ -59,6 +68,46 @@ std::string autostart_entry_text(std::string_view name, std::string_view icon,
          "Icon=" + escaped_value(icon) + "\n" +
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";
+}
+
+Result<std::string> autostart_program_text(const std::filesystem::path& program) {
+  const std::string& bytes = program.native();
+  if (!is_valid_utf8(bytes)) {
+    return fail("the program's path is not UTF-8 text, which an autostart entry cannot hold");
+  }
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      return fail("the program's path holds a control character, which launchers do not accept");
+    }
+    if (c == '%') {
+      return fail("the program's path holds a '%', which launchers do not accept; " 
+                  "move the program to a folder without one");
+    }
+  }
+  return bytes;
+}
+
+Result<std::filesystem::path> program_file_behind(const std::filesystem::path& exe_link) {
+  std::error_code error;
+  const std::filesystem::path shown = std::filesystem::read_symlink(exe_link, error);
+  if (error) return fail(system_error_text(error.value()));
+  struct stat running {}, named{};
+  if (::stat(exe_link.c_str(), &running) != 0) return fail(system_error_text(errno));
+  if (::stat(shown.c_str(), &named) == 0 && named.st_dev == running.st_dev &&
+      named.st_ino == running.st_ino) {
+    return shown;
+  }
+  constexpr std::string_view kDeleted = " (deleted)";
+  const std::string& text = shown.native();
+  if (text.ends_with(kDeleted)) {
+    const std::filesystem::path replaced(text.substr(0, text.size() - kDeleted.size()));
+    if (::stat(replaced.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+        ::access(replaced.c_str(), X_OK) == 0) {
+      return replaced;
+    }
+  }
+  return fail("the running program's file was removed; start the program again from where it "
+              "is installed now");
 }
 
 std::string hidden_autostart_entry_text() { return "[Desktop Entry]\nHidden=true\n"; }

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <string>
 
@@ -24,6 +25,30 @@ std::int64_t unix_milliseconds(const FILETIME& time) {
   const std::uint64_t ticks =
       (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
   return static_cast<std::int64_t>(ticks / 10000) - 11644473600000LL;
+}
+
+// The newest modification time inside `folder`, links and junctions not followed; `budget`
+// counts down the entries still to look at.
+std::int64_t newest_inside(const std::filesystem::path& folder, std::int64_t newest,
+                           std::size_t& budget, int depth) {
+  WIN32_FIND_DATAW data{};
+  const HANDLE find = FindFirstFileExW(system_path(folder / L"*").c_str(), FindExInfoBasic, &data,
+                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (find == INVALID_HANDLE_VALUE) return newest;
+  do {
+    const std::wstring_view name = data.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (budget == 0) break;
+    --budget;
+    newest = std::max(newest, unix_milliseconds(data.ftLastWriteTime));
+    const bool real_folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                             !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (real_folder && depth < kContentWalkDepth) {
+      newest = newest_inside(folder / std::wstring(name), newest, budget, depth + 1);
+    }
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return newest;
 }
 
 }  // namespace
@@ -51,6 +76,11 @@ Result<std::vector<VisibleEntry>> list_visible_entries(const std::filesystem::pa
                        ? 0
                        : (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
       entry.modified = unix_milliseconds(data.ftLastWriteTime);
+      entry.content_modified = entry.modified;
+      if (entry.folder) {
+        std::size_t budget = kContentWalkEntries;
+        entry.content_modified = newest_inside(folder / entry.name, entry.modified, budget, 1);
+      }
       entries.push_back(std::move(entry));
     }
     if (!FindNextFileW(find, &data)) {

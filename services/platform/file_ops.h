@@ -52,13 +52,29 @@ FileOpResult create_folder_exclusive(const fs::path& path);
 // allows; called once the folder's content is complete. Errors are ignored.
 void copy_folder_attributes(const fs::path& from, const fs::path& to);
 
+enum class EntryType { Folder, File, Link, Other };
+
+// What tells whether an entry changed between two looks: its own type, and the size and
+// modification time of what it leads to (a link's own, when it leads nowhere).
+struct EntryStamp {
+  EntryType type = EntryType::Other;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // in the system's own units
+  bool operator==(const EntryStamp&) const = default;
+};
+Result<EntryStamp> entry_stamp(const fs::path& path);
+
 // Deletes one file or link, clearing a read-only mark first.
 Status remove_file(const fs::path& path);
+// Deletes an empty folder, clearing a read-only mark first; fails, keeping it, when anything
+// is inside.
+Status remove_empty_folder(const fs::path& path);
+// Lets the owner delete what a folder holds (POSIX: write permission on it). Errors ignored.
+void allow_removal_inside(const fs::path& folder);
 // Deletes a folder with all its content (a link is removed, never followed), clearing
 // read-only marks on the way; stops at the first failure.
 Status remove_tree(const fs::path& path);
 
-enum class EntryType { Folder, File, Link, Other };
 
 struct FolderEntry {
   fs::path name;
@@ -120,13 +136,13 @@ struct TransferSteps {
   FileOpResult (*copy_file_exclusive)(const fs::path& from, const fs::path& to);
   FileOpResult (*create_folder_exclusive)(const fs::path& path);
   Status (*remove_file)(const fs::path& path);
-  Status (*remove_tree)(const fs::path& path);
+  Status (*remove_empty_folder)(const fs::path& path);
   FileOpResult (*rename_into_place)(const fs::path& from, const fs::path& to);
 };
 
 inline TransferSteps& transfer_steps() {
   static TransferSteps steps{&rename_no_replace, &copy_file_exclusive, &create_folder_exclusive,
-                             &remove_file,       &remove_tree,         &rename_no_replace};
+                             &remove_file,       &remove_empty_folder, &rename_no_replace};
   return steps;
 }
 

@@ -253,6 +253,32 @@ Status remove_file(const fs::path& path) {
   return success();
 }
 
+Status remove_empty_folder(const fs::path& path) {
+  if (::rmdir(path.c_str()) != 0) return fail(system_error_text(errno));
+  return success();
+}
+
+void allow_removal_inside(const fs::path& folder) {
+  struct stat status {};
+  if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
+  if ((status.st_mode & S_IRWXU) != S_IRWXU) {
+    (void)::chmod(folder.c_str(), (status.st_mode & 07777) | S_IRWXU);
+  }
+}
+
+Result<EntryStamp> entry_stamp(const fs::path& path) {
+  struct stat own {};
+  if (::lstat(path.c_str(), &own) != 0) return fail(system_error_text(errno));
+  struct stat led {};
+  const struct stat& shown = ::stat(path.c_str(), &led) == 0 ? led : own;
+  EntryStamp stamp;
+  stamp.type = type_from_mode(own.st_mode);
+  stamp.size = static_cast<std::uint64_t>(shown.st_size);
+  stamp.modified = static_cast<std::int64_t>(shown.st_mtim.tv_sec) * 1'000'000'000 +
+                   shown.st_mtim.tv_nsec;
+  return stamp;
+}
+
 Status remove_tree(const fs::path& path) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) return fail(system_error_text(errno));

@@ -230,6 +230,48 @@ Status remove_file(const fs::path& path) {
   return success();
 }
 
+Status remove_empty_folder(const fs::path& path) {
+  if (either_holds_nul(path)) return failure_for(ERROR_INVALID_NAME);
+  const auto remove_folder = [&] { return RemoveDirectoryW(system_path(path).c_str()) != 0; };
+  if (!with_read_only_cleared(path, remove_folder)) return failure_for(GetLastError());
+  return success();
+}
+
+// A read-only mark on a folder does not keep its entries from being deleted here.
+void allow_removal_inside(const fs::path&) {}
+
+Result<EntryStamp> entry_stamp(const fs::path& given) {
+  if (either_holds_nul(given)) return failure_for(ERROR_INVALID_NAME);
+  const fs::path path = without_trailing_separators(given);
+  WIN32_FIND_DATAW own{};
+  const HANDLE find = FindFirstFileExW(system_path(path).c_str(), FindExInfoBasic, &own,
+                                       FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return failure_for(GetLastError());
+  FindClose(find);
+  EntryStamp stamp;
+  if (is_link(own.dwFileAttributes, own.dwReserved0)) {
+    stamp.type = EntryType::Link;
+  } else {
+    stamp.type = (own.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryType::Folder
+                                                                    : EntryType::File;
+  }
+  std::uint64_t size = (std::uint64_t{own.nFileSizeHigh} << 32) | own.nFileSizeLow;
+  FILETIME written = own.ftLastWriteTime;
+  // What a link leads to, where it leads somewhere.
+  const UniqueHandle led(CreateFileW(system_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (led && GetFileInformationByHandle(led.get(), &information)) {
+    size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+    written = information.ftLastWriteTime;
+  }
+  stamp.size = size;
+  stamp.modified = static_cast<std::int64_t>((std::uint64_t{written.dwHighDateTime} << 32) |
+                                             written.dwLowDateTime);
+  return stamp;
+}
+
 Status remove_tree(const fs::path& given) {
   if (either_holds_nul(given)) return failure_for(ERROR_INVALID_NAME);
   const fs::path path = without_trailing_separators(given);

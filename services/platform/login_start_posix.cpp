@@ -1,12 +1,16 @@
 // Start at login on Linux: $XDG_CONFIG_HOME/autostart/<id>.desktop, which overrides an entry
 // of the same name in the system's autostart folders ($XDG_CONFIG_DIRS).
 #include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 #include "services/platform/autostart_entry_posix.h"
 #include "services/platform/login_start.h"
+#include "services/platform/owned_temporary_posix.h"
 #include "services/platform/platform.h"
 
 namespace tuckbox::platform {
@@ -33,14 +37,35 @@ Result<bool> entry_enabled(const fs::path& path) {
   return autostart_entry_enabled(text.value());
 }
 
+// Writes the user's entry as a new file with ordinary permissions, 0644 (whatever the old one had)
+// and renames it over the entry's name: a link there is replaced, never written through, so an
+// entry linked into a read-only place can still be switched.
+Status write_user_entry(const fs::path& path, std::string_view text) {
+  const fs::path folder = path.parent_path();
+  const std::string prefix = "." + path.filename().native() + ".tmp-";
+  remove_unowned(folder, prefix);
+  Result<OwnedEntry> temp = create_owned(folder, prefix, /*as_folder=*/false, 0666);
+  if (!temp) return fail(temp.error());
+  const int fd = temp.value().fd;
+  const fs::path& temp_path = temp.value().path;
+  int failure = 0;
+  if (::fchmod(fd, 0644) != 0) failure = errno;
+  for (std::size_t written = 0; failure == 0 && written < text.size();) {
+    const ssize_t put = ::write(fd, text.data() + written, text.size() - written);
+    if (put < 0 && errno != EINTR) failure = errno;
+    if (put > 0) written += static_cast<std::size_t>(put);
+  }
+  if (failure == 0 && ::fsync(fd) != 0) failure = errno;
+  if (failure == 0 && ::rename(temp_path.c_str(), path.c_str()) != 0) failure = errno;
+  if (failure != 0) ::unlink(temp_path.c_str());
+  ::close(fd);
+  if (failure != 0) return fail(system_error_text(failure));
+  return success();
+}
+
 }  // namespace
 
-Result<fs::path> running_program_path() {
-  std::error_code error;
-  fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error) return fail(system_error_text(error.value()));
-  return program;
-}
+Result<fs::path> running_program_path() { return program_file_behind("/proc/self/exe"); }
 
 Result<bool> login_start_enabled(const LoginStartEntry& entry) {
   const fs::path user = TRY(user_entry_path(entry));
@@ -53,13 +78,13 @@ Status set_login_start(const LoginStartEntry& entry, bool enabled) {
   const fs::path user = TRY(user_entry_path(entry));
   if (enabled) {
     const fs::path program = TRY(running_program_path());
+    const std::string program_text = TRY(autostart_program_text(program));
     TRY(create_folders(user.parent_path()));
-    return replace_file_atomically(user,
-                                   autostart_entry_text(entry.name, entry.id, path_text(program)));
+    return write_user_entry(user, autostart_entry_text(entry.name, entry.id, program_text));
   }
   if (system_entry_path(entry)) {
     TRY(create_folders(user.parent_path()));
-    return replace_file_atomically(user, hidden_autostart_entry_text());
+    return write_user_entry(user, hidden_autostart_entry_text());
   }
   std::error_code error;
   fs::remove(user, error);

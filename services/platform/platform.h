@@ -43,15 +43,22 @@ Status create_folders(const fs::path& path);
 // The error text for a path that names a pipe, a device or a socket where a file is wanted.
 inline constexpr std::string_view kNotARegularFile = "not a regular file";
 
+// Whether a file operation goes through a link at its path. Refuse treats a link (a Windows
+// reparse point) as what it is: not a regular file.
+enum class Links { Follow, Refuse };
+
 // Whole-file read (bytes as they are) of a regular file or a link to one. Anything else is
 // refused without waiting on it: a folder with the system's own error, a pipe or device with
 // kNotARegularFile. A file of more than `max_bytes` is refused as too large.
-Result<std::string> read_whole_file(const fs::path& path, std::uintmax_t max_bytes = UINTMAX_MAX);
+Result<std::string> read_whole_file(const fs::path& path, std::uintmax_t max_bytes = UINTMAX_MAX,
+                                    Links links = Links::Follow);
 // Writes a temporary file beside `path`, flushes it to disk and renames it over `path`, so a
 // crash leaves the old or the new content, never a torn file. A pipe or device at `path` is
 // refused with kNotARegularFile. Temporary files of earlier saves whose process ended are
 // removed first.
-Status replace_file_atomically(const fs::path& path, std::string_view bytes);
+// With Links::Refuse a link at `path` is refused, never written through.
+Status replace_file_atomically(const fs::path& path, std::string_view bytes,
+                               Links links = Links::Follow);
 // Removes the temporary files that replace_file_atomically left for `path` in processes that
 // were killed; the ones of saves still running stay.
 void remove_abandoned_replacements(const fs::path& path);

@@ -133,10 +133,12 @@ Status create_folders(const fs::path& path) {
   return error_status(code);
 }
 
-Result<std::string> read_whole_file(const fs::path& path, std::uintmax_t max_bytes) {
+Result<std::string> read_whole_file(const fs::path& path, std::uintmax_t max_bytes, Links links) {
   if (has_nul(path)) return fail(system_error_text(EINVAL));
   // Non-blocking so that a pipe or device is looked at, not waited on.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int no_follow = links == Links::Refuse ? O_NOFOLLOW : 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | no_follow);
+  if (fd < 0 && errno == ELOOP && no_follow) return fail(std::string(kNotARegularFile));
   if (fd < 0) return fail(system_error_text(errno));
   const auto give_up = [fd](int code) {
     ::close(fd);
@@ -168,12 +170,13 @@ Result<std::string> read_whole_file(const fs::path& path, std::uintmax_t max_byt
   return bytes;
 }
 
-Status replace_file_atomically(const fs::path& wanted, std::string_view bytes) {
+Status replace_file_atomically(const fs::path& wanted, std::string_view bytes, Links links) {
   if (has_nul(wanted)) return error_status(EINVAL);
-  // A link is kept: the file it points to is the one replaced.
-  const fs::path path = without_links(wanted);
+  // A link is kept: the file it points to is the one replaced (unless links are refused).
+  const fs::path path = links == Links::Follow ? without_links(wanted) : wanted;
   struct stat existing {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  const bool exists = (links == Links::Follow ? ::stat(path.c_str(), &existing)
+                                              : ::lstat(path.c_str(), &existing)) == 0;
   if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
     return fail(std::string(kNotARegularFile));
   }

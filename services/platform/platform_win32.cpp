@@ -161,13 +161,23 @@ Status create_folders(const fs::path& path) {
   return success();
 }
 
-Result<std::string> read_whole_file(const fs::path& path, std::uintmax_t max_bytes) {
+Result<std::string> read_whole_file(const fs::path& path, std::uintmax_t max_bytes, Links links) {
   if (holds_nul(path.native())) return invalid_name();
+  const DWORD own = links == Links::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0;
   const UniqueHandle file(CreateFileW(system_path(path).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | own, nullptr));
   if (!file) return last_failure();
   if (GetFileType(file.get()) != FILE_TYPE_DISK) return fail(std::string(kNotARegularFile));
+  if (links == Links::Refuse) {
+    // Opened as itself: a link (or any reparse point) is not the regular file asked for.
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file.get(), &information)) return last_failure();
+    if (information.dwFileAttributes &
+        (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) {
+      return fail(std::string(kNotARegularFile));
+    }
+  }
   std::string bytes;
   LARGE_INTEGER size{};
   if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
@@ -189,10 +199,17 @@ Result<std::string> read_whole_file(const fs::path& path, std::uintmax_t max_byt
   return bytes;
 }
 
-Status replace_file_atomically(const fs::path& wanted, std::string_view bytes) {
+Status replace_file_atomically(const fs::path& wanted, std::string_view bytes, Links links) {
   if (holds_nul(wanted.native())) return invalid_name();
-  // A link is kept: the file it points to is the one replaced.
-  const fs::path path = without_links(wanted);
+  // A link is kept: the file it points to is the one replaced (unless links are refused).
+  const fs::path path = links == Links::Follow ? without_links(wanted) : wanted;
+  if (links == Links::Refuse) {
+    const DWORD attributes = GetFileAttributesW(system_path(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+      return fail(std::string(kNotARegularFile));
+    }
+  }
   remove_unowned(path.parent_path(), replacement_prefix(path));
   const fs::path temporary = path.parent_path() / owned_name(replacement_prefix(path));
   const auto give_up = [&] {

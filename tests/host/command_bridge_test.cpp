@@ -164,13 +164,14 @@ TEST_F(CommandBridgeAtHome, ListsTheDesktopWithSizesAndTimesAsNumbers) {
   const fs::path desk = testing::desktop_folder();
   fs::remove_all(desk);
   testing::write_file(desk / "a.txt", "abc");
-  const CommandAnswer listed = run("list_desktop", json::object());
+  const CommandAnswer listed = run("list_desktop", json{{"storageDir", ""}});
   ASSERT_TRUE(listed.ok) << listed.value.dump();
   ASSERT_EQ(listed.value.size(), 1u);
   const auto& entry = listed.value[0];
   std::vector<std::string> keys;
   for (const auto& [key, value] : entry.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"name", "path", "kind", "size", "modified"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"name", "path", "kind", "size", "modified",
+                                            "contentModified", "storage"}));
   EXPECT_EQ(entry["path"], (desk / "a.txt").string());
   EXPECT_EQ(entry["size"], 3);
   EXPECT_TRUE(entry["modified"].is_number_integer());

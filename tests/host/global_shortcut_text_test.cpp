@@ -63,6 +63,27 @@ TEST(GlobalShortcutText, RefusesWhatCannotBeAShortcut) {
   }
 }
 
+// The input is whatever the page sent: a message quotes a short, printable form of it.
+TEST(GlobalShortcutText, RefusalsQuoteAShortPrintableFormOfTheInput) {
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string(100 * 1024, 'x'),
+       "unknown key \"" + std::string(40, 'x') + "...\""},
+      {std::string("Ctrl+\0T", 7), "unknown key \"?T\""},
+      {"Ctrl+A\nB", "unknown key \"A?B\""},
+      {"Shift+T\x7f", "unknown key \"T?\""},
+      {"Ctrl+\xff\xfe", "unknown key \"??\""},
+      {"Ctrl+\xc2\x85", "unknown key \"?\""},
+      {"Ctrl+Füße+", "unknown key \"Füße\""},
+      {"Ctrl+" + std::string(60, '+'), "\"Ctrl" + std::string(36, '+') + "...\" is not a shortcut"},
+  };
+  for (const auto& [text, error] : cases) {
+    SCOPED_TRACE(error);
+    const auto parsed = parse_global_shortcut(text);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_EQ(parsed.error(), error);
+  }
+}
+
 TEST(GlobalShortcutText, HidesOnlyAWindowThatIsInFront) {
   const std::pair<MainWindowState, ShortcutAction> cases[] = {
       {{.visible = false}, ShortcutAction::Show},

@@ -98,8 +98,8 @@ TEST_F(ConfigSnapshotsTest, KeepsTheTenNewestAndSaysWhatEachHolds) {
     for (int g = 0; g < i; ++g) groups += std::string(g ? "," : "") + "{\"items\": [1, 2]}";
     save_at(minutes{2}, "{\"groups\": [" + groups + "]}");
   }
-  // A clock set back counts as within the minute: the newest is replaced, none is added.
-  save_at(-hours{1}, "{\"groups\": [{\"items\": []}], \"clock\": \"back\"}");
+  // A clock set back a few seconds counts as within the minute: the newest is replaced.
+  save_at(-seconds{5}, "{\"groups\": [{\"items\": []}], \"clock\": \"back\"}");
 
   const auto list = list_config_snapshots();
   ASSERT_TRUE(list) << list.error();
@@ -116,6 +116,16 @@ TEST_F(ConfigSnapshotsTest, KeepsTheTenNewestAndSaysWhatEachHolds) {
   for (std::size_t i = 1; i < list.value().size(); ++i) {
     EXPECT_GT(list.value()[i - 1].name, list.value()[i].name);
   }
+
+  // Set back an hour: what lies more than a minute after the clock is ignored, never replaced,
+  // until the clock has caught up with it.
+  save_at(-hours{1}, "{\"an\": \"hour back\"}");
+  EXPECT_EQ(snapshots(),
+            (Snapshots{{"tuckbox-2026-12-15T13-29-02Z.json", "{\"an\": \"hour back\"}"}}));
+  EXPECT_EQ(read_file(snapshot_dir() / "tuckbox-2026-12-15T14-29-07Z.json"),
+            "{\"groups\": [{\"items\": []}], \"clock\": \"back\"}");
+  test_now += hours{2};
+  EXPECT_EQ(list_config_snapshots().value().front().name, "tuckbox-2026-12-15T14-29-07Z.json");
 }
 
 TEST_F(ConfigSnapshotsTest, ReadsOnlyNamesOfTheSnapshotForm) {
@@ -140,6 +150,46 @@ TEST_F(ConfigSnapshotsTest, ReadsOnlyNamesOfTheSnapshotForm) {
   // What is not a snapshot is neither listed nor removed.
   EXPECT_EQ(snapshots().size(), 1u);
   EXPECT_EQ(read_file(snapshot_dir() / "notes.txt"), "not a snapshot");
+}
+
+// Written while the clock ran ahead, or with a date that never was: such a name would sort
+// after every later save and take its text. It is no snapshot: neither listed nor replaced.
+TEST_F(ConfigSnapshotsTest, SnapshotsDatedInTheFutureOrNeverAreIgnored) {
+  save_at(seconds{0}, "{}");
+  const std::string odd[] = {"tuckbox-2031-01-01T00-00-00Z.json",
+                             "tuckbox-2026-02-30T10-00-00Z.json",
+                             "tuckbox-2026-12-15T24-00-00Z.json"};
+  for (const std::string& name : odd) write_file(snapshot_dir() / name, "{\"odd\": 1}");
+  save_at(seconds{0}, "{\"a\": 1}");
+  save_at(minutes{2}, "{\"b\": 2}");
+  EXPECT_EQ(snapshots(), (Snapshots{{"tuckbox-2026-12-15T14-05-07Z.json", "{\"b\": 2}"},
+                                    {"tuckbox-2026-12-15T14-03-07Z.json", "{\"a\": 1}"}}));
+  for (const std::string& name : odd) {
+    EXPECT_EQ(read_file(snapshot_dir() / name), "{\"odd\": 1}") << name;
+  }
+}
+
+// A link planted under a snapshot's name is never followed: a save does not write through it,
+// a read does not return what it points to.
+TEST_F(ConfigSnapshotsTest, LinksUnderSnapshotNamesAreNeverFollowed) {
+  save_at(seconds{0}, "{}");
+  save_at(seconds{0}, "{\"a\": 1}");
+  const fs::path outside = config_dir() / "outside.txt";
+  write_file(outside, "precious");
+  std::error_code error;
+  fs::create_symlink(outside, snapshot_dir() / "tuckbox-2026-12-15T14-05-07Z.json", error);
+  if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+  fs::create_symlink(outside, snapshot_dir() / "tuckbox-2026-12-15T14-00-00Z.json", error);
+
+  save_at(minutes{2}, "{\"b\": 2}");  // its snapshot's name is the planted link's
+  EXPECT_EQ(read_file(outside), "precious");
+  for (const char* name :
+       {"tuckbox-2026-12-15T14-05-07Z.json", "tuckbox-2026-12-15T14-00-00Z.json"}) {
+    const auto text = read_config_snapshot(name);
+    ASSERT_FALSE(text) << text.value();
+    EXPECT_EQ(text.error(), "Could not read config snapshot: not a regular file");
+  }
+  EXPECT_EQ(snapshots(), (Snapshots{{"tuckbox-2026-12-15T14-03-07Z.json", "{\"a\": 1}"}}));
 }
 
 TEST_F(ConfigSnapshotsTest, ASnapshotThatCannotBeWrittenNeverFailsTheSave) {

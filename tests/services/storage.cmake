@@ -33,6 +33,18 @@ endif()
 target_link_libraries(storage_tests PRIVATE tuckbox_services tuckbox_test_support tuckbox_warnings)
 gtest_discover_tests(storage_tests DISCOVERY_TIMEOUT 120)
 
+# Moves between two real file systems with writers at work: the storage folder lies on a tmpfs
+# mounted in the test process's private mount namespace (root, or an unprivileged user
+# namespace); where neither is allowed the tests skip with the reason. Its own main() enters
+# the namespace before any thread exists.
+if(NOT WIN32)
+  find_package(Threads REQUIRED)
+  add_executable(storage_cross_volume_tests storage_cross_volume_posix_test.cpp)
+  target_link_libraries(storage_cross_volume_tests PRIVATE
+    tuckbox_services tuckbox_test_support tuckbox_warnings Threads::Threads)
+  gtest_discover_tests(storage_cross_volume_tests DISCOVERY_TIMEOUT 120)
+endif()
+
 # Figures for the scan and the same-volume move (scripts/bench-storage.sh); not a test.
 if(TUCKBOX_BUILD_BENCHMARKS AND NOT WIN32)
   add_executable(bench_storage bench_storage.cpp)

@@ -34,6 +34,36 @@ fs::path make_temp_folder(const fs::path& base, const char* prefix) {
   return fs::path(pattern);
 }
 
+// A name may end in white space: a source naming an entry exactly is that entry; only a text
+// that names nothing as it stands is trimmed.
+TEST_F(TransfersTest, ASourceNamingAnEntryExactlyIsNotTrimmed) {
+  write_file(desk() / "report.txt ", "with a space");
+  write_file(desk() / "report.txt", "plain");
+  write_file(desk() / "memo.txt ", "only with a space");
+
+  const auto twin = move_to_storage(path_text(desk() / "report.txt "), path_text(storage()), "F");
+  ASSERT_TRUE(twin) << twin.error();
+  EXPECT_EQ(twin.value(), path_text(storage() / "F" / "report.txt "));
+  EXPECT_EQ(read_file(twin.value()), "with a space");
+  EXPECT_EQ(read_file(desk() / "report.txt"), "plain");
+
+  const auto alone = move_to_storage(path_text(desk() / "memo.txt "), path_text(storage()), "F");
+  ASSERT_TRUE(alone) << alone.error();
+  EXPECT_EQ(read_file(alone.value()), "only with a space");
+
+  // Back out into a folder whose name ends in a space, as undo does.
+  fs::create_directories(root() / "Old ");
+  const auto back = move_out_of_storage(twin.value(), path_text(root() / "Old "));
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back.value(), path_text(root() / "Old " / "report.txt "));
+
+  // Typed text with white space around a real name is still trimmed.
+  const auto typed = move_to_storage(" " + path_text(desk() / "report.txt") + "\n",
+                                     path_text(storage()), "F");
+  ASSERT_TRUE(typed) << typed.error();
+  EXPECT_EQ(read_file(typed.value()), "plain");
+}
+
 TEST_F(TransfersTest, MovesBetweenVolumesArriveWholeAndLeaveNothingBehind) {
   std::error_code error;
   const fs::path other_volume = make_temp_folder("/dev/shm", "tuckbox-shm-");

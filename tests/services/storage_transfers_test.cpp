@@ -5,11 +5,14 @@
 #include <cerrno>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "services/platform/file_ops.h"
 #include "services/platform/platform.h"
 #include "services/storage_locations.h"
 #include "services/storage_names.h"
+#include "services/storage_move_steps.h"
 #include "services/storage_scan.h"
 #include "tests/services/storage_test_support.h"
 #include "tests/services/storage_transfers_fixture.h"
@@ -401,7 +404,7 @@ TEST_F(TransfersTest, AFailedCopyLeavesTheSourceUntouched) {
 TEST_F(TransfersTest, AFailedDeleteLeavesTheCompleteCopyAndTheSource) {
   auto& steps = platform::transfer_steps();
   steps.rename_no_replace = &rename_across_volumes;
-  steps.remove_tree = &delete_that_fails;
+  steps.remove_empty_folder = &delete_that_fails;
   steps.remove_file = &delete_that_fails;
   make_tree(desk() / "Tree");
   write_file(desk() / "file.txt", "content");
@@ -417,6 +420,114 @@ TEST_F(TransfersTest, AFailedDeleteLeavesTheCompleteCopyAndTheSource) {
   EXPECT_EQ(file.error(), "Could not move into Tuckbox storage: delete refused (injected)");
   EXPECT_EQ(read_file(storage() / "F" / "file.txt"), "content");
   EXPECT_EQ(read_file(desk() / "file.txt"), "content");
+}
+
+// A writer at work while a move between volumes copies: run by the copy of one file.
+void (*during_copy)(const fs::path& from) = nullptr;
+
+FileOpResult copy_with_a_writer(const fs::path& from, const fs::path& to) {
+  FileOpResult copied = platform::copy_file_exclusive(from, to);
+  if (during_copy) std::exchange(during_copy, nullptr)(from);
+  return copied;
+}
+
+void append_a_line(const fs::path& file) { write_file(file, read_file(file) + "line 75\n"); }
+
+fs::path written_during_copy;
+
+TEST_F(TransfersTest, ASourceThatChangesDuringTheCopyIsLeftWholeAndNothingIsStored) {
+  auto& steps = platform::transfer_steps();
+  steps.rename_no_replace = &rename_across_volumes;
+  steps.copy_file_exclusive = &copy_with_a_writer;
+  const std::string expected_error = "Could not move into Tuckbox storage: " +
+                                     std::string(kStillBeingWritten);
+  struct Case {
+    const char* what;
+    const char* item;
+    void (*writer)(const fs::path& from);
+  };
+  const Case cases[] = {
+      {"a file appended to", "log.txt",
+       [](const fs::path& from) {
+         append_a_line(from);
+         written_during_copy = from;
+       }},
+      {"a file inside the folder appended to once copied", "Tree",
+       [](const fs::path& from) {
+         append_a_line(from);
+         written_during_copy = from;
+       }},
+      {"a folder gaining a photo", "Tree",
+       [](const fs::path& from) {
+         written_during_copy = from.parent_path() / "photo-9.jpg";
+         write_file(written_during_copy, "photo");
+       }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    fs::remove_all(desk());
+    make_tree(desk() / "Tree");
+    write_file(desk() / "log.txt", "line 1\n");
+    during_copy = test.writer;
+    const auto moved = move_to_storage(path_text(desk() / test.item), path_text(storage()), "F");
+    ASSERT_FALSE(moved) << moved.value();
+    EXPECT_EQ(moved.error(), expected_error);
+    EXPECT_TRUE(read_file(written_during_copy).ends_with("line 75\n") ||
+                read_file(written_during_copy) == "photo");
+    if (std::string_view(test.item) == "Tree") {
+      for (const char* file : {"a.txt", ".hidden", "sub/b.txt"}) {
+        EXPECT_TRUE(fs::is_regular_file(desk() / "Tree" / file)) << file;
+      }
+      EXPECT_TRUE(fs::is_directory(desk() / "Tree" / "empty"));
+    }
+    EXPECT_TRUE(entry_names(storage() / "F").empty());  // the copy went with its stage
+  }
+  // Unchanged, the same move goes through and leaves nothing behind.
+  during_copy = nullptr;
+  const auto moved = move_to_storage(path_text(desk() / "Tree"), path_text(storage()), "F");
+  ASSERT_TRUE(moved) << moved.error();
+  EXPECT_FALSE(fs::exists(desk() / "Tree"));
+  EXPECT_TRUE(fs::exists(storage() / "F" / "Tree" / "photo-9.jpg"));
+}
+
+// Written after the check but before the deletion reaches it: the copy stands, and what has
+// no copy stays at the source.
+fs::path tree_being_written;
+fs::path file_changed_late;
+
+Status remove_after_a_writer(const fs::path& path) {
+  if (file_changed_late.empty()) {
+    write_file(tree_being_written / "new.txt", "not copied");
+    write_file(tree_being_written / "sub" / "new.txt", "not copied");
+    const fs::path a = tree_being_written / "a.txt";
+    file_changed_late = path == a ? tree_being_written / "sub" / "b.txt" : a;
+    append_a_line(file_changed_late);
+  }
+  return platform::remove_file(path);
+}
+
+TEST_F(TransfersTest, TheDeletionLeavesWhatChangedAfterTheCheck) {
+  auto& steps = platform::transfer_steps();
+  steps.rename_no_replace = &rename_across_volumes;
+  steps.remove_file = &remove_after_a_writer;
+  make_tree(desk() / "Tree");
+  tree_being_written = desk() / "Tree";
+  file_changed_late.clear();
+
+  const auto moved = move_to_storage(path_text(desk() / "Tree"), path_text(storage()), "F");
+  ASSERT_TRUE(moved) << moved.error();
+  expect_tree(moved.value());
+  EXPECT_FALSE(fs::exists(platform::path_from_text(moved.value()) / "new.txt"));
+  // Left: what was added, the file changed after the check, and the folders holding them.
+  std::set<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(desk() / "Tree")) {
+    if (!entry.is_directory()) left.insert(fs::relative(entry.path(), desk()).generic_string());
+  }
+  EXPECT_EQ(left, (std::set<std::string>{
+                      "Tree/new.txt", "Tree/sub/new.txt",
+                      fs::relative(file_changed_late, desk()).generic_string()}));
+  EXPECT_NE(read_file(file_changed_late).find("line 75"), std::string::npos);
+  EXPECT_FALSE(fs::exists(desk() / "Tree" / "empty"));
 }
 
 TEST_F(TransfersTest, TreeCopiesJudgeEntriesByTheirOwnType) {

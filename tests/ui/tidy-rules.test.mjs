@@ -97,6 +97,17 @@ test('the plan counts per category, largest first, and says so in one sentence',
     '4 items moved into storage: 3 to Images, 1 to Files.');
 });
 
+test('no tidy takes unfinished downloads, lock files, special files or the storage folder', () => {
+  const entries = [
+    file('movie.mkv.part'), file('setup.exe.crdownload'), file('~$report.docx'),
+    { ...file('pipe.jpg'), kind: 'special' },
+    { ...folder('Tuckbox_Storage'), storage: true }, { ...file('inside.jpg'), storage: true },
+    file('photo.jpg'), folder('Game'),
+  ];
+  const plan = tidyPlan(CONFIG, entries);
+  assert.deepEqual(plan.flatMap((part) => part.entries.map((e) => e.name)), ['photo.jpg', 'Game']);
+});
+
 test('names of partial or temporary files never settle', () => {
   const cases = [
     ['movie.mkv.part', true], ['setup.exe.crdownload', true], ['x.TMP', true],
@@ -121,6 +132,14 @@ test('a new entry settles after 30 quiet seconds; a change restarts the wait; ol
   assert.deepEqual(ready.map((e) => [e.name, e.size]), [['new.jpg', 20]]);
   settle(watch, ready);
   assert.deepEqual(settledEntries(watch, 999999), [], 'taken in once; the partial file never');
+
+  // Writing inside a folder leaves its own time alone; its content time restarts the wait.
+  const album = (contentModified) => ({ ...folder('Album'), size: 0, modified: 300, contentModified });
+  observe(watch, [album(300)], 70000);
+  observe(watch, [album(900)], 90000);
+  assert.deepEqual(settledEntries(watch, 100000), [], 'a file inside changed 10 s ago');
+  assert.deepEqual(settledEntries(watch, 120000).map((e) => e.name), ['Album']);
+  settle(watch, [album(900)]);
 
   // An entry that goes away stops waiting.
   observe(watch, [entry('brief.pdf', 1, 1)], 60000);

@@ -65,6 +65,15 @@ test('tidy asks once, moves each entry into its category as a drop would, and on
   assert.deepEqual(s.app.config.groups.map((g) => g.items.length), [0, 0, 0]);
 });
 
+test('tidy by hand leaves unfinished downloads and lock files, and asks the host to mark storage', async () => {
+  const s = desk([at('photo.jpg'), at('movie.jpg.part'), at('~$notes.txt'), at('setup.jpg.crdownload')],
+    { confirms: [true] });
+  await tidyDesktop(s.app);
+  assert.deepEqual(s.messages.confirm, ['Move 1 item to Images?']);
+  assert.deepEqual(s.disk.moves, [[at('photo.jpg'), 'C:\\Store\\Images\\photo.jpg']]);
+  assert.deepEqual(s.callsOf('list_desktop'), [{ storageDir: 'C:\\Store' }]);
+});
+
 test('nothing to move says so without a dialog; a declined confirmation moves nothing', async () => {
   const empty = desk([at('setup.exe')]);
   await tidyDesktop(empty.app);

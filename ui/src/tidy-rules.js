@@ -6,6 +6,8 @@
 //   "tidy": { "rules": [{ "id", "match": "extensions"|"pattern"|"folders", "value", "groupId" }],
 //             "automatic": false }
 
+import { isTemporaryName } from './tidy-settle.js';
+
 export const TIDY_KEY = 'tidy';
 export const RULE_MATCHES = Object.freeze(['extensions', 'pattern', 'folders']);
 
@@ -87,12 +89,24 @@ export function destinationFor(config, rules, entry) {
 }
 
 /**
+ * Whether a desktop entry may be tidied at all: plain files and folders only (never a pipe,
+ * socket or device), never an unfinished download or a lock file, and never the storage
+ * folder, a folder holding it, or anything inside it (the listing marks those).
+ */
+export function isTidyCandidate(entry) {
+  return (entry.kind === 'file' || entry.kind === 'folder') && entry.storage !== true &&
+    !isTemporaryName(entry.name);
+}
+
+/**
  * What a tidy would move: [{ group, entries }], the category with the most entries first
- * (ties in category order). Entries that no rule takes are left out.
+ * (ties in category order). Entries that no rule takes, and those that are no candidates,
+ * are left out.
  */
 export function tidyPlan(config, entries, rules = tidySettings(config).rules) {
   const byGroup = new Map();
   for (const entry of entries) {
+    if (!isTidyCandidate(entry)) continue;
     const group = destinationFor(config, rules, entry);
     if (!group) continue;
     if (!byGroup.has(group)) byGroup.set(group, []);

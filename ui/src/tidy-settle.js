@@ -1,6 +1,7 @@
 // Automatic tidying waits until a new desktop entry has settled: it is taken in only once its
-// size and modification time have stayed the same for a quiet period, and never while its
-// name marks it as partial or temporary. Pure functions over an explicit clock value.
+// size and modification time (for a folder, the newest time of anything inside it) have
+// stayed the same for a quiet period, and never while its name marks it as partial or
+// temporary. Pure functions over an explicit clock value.
 
 export const SETTLE_MS = 30000;
 
@@ -35,7 +36,10 @@ export function leaveAlone(watch, paths) {
   }
 }
 
-const stateOf = (entry) => `${entry.kind}|${entry.size ?? ''}|${entry.modified ?? ''}`;
+// Writing into a file inside a folder leaves the folder's own time alone: `contentModified`
+// (the newest time in its tree) is what moves.
+const stateOf = (entry) =>
+  `${entry.kind}|${entry.size ?? ''}|${entry.modified ?? ''}|${entry.contentModified ?? ''}`;
 
 /** Takes a new listing: new entries start waiting, changed ones wait again, gone ones are dropped. */
 export function observe(watch, entries, now) {

@@ -27,7 +27,9 @@ export const TIDY_EVENT = 'tuckbox-tidy-desktop';
 export const DESKTOP_CHANGED_EVENT = 'tuckbox-desktop-changed';
 
 async function listDesktop(app) {
-  const entries = await app.host.invoke('list_desktop');
+  // The storage setting lets the host mark the storage folder when it lies on the desktop.
+  const storageDir = app.config.settings?.storageDir || '';
+  const entries = await app.host.invoke('list_desktop', { storageDir });
   return Array.isArray(entries) ? entries : [];
 }
 

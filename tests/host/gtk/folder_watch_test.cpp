@@ -44,7 +44,7 @@ class FolderWatchTest : public ::testing::Test {
 
 TEST_F(FolderWatchTest, ABurstOfChangesIsReportedOnceWhenQuiet) {
   int reports = 0;
-  auto watch = FolderWatch::start(folder, 100, [&] { ++reports; });
+  auto watch = FolderWatch::start(folder, ChangeBurst(100, 2000), [&] { ++reports; });
   ASSERT_TRUE(watch) << watch.error();
 
   {
@@ -62,6 +62,20 @@ TEST_F(FolderWatchTest, ABurstOfChangesIsReportedOnceWhenQuiet) {
   std::ofstream(folder / "after.txt") << "x";
   run_loop_until([] { return false; }, 400);
   EXPECT_EQ(reports, 1) << "no report after the watch ended";
+}
+
+// A file written without pause is still reported while it is written, at the longest wait.
+TEST_F(FolderWatchTest, AFileWrittenWithoutPauseIsReportedAtTheLongestWait) {
+  int reports = 0;
+  auto watch = FolderWatch::start(folder, ChangeBurst(300, 600), [&] { ++reports; });
+  ASSERT_TRUE(watch) << watch.error();
+  std::ofstream file(folder / "capture.log");
+  const gint64 end = g_get_monotonic_time() + 2'000'000;
+  while (g_get_monotonic_time() < end) {
+    file << "line\n" << std::flush;
+    run_loop_until([] { return false; }, 100);  // a change every 100 ms: never quiet
+  }
+  EXPECT_GE(reports, 2) << "reports while the file was being written";
 }
 
 }  // namespace

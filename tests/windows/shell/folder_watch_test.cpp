@@ -26,7 +26,7 @@ TEST(FolderWatch, ABurstOfChangesIsReportedOnceOnTheStartingThread) {
   const DWORD starter = GetCurrentThreadId();
   int reports = 0;
   DWORD reported_on = 0;
-  auto watch = start_folder_watch(folder, 100, [&] {
+  auto watch = start_folder_watch(folder, ChangeBurst(100, 2000), [&] {
     ++reports;
     reported_on = GetCurrentThreadId();
   });
