@@ -42,6 +42,8 @@ Result<fs::path> running_program_path() {
   return program;
 }
 
+Result<fs::path> login_program_path(const LoginStartEntry&) { return running_program_path(); }
+
 Result<bool> login_start_enabled(const LoginStartEntry& entry) {
   const fs::path user = TRY(user_entry_path(entry));
   if (path_exists(user)) return entry_enabled(user);
@@ -52,7 +54,7 @@ Result<bool> login_start_enabled(const LoginStartEntry& entry) {
 Status set_login_start(const LoginStartEntry& entry, bool enabled) {
   const fs::path user = TRY(user_entry_path(entry));
   if (enabled) {
-    const fs::path program = TRY(running_program_path());
+    const fs::path program = TRY(login_program_path(entry));
     TRY(create_folders(user.parent_path()));
     return replace_file_atomically(user,
                                    autostart_entry_text(entry.name, entry.id, path_text(program)));
