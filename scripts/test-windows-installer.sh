@@ -6,7 +6,8 @@
 #      installed program starts and, with no WebView2 runtime, says what the zip's copy says.
 #   2. an upgrade over an older build that is running (the test build, so it runs without a
 #      runtime): it is asked to quit and ends with 0, the new one is started again; config,
-#      snapshots and storage folder stay byte for byte, the login entry too. Then a silent
+#      snapshots and storage folder stay byte for byte, the login entry stays on (naming the
+#      installed program, though an unzipped copy had set it). Then a silent
 #      uninstall (files, shortcut and entries gone, config and storage untouched), and an
 #      uninstall with "Also remove my categories and settings" ticked (config gone, storage
 #      still untouched).
@@ -154,8 +155,9 @@ mkdir -p "$config_dir/tuckbox-snapshots" "$storage/Files"
 printf '{\n  "groups": []\n}\n' >"$config_dir/tuckbox.json"
 printf '{}\n' >"$config_dir/tuckbox-snapshots/tuckbox-2026-01-02T03-04-05Z.json"
 printf 'kept\n' >"$storage/Files/note.txt"
+# Switched on from an unzipped copy: after the upgrade it is still on, naming the installed program.
+win reg add "$run_key" /v Tuckbox /t REG_SZ /d '"C:\Downloads\Tuckbox\tuckbox.exe"' /f >/dev/null
 login="\"$install_dir_windows\\tuckbox.exe\""
-win reg add "$run_key" /v Tuckbox /t REG_SZ /d "$login" /f >/dev/null
 config_before=$(fingerprint "$config_dir")
 storage_before=$(fingerprint "$storage")
 TUCKBOX_TEST_INSTANCE=released TUCKBOX_TEST_STAY=1 wine "$install_dir/tuckbox.exe" \
@@ -173,7 +175,7 @@ check "tuckbox.exe is the new one" "same" \
   "$(cmp -s "$install_dir/tuckbox.exe" "$work/zip/tuckbox.exe" && echo same)"
 check "config and snapshots kept byte for byte" "$config_before" "$(fingerprint "$config_dir")"
 check "storage folder kept byte for byte" "$storage_before" "$(fingerprint "$storage")"
-check "login entry kept" "$login" "$(reg_value "$run_key" Tuckbox)"
+check "login entry kept on, naming the installed program" "$login" "$(reg_value "$run_key" Tuckbox)"
 
 wine "$install_dir/uninstall.exe" /S </dev/null >/dev/null 2>&1
 # The uninstaller runs from a copy of itself in the temporary folder: wait for it to finish.
