@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
-# Packs the Windows program for users: dist/Tuckbox-VERSION-windows-x64.zip with tuckbox.exe and
-# a short read-me. The version is the project's one configured version (project(VERSION) in
-# CMakeLists.txt, as the Windows build configured it).
-# Usage: scripts/package-windows.sh   (after scripts/test-windows.sh, or with
-#        TUCKBOX_WINDOWS_BUILD_DIR pointing at a Windows build that has tuckbox.exe)
+# Packs the Windows program for users, building what it needs first (the Windows cross build in
+# TUCKBOX_WINDOWS_BUILD_DIR, default build-win/):
+#   dist/Tuckbox-VERSION-windows-x64-setup.exe  the per-user installer (makensis)
+#   dist/Tuckbox-VERSION-windows-x64.zip        tuckbox.exe and a short read-me, for a portable copy
+# The version is the project's one configured version (project(VERSION) in CMakeLists.txt).
+# WebView2Loader.dll from the build's restored WebView2 SDK goes beside tuckbox.exe when present.
+# Usage: scripts/package-windows.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TUCKBOX_WINDOWS_BUILD_DIR:-$root/build-win}"
 program="$build/host/win32/tuckbox.exe"
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  "$root/scripts/node-modules.sh"  # the cross build bundles the document
+  cmake -S "$root" --preset windows-cross -B "$build" >&2
+fi
+# Without the WebView2 SDK (no dotnet) the build has no tuckbox target; configuring said why.
+targets=$(cmake --build "$build" --target help)
+if grep -qx '\.\.\. tuckbox' <<<"$targets"; then
+  cmake --build "$build" --target tuckbox --parallel "${TUCKBOX_JOBS:-$(nproc)}" >&2
+fi
 if [ ! -f "$program" ]; then
-  echo "package-windows: $program is missing; it is built by scripts/test-windows.sh when the" \
-    ".NET SDK's dotnet is installed (it restores the WebView2 SDK)" >&2
+  echo "package-windows: $program was not built; it needs the .NET SDK's dotnet (it restores" \
+    "the WebView2 SDK), see the configure output above" >&2
   exit 1
 fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -27,6 +39,9 @@ cp "$program" "$work/$name/tuckbox.exe"
 # The build keeps debugging information for the tests; users get the program without it.
 strip_tool=x86_64-w64-mingw32-strip
 if command -v "$strip_tool" >/dev/null; then "$strip_tool" --strip-debug "$work/$name/tuckbox.exe"; fi
+loader=$(find "$build/nuget-packages/microsoft.web.webview2" -path '*/build/native/x64/WebView2Loader.dll' \
+  2>/dev/null | head -n 1)
+if [ -n "$loader" ]; then cp "$loader" "$work/$name/WebView2Loader.dll"; fi
 # The files sit at the top of the archive; Windows' "Extract All" puts them in a folder named
 # after the archive.
 # Windows users open the read-me with Notepad: CR LF line ends.
@@ -38,7 +53,8 @@ them into categories and open them from there.
 
 Starting: unzip this archive anywhere (for example into your Documents) and double-click
 tuckbox.exe. Nothing is installed. Tuckbox keeps running in the notification area when its
-window is closed; choose Exit from the tray icon's menu to end it.
+window is closed; choose Exit from the tray icon's menu to end it. To install Tuckbox with a
+Start menu entry and an entry in "Installed apps", use $name-setup.exe instead.
 
 Requirements: Windows 10 or 11, 64-bit. Tuckbox shows its window with the Microsoft Edge
 WebView2 Runtime, which Windows 10 and 11 include. If Tuckbox says it cannot find the webview
@@ -51,3 +67,12 @@ TEXT
 rm -f "$root/dist/$name.zip"
 (cd "$work/$name" && zip -q -X "$root/dist/$name.zip" tuckbox.exe README.txt)
 echo "package-windows: wrote dist/$name.zip"
+
+installer="$root/dist/$name-setup.exe"
+rm -f "$installer"
+mkdir -p "$work/payload"
+cp "$work/$name/tuckbox.exe" "$work/payload/"
+if [ -f "$work/$name/WebView2Loader.dll" ]; then cp "$work/$name/WebView2Loader.dll" "$work/payload/"; fi
+"$root/scripts/make-windows-installer.sh" "$build/host/windows-installer/installer-config.nsh" \
+  "$work/payload" "$installer"
+echo "package-windows: wrote dist/$name-setup.exe"

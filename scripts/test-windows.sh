@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the services, the command bridge, tuckbox-invoke.exe, the program tuckbox.exe
 # (with its test build tuckbox-test.exe), the Windows shell pieces and the C++ tests for Windows
-# with mingw-w64, then runs the tests through CTest under Wine and packages the program
-# (scripts/package-windows.sh). tuckbox.exe needs the .NET SDK's `dotnet` (to restore the
+# with mingw-w64, then runs the tests through CTest under Wine, packages the program
+# (scripts/package-windows.sh: the zip and the installer) and tests the installer under Wine
+# (scripts/test-windows-installer.sh). tuckbox.exe needs the .NET SDK's `dotnet` (to restore the
 # WebView2 SDK); without it the build says so and skips only that program. Wine gets a private
 # prefix, HOME in a temporary folder and its own X server, so nothing is written into the real
 # home and nothing appears on the real screen.
@@ -86,6 +87,11 @@ finished=$(date +%s)
 
 if [ -f "$build/host/win32/tuckbox.exe" ]; then
   TUCKBOX_WINDOWS_BUILD_DIR="$build" "$root/scripts/package-windows.sh" || status=1
+  installer_started=$(date +%s)
+  # Its own prefixes and X server: the installer touches the user's own folders and keys.
+  (unset WINEPREFIX; TUCKBOX_WINDOWS_BUILD_DIR="$build" "$root/scripts/test-windows-installer.sh") ||
+    status=1
+  echo "Installer tests under Wine: $(($(date +%s) - installer_started)) s"
 else
   echo "test-windows: tuckbox.exe was not built (see the configure output above), so it is not packaged"
 fi

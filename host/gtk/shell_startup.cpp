@@ -12,6 +12,7 @@
 #include "host/gtk/native_drops.h"
 #include "host/gtk/script_dialogs.h"
 #include "host/gtk/script_bridge.h"
+#include "host/gtk/single_instance.h"
 #include "host/gtk/tray.h"
 #include "host/gtk/window_operations.h"
 
@@ -83,6 +84,10 @@ int run_shell(const ShellOptions& options) {
   const auto& identity = app_identity();
   g_set_prgname(std::string(identity.identifier).c_str());
   g_set_application_name(std::string(identity.product_name).c_str());
+  // A dock already runs for this user: it comes forward, this start ends.
+  auto instance = claim_instance();
+  if (!instance) return fatal("error while running Tuckbox: " + instance.error());
+  if (!instance.value()) return 0;
   // Command-line arguments are not read, not even GTK's own.
   if (!gtk_init_check(nullptr, nullptr)) {
     return fatal("error while running Tuckbox: cannot open the display");
@@ -117,6 +122,12 @@ int run_shell(const ShellOptions& options) {
     return fatal("Failed to setup app: error encountered during setup hook: " + tray.error());
   }
 
+  // A later start asks for the window; "quit" ends the dock as "Exit" does.
+  listen_for_requests(*instance.value(), [](InstanceRequest request) {
+    if (request == InstanceRequest::Show) show_main_window(shell);
+    if (request == InstanceRequest::Quit) gtk_main_quit();
+  });
+
   // A session ending (SIGTERM, SIGHUP) or Ctrl+C ends the loop like "Exit", so the tray icon and
   // its image file are removed.
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
@@ -129,6 +140,7 @@ int run_shell(const ShellOptions& options) {
         nullptr);
   }
   gtk_main();
+  instance.value().reset();  // a later start now finds no one to ask and runs itself
 
   stop_desktop_watch(shell);
   remove_tray(shell);

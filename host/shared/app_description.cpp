@@ -8,7 +8,7 @@ const AppIdentity& app_identity() {
   static constexpr AppIdentity identity{
       .product_name = "Tuckbox",
       .version = TUCKBOX_VERSION,
-      .identifier = "com.velmora.tuckbox",
+      .identifier = TUCKBOX_IDENTIFIER,
   };
   return identity;
 }

@@ -1,6 +1,7 @@
 #include "host/win32/app_win32.h"
 
 #include <ole2.h>
+#include <shobjidl.h>
 
 #include <functional>
 #include <memory>
@@ -16,10 +17,12 @@
 #include "host/win32/main_window_win32.h"
 #include "host/win32/runtime_lookup_win32.h"
 #include "host/win32/script_dialog_win32.h"
+#include "host/win32/single_instance_win32.h"
 #include "host/win32/tray_win32.h"
 #include "host/win32/window_operations_win32.h"
 #include "services/storage_locations.h"
 #include "services/platform/wide_text_win32.h"
+#include "tuckbox_version.h"
 
 namespace tuckbox::win32 {
 namespace {
@@ -45,6 +48,7 @@ struct App {
   bool answering = false;
   std::optional<std::string> document_failure;
   FolderWatchHandle desktop_watch;  // while automatic tidying is on
+  InstanceChannel* instance = nullptr;  // owned by run_app
 };
 
 void send_to_page(App& app, const std::string& json) {
@@ -237,6 +241,14 @@ int run_app(App& app, const AppOptions& options) {
   if (app.document.resize) app.document.resize(document_bounds(*app.window));
 
   if (auto ready = set_up(app); !ready) return fatal(ready.error());
+  // A later start asks for the window; the installer asks the dock to end, as "Exit" does.
+  if (auto listening = listen_for_requests(*app.instance, [&app](InstanceRequest asked) {
+        if (asked == InstanceRequest::Show) show_main_window(*app.window);
+        if (asked == InstanceRequest::Quit) exit_app();
+      });
+      !listening) {
+    return fatal(listening.error());
+  }
   // Files dragged in from Explorer; without drops the dock still works, so a refusal is no reason
   // to stop.
   if (auto drops = register_drop_targets(
@@ -282,12 +294,29 @@ int run_app(const AppOptions& options) {
   }
   // The manifest asks for per-monitor awareness; this is for a start without it.
   make_process_dpi_aware();
+  // The taskbar groups the dock's windows, and pins it, under the Start menu shortcut's id.
+  SetCurrentProcessExplicitAppUserModelID(TUCKBOX_APP_USER_MODEL_ID);
+
+  // A dock already runs in this session: it comes forward, this start ends.
+  auto instance =
+      claim_instance(options.instance_name.empty() ? default_instance_name() : options.instance_name);
+  if (!instance) {
+    report_fatal("error while running Tuckbox: " + instance.error());
+    OleUninitialize();
+    return 1;
+  }
+  if (!instance_claimed(instance.value())) {
+    OleUninitialize();
+    return 0;
+  }
 
   App app;
+  app.instance = instance.value().get();
   const int status = run_app(app, options);
   app.drops.reset();
   app.tray.reset();
   app.window.reset();
+  instance.value().reset();  // last: the installer waits for this window to go
   OleUninitialize();
   return status;
 }

@@ -18,6 +18,8 @@ struct AppOptions {
   // Called before any window exists (so a missing web engine shows no empty window); answers
   // what makes the document host once the main window exists. Either failure is fatal.
   std::function<Result<DocumentHostFactory>()> document_host;
+  // The single-instance channel (single_instance_win32.h); empty: the released program's.
+  std::wstring instance_name;
   // Test build only: called after the main window and the document host exist.
   std::function<void(HWND window)> after_start;
 };

@@ -17,6 +17,9 @@
 // TUCKBOX_TEST_CALLS names a file where the stand-in records, one per line, what the program
 // asks of the document host besides messages: "resize L,T,R,B", "moved", "focused" and
 // "script TEXT" for each script it runs in the page.
+//
+// Tests run many of these programs at once in one Wine session, so each gets a single-instance
+// channel of its own unless TUCKBOX_TEST_INSTANCE names one ("released": the real program's).
 #include <windows.h>
 
 #include <filesystem>
@@ -28,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/win32/app_win32.h"
+#include "host/win32/single_instance_win32.h"
 #include "services/platform/wide_text_win32.h"
 
 namespace {
@@ -172,6 +176,11 @@ Result<DocumentHost> make_stand_in(const std::shared_ptr<StandIn>& stand_in,
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   auto stand_in = std::make_shared<StandIn>();
   AppOptions options;
+  const std::wstring instance = environment(L"TUCKBOX_TEST_INSTANCE");
+  options.instance_name = instance == L"released" ? default_instance_name()
+                          : instance.empty()
+                              ? default_instance_name() + L"." + std::to_wstring(GetCurrentProcessId())
+                              : instance;
   options.document_host = [stand_in]() -> Result<DocumentHostFactory> {
     return DocumentHostFactory([stand_in](const DocumentHostRequest& request) {
       return make_stand_in(stand_in, request);

@@ -17,10 +17,15 @@ struct LoginStartEntry {
 
 // True when the system will start this program at the next login, whoever set it up.
 Result<bool> login_start_enabled(const LoginStartEntry& entry);
-// Makes the system start the running program at login, or not.
+// Makes the system start login_program_path() at login, or not.
 Status set_login_start(const LoginStartEntry& entry, bool enabled);
 
 // The running executable's real path.
 Result<std::filesystem::path> running_program_path();
+
+// The program a login entry names. Windows: the installed copy (the "Installed apps" entry's
+// InstallLocation\tuckbox.exe) when there is one, so a copy started from elsewhere (the zip)
+// never points the entry away from it; else, and on Linux, the running program.
+Result<std::filesystem::path> login_program_path(const LoginStartEntry& entry);
 
 }  // namespace tuckbox::platform

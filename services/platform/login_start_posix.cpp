@@ -67,6 +67,8 @@ Status write_user_entry(const fs::path& path, std::string_view text) {
 
 Result<fs::path> running_program_path() { return program_file_behind("/proc/self/exe"); }
 
+Result<fs::path> login_program_path(const LoginStartEntry&) { return running_program_path(); }
+
 Result<bool> login_start_enabled(const LoginStartEntry& entry) {
   const fs::path user = TRY(user_entry_path(entry));
   if (path_exists(user)) return entry_enabled(user);
@@ -77,7 +79,7 @@ Result<bool> login_start_enabled(const LoginStartEntry& entry) {
 Status set_login_start(const LoginStartEntry& entry, bool enabled) {
   const fs::path user = TRY(user_entry_path(entry));
   if (enabled) {
-    const fs::path program = TRY(running_program_path());
+    const fs::path program = TRY(login_program_path(entry));
     const std::string program_text = TRY(autostart_program_text(program));
     TRY(create_folders(user.parent_path()));
     return write_user_entry(user, autostart_entry_text(entry.name, entry.id, program_text));

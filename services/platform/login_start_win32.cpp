@@ -15,6 +15,9 @@ namespace {
 constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const wchar_t* kApprovedKey =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+// Written by the installer (host/windows-installer/tuckbox.nsi) under the program's name.
+constexpr const wchar_t* kUninstallKey =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 Failure registry_failure(LSTATUS code) { return fail(system_error_text(static_cast<int>(code))); }
 
@@ -50,6 +53,19 @@ Result<fs::path> running_program_path() {
   }
 }
 
+Result<fs::path> login_program_path(const LoginStartEntry& entry) {
+  const std::wstring key = kUninstallKey + wide_from_utf8(entry.name);
+  std::vector<wchar_t> folder(MAX_PATH * 4);
+  DWORD size = static_cast<DWORD>(folder.size() * sizeof(wchar_t));
+  if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"InstallLocation", RRF_RT_REG_SZ, nullptr,
+                   folder.data(), &size) == ERROR_SUCCESS) {
+    const fs::path installed = fs::path(folder.data()) / L"tuckbox.exe";
+    std::error_code error;
+    if (fs::is_regular_file(installed, error)) return installed;
+  }
+  return running_program_path();
+}
+
 Result<bool> login_start_enabled(const LoginStartEntry& entry) {
   const std::wstring name = wide_from_utf8(entry.name);
   DWORD size = 0;
@@ -67,7 +83,7 @@ Status set_login_start(const LoginStartEntry& entry, bool enabled) {
     TRY(delete_value(kRunKey, name));
     return delete_value(kApprovedKey, name);
   }
-  const fs::path program = TRY(running_program_path());
+  const fs::path program = TRY(login_program_path(entry));
   const std::wstring command = L"\"" + program.native() + L"\"";
   const LSTATUS status =
       RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, name.c_str(), REG_SZ, command.c_str(),

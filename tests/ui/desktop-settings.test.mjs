@@ -122,6 +122,15 @@ test('start at login: written through the host, then shown as the host reads it 
   assert.equal(s.status(), 'Tuckbox will start when you log in.');
   assert.equal(s.callsOf('save_config').length, 0, 'the system keeps it, not the config');
 
+  // Started from the zip while an installed copy exists: the entry names that copy, and says so.
+  const installed = 'C:\\Users\\a\\AppData\\Local\\Programs\\Tuckbox\\tuckbox.exe';
+  const zipCopy = scriptedApp({
+    config: smallDock(),
+    commands: { set_start_at_login: installed, get_start_at_login: true },
+  });
+  await setStartAtLogin(zipCopy.app, true);
+  assert.equal(zipCopy.status(), `Tuckbox will start when you log in: the installed copy, ${installed}, not this one.`);
+
   // A refusal is shown and the box follows the real state.
   const refused = scriptedApp({
     config: smallDock(),

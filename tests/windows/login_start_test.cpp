@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "services/login_start.h"
@@ -58,7 +61,9 @@ TEST_F(LoginStartWindows, RunKeyValueIsWrittenReadAndRemoved) {
   EXPECT_FALSE(enabled());
   EXPECT_EQ(run_value(), L"(none)");
 
-  ASSERT_TRUE(set_start_at_login(true).ok());
+  const auto answer = set_start_at_login(true);
+  ASSERT_TRUE(answer.ok());
+  EXPECT_EQ(answer.value(), std::nullopt) << "the running program is the one started";
   wchar_t program[MAX_PATH * 4];
   const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH * 4);
   EXPECT_EQ(run_value(), L"\"" + std::wstring(program, length) + L"\"");
@@ -84,6 +89,43 @@ TEST_F(LoginStartWindows, ASwitchOffFromTaskManagerCountsAndEnablingLiftsIt) {
                          nullptr, &size),
             ERROR_FILE_NOT_FOUND);
   ASSERT_TRUE(set_start_at_login(false).ok());
+}
+
+// Started from elsewhere (the zip) while the installer's copy exists: the entry names the
+// installed program, and the answer says which one that is. An entry whose folder has no
+// program any more counts as no install.
+TEST_F(LoginStartWindows, WithAnInstalledCopyTheEntryNamesItAndSaysSo) {
+  constexpr const wchar_t* kUninstall =
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tuckbox";
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::filesystem::path folder =
+      std::filesystem::path(temp) / (L"tuckbox-installed-" + std::to_wstring(GetCurrentProcessId()));
+  std::filesystem::create_directories(folder);
+  const std::wstring location = folder.wstring();
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kUninstall, L"InstallLocation", REG_SZ,
+                            location.c_str(),
+                            static_cast<DWORD>((location.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+  wchar_t program[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH * 4);
+  const std::wstring running(program, length);
+
+  ASSERT_TRUE(set_start_at_login(true).ok());
+  EXPECT_EQ(run_value(), L"\"" + running + L"\"") << "no program in the folder: no install";
+
+  { std::ofstream(folder / L"tuckbox.exe") << "MZ"; }
+  const auto answer = set_start_at_login(true);
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  const std::wstring installed = (folder / L"tuckbox.exe").wstring();
+  EXPECT_EQ(run_value(), L"\"" + installed + L"\"");
+  ASSERT_TRUE(answer.value().has_value());
+  EXPECT_EQ(std::filesystem::path(std::u8string(answer.value()->begin(), answer.value()->end())),
+            folder / L"tuckbox.exe");
+
+  ASSERT_TRUE(set_start_at_login(false).ok());
+  RegDeleteTreeW(HKEY_CURRENT_USER, kUninstall);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -95,14 +95,19 @@ export async function readStartAtLogin(app) {
 
 export async function setStartAtLogin(app, enabled) {
   let failure = null;
+  let otherCopy = null; // the installed program the entry names, when this copy runs from elsewhere
   try {
-    await app.host.invoke('set_start_at_login', { enabled });
+    const answer = await app.host.invoke('set_start_at_login', { enabled });
+    if (typeof answer === 'string') otherCopy = answer;
   } catch (error) {
     failure = errorText(error);
   }
   const unreadable = await readStartAtLogin(app);
+  const on = otherCopy
+    ? `Tuckbox will start when you log in: the installed copy, ${otherCopy}, not this one.`
+    : 'Tuckbox will start when you log in.';
   const status = failure ?? unreadable ??
-    (app.transient.startAtLogin ? 'Tuckbox will start when you log in.' : 'Tuckbox will not start when you log in.');
+    (app.transient.startAtLogin ? on : 'Tuckbox will not start when you log in.');
   app.refresh(status);
 }
 

@@ -1,5 +1,6 @@
 // The real program in a virtual X server: start-up, the served document, the permission set,
 // and a file dropped from another program.
+#include <gio/gunixsocketaddress.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -331,6 +332,60 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
   EXPECT_TRUE(fs::exists(stored / "fotó 📷.txt"));
   EXPECT_FALSE(fs::exists(report));
   EXPECT_FALSE(fs::exists(photo));
+}
+
+// One dock per user: a second start shows the running one and ends with 0; "quit" through the
+// same channel ends the dock as the tray's "Exit" does.
+TEST(ShellWindow, ASecondStartShowsTheRunningDockAndEndsAndQuitThroughTheSameChannelEndsIt) {
+  ShellSession session;
+  EXPECT_EQ(session.value("await tuckboxShell.invoke('hide_window');"
+                          " return await tuckboxShell.invoke('plugin:window|is_visible')"),
+            "false");
+
+  GSubprocessLauncher* launcher = new_launcher(G_SUBPROCESS_FLAGS_NONE);
+  const fs::path home = session.home();
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"DISPLAY", virtual_display()},
+           {"HOME", home.string()},
+           {"XDG_CONFIG_HOME", (home / "config").string()},
+           {"XDG_DATA_HOME", (home / "data").string()},
+           {"XDG_CACHE_HOME", (home / "cache").string()},
+           {"XDG_RUNTIME_DIR", (home / "runtime").string()},
+           {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}}) {
+    g_subprocess_launcher_setenv(launcher, name.c_str(), value.c_str(), TRUE);
+  }
+  GSubprocess* second = g_subprocess_launcher_spawn(launcher, nullptr, TUCKBOX_TEST_PROGRAM, nullptr);
+  g_object_unref(launcher);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(g_subprocess_wait(second, nullptr, nullptr));
+  EXPECT_TRUE(g_subprocess_get_if_exited(second));
+  EXPECT_EQ(g_subprocess_get_exit_status(second), 0);
+  g_object_unref(second);
+
+  std::string visible;
+  for (int i = 0; i < 50 && visible != "true"; ++i) {
+    visible = session.value("return await tuckboxShell.invoke('plugin:window|is_visible')");
+    if (visible != "true") std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(visible, "true") << "the running dock was not shown";
+
+  GSocketClient* client = g_socket_client_new();
+  GSocketAddress* address = g_unix_socket_address_new(
+      (home / "runtime" / "com.velmora.tuckbox" / "instance").c_str());
+  GSocketConnection* connection =
+      g_socket_client_connect(client, G_SOCKET_CONNECTABLE(address), nullptr, nullptr);
+  ASSERT_NE(connection, nullptr) << "the running dock has no channel";
+  EXPECT_TRUE(g_output_stream_write_all(g_io_stream_get_output_stream(G_IO_STREAM(connection)),
+                                        "quit\n", 5, nullptr, nullptr, nullptr));
+  g_object_unref(connection);
+  g_object_unref(address);
+  g_object_unref(client);
+  std::string answer = "RESULT 1";
+  for (int i = 0; i < 50 && answer == "RESULT 1"; ++i) {
+    answer = session.script("await new Promise(r => setTimeout(r, 100)); return 1");
+  }
+  EXPECT_NE(answer, "RESULT 1") << "the dock kept running after quit";
+  EXPECT_EQ(session.finish(), 0);
 }
 
 }  // namespace

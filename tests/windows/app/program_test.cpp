@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/win32/single_instance_win32.h"
 #include "host/win32/window_edges.h"
 #include "tests/windows/shell/shell_test_support.h"
 #include "tests/windows/windows_test_support.h"
@@ -444,6 +445,50 @@ TEST(Program, RegistersTheGlobalShortcutForItsWindow) {
   EXPECT_EQ(replies[1]["value"],
             "Could not set the global shortcut: \"Shift+T\" needs Ctrl, Alt or Super");
   EXPECT_EQ(replies[2]["value"], nullptr);
+}
+
+// One dock per session: a second start shows the running one and ends with 0; the installer's
+// "quit" through the same channel ends the dock as the tray's Exit does.
+TEST(Program, ASecondStartShowsTheRunningDockAndEndsAndQuitThroughTheSameChannelEndsIt) {
+  if (!have_display()) GTEST_SKIP() << "no X server for Wine";
+  TempFolder temp;
+  const std::wstring channel = L"tuckbox-test-instance-" + std::to_wstring(GetCurrentProcessId());
+  const fs::path program = windows_test::from_build_path(TUCKBOX_TEST_PROGRAM);
+  bool hidden = false;
+  DWORD second_status = 99;
+  bool shown_again = false;
+  bool quit_sent = false;
+  const Finished first = run_program(
+      program, {{L"TUCKBOX_TEST_STAY", L"1"}, {L"TUCKBOX_TEST_INSTANCE", channel}}, temp, {},
+      [&](const PROCESS_INFORMATION& process) {
+        const HWND window = main_window_of(process.dwProcessId);
+        if (!window) return;
+        ShowWindow(window, SW_HIDE);  // as the close button leaves it
+        hidden = wait_for([&] { return !IsWindowVisible(window); });
+
+        SetEnvironmentVariableW(L"TUCKBOX_TEST_INSTANCE", channel.c_str());
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION second{};
+        std::wstring command_line = L"\"" + program.wstring() + L"\"";
+        const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr,
+                                            nullptr, FALSE, 0, nullptr, nullptr, &startup, &second);
+        SetEnvironmentVariableW(L"TUCKBOX_TEST_INSTANCE", nullptr);
+        if (started) {
+          if (WaitForSingleObject(second.hProcess, 30000) == WAIT_TIMEOUT)
+            TerminateProcess(second.hProcess, 98);
+          GetExitCodeProcess(second.hProcess, &second_status);
+          CloseHandle(second.hProcess);
+          CloseHandle(second.hThread);
+        }
+        shown_again = wait_for([&] { return IsWindowVisible(window) != FALSE; });
+        quit_sent = win32::send_instance_request(channel, win32::InstanceRequest::Quit, 1000);
+      });
+  EXPECT_TRUE(hidden);
+  EXPECT_EQ(second_status, 0u) << "the second start did not end by itself with 0";
+  EXPECT_TRUE(shown_again) << "the running dock was not shown";
+  EXPECT_TRUE(quit_sent) << "the running dock has no channel window";
+  EXPECT_EQ(first.exit_code, 0u) << first.error_output;
 }
 
 }  // namespace
