@@ -31,11 +31,19 @@ pss_kb() {  # PSS of one process in kB, 0 when it is gone
   awk '/^Pss:/ {print $2; found=1} END {if (!found) print 0}' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0
 }
 
-tree_pss_kb() {  # the process and its children (the web and network processes)
-  local total child
-  total="$(pss_kb "$1")"
-  for child in $(pgrep -P "$1" || true); do total=$((total + $(pss_kb "$child"))); done
-  echo "$total"
+uss_kb() {  # its private memory (USS) in kB: unlike PSS, independent of who else maps the libraries
+  awk '/^Private_(Clean|Dirty):/ {sum += $2} END {print sum + 0}' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0
+}
+
+tree_kb() {  # "PSS USS" of the process and its children (the web and network processes)
+  local pss uss child
+  pss="$(pss_kb "$1")"
+  uss="$(uss_kb "$1")"
+  for child in $(pgrep -P "$1" || true); do
+    pss=$((pss + $(pss_kb "$child")))
+    uss=$((uss + $(uss_kb "$child")))
+  done
+  echo "$pss $uss"
 }
 
 median() { sort -n | awk '{v[NR]=$1} END {if (NR==0) print "n/a"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
@@ -48,7 +56,7 @@ fresh_home() {
   echo "$home"
 }
 
-# Each run prints "MS_FROM_EXEC PSS_KB".
+# Each run prints "MS_FROM_EXEC PSS_KB USS_KB", the dock's then its phases.
 run_floor() {
   local home start_ns line pid
   home="$(fresh_home)"
@@ -60,12 +68,12 @@ run_floor() {
   read -r line <&"${FLOOR[0]}"
   sleep 2
   local kb
-  kb="$(tree_pss_kb "$pid")"
+  kb="$(tree_kb "$pid")"
   exec {FLOOR[1]}>&-
   wait "$pid" 2>/dev/null || true
   sleep 0.5  # the web processes end after the program
   rm -rf "$home" 2>/dev/null || true
-  awk -v t="${line#FIRST_SCRIPT }" -v s="$start_ns" -v kb="$kb" 'BEGIN {printf "%d %d\n", t - s / 1e6, kb}'
+  awk -v t="${line#FIRST_SCRIPT }" -v s="$start_ns" -v kb="$kb" 'BEGIN {printf "%d %s\n", t - s / 1e6, kb}'
 }
 
 run_dock() {
@@ -76,11 +84,11 @@ run_dock() {
       XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: \
       TUCKBOX_TEST_SCRIPTS=1 "$program" 2>/dev/null; }
   pid="$APP_PID"
-  echo "for (let i = 0; i < 600 && document.documentElement.dataset.tuckboxReady !== '1'; i++) await new Promise(r => setTimeout(r, 10)); const at = (n) => performance.getEntriesByName(n)[0]?.startTime ?? -1; const nav = performance.getEntriesByType('navigation')[0]; return [performance.timeOrigin, window.__tuckboxFirstRenderAt, nav ? nav.responseEnd : -1, at('tuckbox-script-start'), at('tuckbox-config-loaded'), at('tuckbox-config-saved')].join(' ')" >&"${APP[1]}"
+  echo "for (let i = 0; i < 600 && document.documentElement.dataset.tuckboxReady !== '1'; i++) await new Promise(r => setTimeout(r, 10)); const at = (n) => performance.getEntriesByName(n)[0]?.startTime ?? -1; const nav = performance.getEntriesByType('navigation')[0]; return [performance.timeOrigin, window.__tuckboxFirstRenderAt, nav ? nav.responseEnd : -1, at('tuckbox-script-start'), at('tuckbox-config-loaded')].join(' ')" >&"${APP[1]}"
   read -r line <&"${APP[0]}"
   sleep 2
   local kb
-  kb="$(tree_pss_kb "$pid")"
+  kb="$(tree_kb "$pid")"
   exec {APP[1]}>&-
   wait "$pid" 2>/dev/null || true
   sleep 0.5
@@ -91,7 +99,7 @@ run_dock() {
   phases="${phases//\"/}"
   awk -v p="$phases" -v s="$start_ns" -v kb="$kb" 'BEGIN {
     n = split(p, v, " "); origin = v[1] - s / 1e6
-    printf "%d %d %d", origin + v[2], kb, origin
+    printf "%d %s %d", origin + v[2], kb, origin
     for (i = 3; i <= n; i++) printf " %d", (v[i] < 0 ? -1 : origin + v[i])
     printf "\n" }'
 }
@@ -109,17 +117,19 @@ for i in $(seq "$runs"); do
   dock_results+="$(run_dock)"$'\n'
   echo "  run $i: floor $(tail -n 1 <<<"${floor_results%$'\n'}")  dock $(tail -n 1 <<<"${dock_results%$'\n'}")  (ms kB)"
 done
-floor_ms="$(awk 'NF {print $1}' <<<"$floor_results" | median)"
-floor_kb="$(awk 'NF {print $2}' <<<"$floor_results" | median)"
-dock_ms="$(awk 'NF {print $1}' <<<"$dock_results" | median)"
-dock_kb="$(awk 'NF {print $2}' <<<"$dock_results" | median)"
-printf '%-36s %8s ms %6s MB PSS\n' "floor (bare web view, first script)" "$floor_ms" "$(mb "$floor_kb")"
-printf '%-36s %8s ms %6s MB PSS\n' "dock (first render)" "$dock_ms" "$(mb "$dock_kb")"
-phase() { awk -v c="$1" 'NF {print $c}' <<<"$dock_results" | median; }
-echo "the dock's phases, ms after exec (medians): navigation start $(phase 3), document received" \
-  "$(phase 4), script start $(phase 5), config loaded $(phase 6), config saved $(phase 7)," \
-  "first render $dock_ms"
-awk -v fm="$floor_ms" -v dm="$dock_ms" -v fk="$floor_kb" -v dk="$dock_kb" \
-  'BEGIN {printf "ratios: start-up %.2fx the floor (goal <= 1.00), memory %.2fx (goal <= 1.05)\n", dm / fm, dk / fk}'
+col() { awk -v c="$2" 'NF {print $c}' <<<"$1" | median; }
+floor_ms="$(col "$floor_results" 1)"; floor_pss="$(col "$floor_results" 2)"; floor_uss="$(col "$floor_results" 3)"
+dock_ms="$(col "$dock_results" 1)"; dock_pss="$(col "$dock_results" 2)"; dock_uss="$(col "$dock_results" 3)"
+printf '%-36s %8s ms %6s MB PSS %6s MB USS\n' "floor (bare web view, first script)" "$floor_ms" \
+  "$(mb "$floor_pss")" "$(mb "$floor_uss")"
+printf '%-36s %8s ms %6s MB PSS %6s MB USS\n' "dock (first render)" "$dock_ms" "$(mb "$dock_pss")" \
+  "$(mb "$dock_uss")"
+echo "the dock's phases, ms after exec (medians): navigation start $(col "$dock_results" 4)," \
+  "document received $(col "$dock_results" 5), script start $(col "$dock_results" 6)," \
+  "config loaded $(col "$dock_results" 7), first render $dock_ms"
+awk -v fm="$floor_ms" -v dm="$dock_ms" -v fp="$floor_pss" -v dp="$dock_pss" -v fu="$floor_uss" -v du="$dock_uss" \
+  'BEGIN {printf "ratios: start-up %.2fx the floor (goal <= 1.00), memory %.2fx PSS (goal <= 1.05), %.2fx USS\n", dm / fm, dp / fp, du / fu}'
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "(PSS 2 s after the first script / first render, summed over the program and its children)"
+echo "(memory 2 s after the first script / first render, summed over the program and its children;"
+echo " PSS shares library pages with every process that maps them, other WebKit programs included,"
+echo " so on a busy machine trust USS, the private part)"

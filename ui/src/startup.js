@@ -61,7 +61,6 @@ export async function runStartup(app, steps = { syncStorage, installDropHooks })
     } catch (error) {
       console.error('Tuckbox: could not save the config.', error);
     }
-    mark('tuckbox-config-saved');
   }
 
   try {
