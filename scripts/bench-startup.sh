@@ -31,19 +31,20 @@ pss_kb() {  # PSS of one process in kB, 0 when it is gone
   awk '/^Pss:/ {print $2; found=1} END {if (!found) print 0}' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0
 }
 
-uss_kb() {  # its private memory (USS) in kB: unlike PSS, independent of who else maps the libraries
-  awk '/^Private_(Clean|Dirty):/ {sum += $2} END {print sum + 0}' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0
+dirty_kb() {  # the memory it wrote itself (heap, scripts, page, buffers) in kB: unlike PSS and
+  # USS, it does not depend on which other programs map the same libraries
+  awk '/^Private_Dirty:/ {sum += $2} END {print sum + 0}' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0
 }
 
-tree_kb() {  # "PSS USS" of the process and its children (the web and network processes)
-  local pss uss child
+tree_kb() {  # "PSS DIRTY" of the process and its children (the web and network processes)
+  local pss dirty child
   pss="$(pss_kb "$1")"
-  uss="$(uss_kb "$1")"
+  dirty="$(dirty_kb "$1")"
   for child in $(pgrep -P "$1" || true); do
     pss=$((pss + $(pss_kb "$child")))
-    uss=$((uss + $(uss_kb "$child")))
+    dirty=$((dirty + $(dirty_kb "$child")))
   done
-  echo "$pss $uss"
+  echo "$pss $dirty"
 }
 
 median() { sort -n | awk '{v[NR]=$1} END {if (NR==0) print "n/a"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
@@ -56,7 +57,7 @@ fresh_home() {
   echo "$home"
 }
 
-# Each run prints "MS_FROM_EXEC PSS_KB USS_KB", the dock's then its phases.
+# Each run prints "MS_FROM_EXEC PSS_KB PRIVATE_DIRTY_KB", the dock's then its phases.
 run_floor() {
   local home start_ns line pid
   home="$(fresh_home)"
@@ -118,18 +119,18 @@ for i in $(seq "$runs"); do
   echo "  run $i: floor $(tail -n 1 <<<"${floor_results%$'\n'}")  dock $(tail -n 1 <<<"${dock_results%$'\n'}")  (ms kB)"
 done
 col() { awk -v c="$2" 'NF {print $c}' <<<"$1" | median; }
-floor_ms="$(col "$floor_results" 1)"; floor_pss="$(col "$floor_results" 2)"; floor_uss="$(col "$floor_results" 3)"
-dock_ms="$(col "$dock_results" 1)"; dock_pss="$(col "$dock_results" 2)"; dock_uss="$(col "$dock_results" 3)"
-printf '%-36s %8s ms %6s MB PSS %6s MB USS\n' "floor (bare web view, first script)" "$floor_ms" \
-  "$(mb "$floor_pss")" "$(mb "$floor_uss")"
-printf '%-36s %8s ms %6s MB PSS %6s MB USS\n' "dock (first render)" "$dock_ms" "$(mb "$dock_pss")" \
-  "$(mb "$dock_uss")"
+floor_ms="$(col "$floor_results" 1)"; floor_pss="$(col "$floor_results" 2)"; floor_dirty="$(col "$floor_results" 3)"
+dock_ms="$(col "$dock_results" 1)"; dock_pss="$(col "$dock_results" 2)"; dock_dirty="$(col "$dock_results" 3)"
+printf '%-36s %8s ms %6s MB PSS %6s MB dirty\n' "floor (bare web view, first script)" "$floor_ms" \
+  "$(mb "$floor_pss")" "$(mb "$floor_dirty")"
+printf '%-36s %8s ms %6s MB PSS %6s MB dirty\n' "dock (first render)" "$dock_ms" "$(mb "$dock_pss")" \
+  "$(mb "$dock_dirty")"
 echo "the dock's phases, ms after exec (medians): navigation start $(col "$dock_results" 4)," \
   "document received $(col "$dock_results" 5), script start $(col "$dock_results" 6)," \
   "config loaded $(col "$dock_results" 7), first render $dock_ms"
-awk -v fm="$floor_ms" -v dm="$dock_ms" -v fp="$floor_pss" -v dp="$dock_pss" -v fu="$floor_uss" -v du="$dock_uss" \
-  'BEGIN {printf "ratios: start-up %.2fx the floor (goal <= 1.00), memory %.2fx PSS (goal <= 1.05), %.2fx USS\n", dm / fm, dp / fp, du / fu}'
+awk -v fm="$floor_ms" -v dm="$dock_ms" -v fp="$floor_pss" -v dp="$dock_pss" -v fu="$floor_dirty" -v du="$dock_dirty" \
+  'BEGIN {printf "ratios: start-up %.2fx the floor (goal <= 1.00), memory %.2fx PSS (goal <= 1.05), %.2fx private dirty\n", dm / fm, dp / fp, du / fu}'
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "(memory 2 s after the first script / first render, summed over the program and its children;"
-echo " PSS shares library pages with every process that maps them, other WebKit programs included,"
-echo " so on a busy machine trust USS, the private part)"
+echo " PSS shares library pages with every process that maps them, other WebKit programs included:"
+echo " measure on a machine running no other WebKit program; the private dirty part is stable anyway)"
