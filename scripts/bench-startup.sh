@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
-# Start-up benchmark of the Linux program under Xvfb: time from exec to the document's first
-# render, and memory (PSS summed over the program and its WebKit processes) once it has
-# settled. Prints the median of several runs for each web view acceleration policy.
+# Start-up benchmark of the Linux program against the engine's floor, under one Xvfb.
+# The floor is a bare GTK window with one WebKitGTK view loading a tiny page from memory
+# (tests/e2e/bench/startup-floor.c, built here): the least any WebKitGTK program can do. The two
+# run interleaved, run by run, each with fresh HOME/XDG folders. For each it prints the median
+# time from exec to the floor's first script / the dock's first render, and the memory (PSS summed
+# over the program and its web processes, 2 s after that point), then the dock's two ratios.
 #
-# Usage: scripts/bench-startup.sh [RUNS]      (build first; TUCKBOX_BUILD_DIR picks the build,
-#        TUCKBOX_BENCH_POLICIES="never" limits the policies compared)
-# Runs tuckbox-test, the program's test build (same sources; it can answer script lines).
+# Usage: scripts/bench-startup.sh [RUNS]      (default 9; build first; TUCKBOX_BUILD_DIR picks
+#        the build). Runs tuckbox-test, the program's test build (same sources; it can answer
+#        script lines, which is how the first render time is read).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TUCKBOX_BUILD_DIR:-$root/build}"
 program="$build/host/gtk/tuckbox-test"
-runs="${1:-5}"
+floor="$build/bench/startup-floor"
+floor_code="$root/tests/e2e/bench/startup-floor.c"
+runs="${1:-9}"
 [ -x "$program" ] || { echo "bench-startup: $program not built (cmake --build $build --target tuckbox-test)" >&2; exit 1; }
 
 if [ -z "${TUCKBOX_BENCH_INSIDE_X:-}" ]; then
+  if [ ! "$floor" -nt "$floor_code" ]; then
+    mkdir -p "$(dirname "$floor")"
+    # shellcheck disable=SC2046
+    cc -O2 -o "$floor" "$floor_code" $(pkg-config --cflags --libs gtk+-3.0 webkit2gtk-4.1)
+  fi
   exec env TUCKBOX_BENCH_INSIDE_X=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
 fi
 
@@ -21,69 +31,106 @@ pss_kb() {  # PSS of one process in kB, 0 when it is gone
   awk '/^Pss:/ {print $2; found=1} END {if (!found) print 0}' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0
 }
 
-uss_kb() {  # its private memory (USS) in kB: unlike PSS, independent of who else maps the libraries
-  awk '/^Private_(Clean|Dirty):/ {sum += $2} END {print sum + 0}' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0
+dirty_kb() {  # the memory it wrote itself (heap, scripts, page, buffers) in kB: unlike PSS and
+  # USS, it does not depend on which other programs map the same libraries
+  awk '/^Private_Dirty:/ {sum += $2} END {print sum + 0}' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0
+}
+
+tree_kb() {  # "PSS DIRTY" of the process and its children (the web and network processes)
+  local pss dirty child
+  pss="$(pss_kb "$1")"
+  dirty="$(dirty_kb "$1")"
+  for child in $(pgrep -P "$1" || true); do
+    pss=$((pss + $(pss_kb "$child")))
+    dirty=$((dirty + $(dirty_kb "$child")))
+  done
+  echo "$pss $dirty"
 }
 
 median() { sort -n | awk '{v[NR]=$1} END {if (NR==0) print "n/a"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
-# One run: prints "STARTUP_MS MAIN_KB WEB_KB NETWORK_KB PAGE_START_MS USS_KB".
-run_once() {
-  local policy="$1" home
+fresh_home() {
+  local home
   home="$(mktemp -d)"
   mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
   chmod 700 "$home/runtime"
-  local start_ns
+  echo "$home"
+}
+
+# Each run prints "MS_FROM_EXEC PSS_KB PRIVATE_DIRTY_KB", the dock's then its phases.
+run_floor() {
+  local home start_ns line pid
+  home="$(fresh_home)"
   start_ns="$(date +%s%N)"
-  coproc APP { exec env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+  coproc FLOOR { exec env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
       XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: \
-      TUCKBOX_TEST_SCRIPTS=1 TUCKBOX_TEST_ACCELERATION="$policy" "$program" 2>/dev/null; }
-  local pid="$APP_PID" line
-  echo "for (let i = 0; i < 600 && document.documentElement.dataset.tuckboxReady !== '1'; i++) await new Promise(r => setTimeout(r, 10)); return [performance.timeOrigin, window.__tuckboxFirstRenderAt]" >&"${APP[1]}"
-  read -r line <&"${APP[0]}"
-  local times="${line#RESULT }"  # [navigation start (epoch ms), first render (ms after it)]
-  times="${times#[}"
-  times="${times%]}"
-  sleep 3  # let the processes settle before measuring memory
-  local main_kb=0 web_kb=0 net_kb=0 child name
-  main_kb="$(pss_kb "$pid")"
-  local uss_total
-  uss_total="$(uss_kb "$pid")"
-  for child in $(pgrep -P "$pid" || true); do
-    name="$(cat "/proc/$child/comm" 2>/dev/null || true)"
-    case "$name" in
-      WebKitWebProces*) web_kb=$((web_kb + $(pss_kb "$child"))) ;;
-      WebKitNetworkPr*) net_kb=$((net_kb + $(pss_kb "$child"))) ;;
-      *) continue ;;
-    esac
-    uss_total=$((uss_total + $(uss_kb "$child")))
-  done
-  exec {APP[1]}>&-
+      "$floor" 2>/dev/null; }
+  pid="$FLOOR_PID"
+  read -r line <&"${FLOOR[0]}"
+  sleep 2
+  local kb
+  kb="$(tree_kb "$pid")"
+  exec {FLOOR[1]}>&-
   wait "$pid" 2>/dev/null || true
   sleep 0.5  # the web processes end after the program
   rm -rf "$home" 2>/dev/null || true
-  awk -v t="$times" -v s="$start_ns" -v m="$main_kb" -v w="$web_kb" -v n="$net_kb" -v u="$uss_total" \
-    'BEGIN {split(t, p, ","); nav = p[1] - s / 1e6; printf "%d %d %d %d %d %d\n", nav + p[2], m, w, n, nav, u}'
+  awk -v t="${line#FIRST_SCRIPT }" -v s="$start_ns" -v kb="$kb" 'BEGIN {printf "%d %s\n", t - s / 1e6, kb}'
+}
+
+run_dock() {
+  local home start_ns line pid
+  home="$(fresh_home)"
+  start_ns="$(date +%s%N)"
+  coproc APP { exec env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+      XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: \
+      TUCKBOX_TEST_SCRIPTS=1 "$program" 2>/dev/null; }
+  pid="$APP_PID"
+  echo "for (let i = 0; i < 600 && document.documentElement.dataset.tuckboxReady !== '1'; i++) await new Promise(r => setTimeout(r, 10)); const at = (n) => performance.getEntriesByName(n)[0]?.startTime ?? -1; const nav = performance.getEntriesByType('navigation')[0]; return [performance.timeOrigin, window.__tuckboxFirstRenderAt, nav ? nav.responseEnd : -1, at('tuckbox-script-start'), at('tuckbox-config-loaded')].join(' ')" >&"${APP[1]}"
+  read -r line <&"${APP[0]}"
+  sleep 2
+  local kb
+  kb="$(tree_kb "$pid")"
+  exec {APP[1]}>&-
+  wait "$pid" 2>/dev/null || true
+  sleep 0.5
+  rm -rf "$home" 2>/dev/null || true
+  # The answer is a JSON string: the page's origin time (ms since 1970), then its phases (ms
+  # after that origin); each becomes ms after exec.
+  local phases="${line#RESULT }"
+  phases="${phases//\"/}"
+  awk -v p="$phases" -v s="$start_ns" -v kb="$kb" 'BEGIN {
+    n = split(p, v, " "); origin = v[1] - s / 1e6
+    printf "%d %s %d", origin + v[2], kb, origin
+    for (i = 3; i <= n; i++) printf " %d", (v[i] < 0 ? -1 : origin + v[i])
+    printf "\n" }'
 }
 
 mb() { awk -v kb="$1" 'BEGIN {printf "%.0f", kb / 1024}'; }
 
-echo "Tuckbox start-up under Xvfb, median of $runs runs (first run of each policy discarded as warm-up)"
-printf '%-10s %13s %13s %9s %9s %9s %10s %10s\n' policy "first render" "(page start)" "main PSS" "web PSS" "net PSS" "total PSS" "total USS"
-for policy in ${TUCKBOX_BENCH_POLICIES:-never on-demand always}; do
-  run_once "$policy" >/dev/null
-  results="$(for _ in $(seq "$runs"); do run_once "$policy"; done)"
-  startup="$(cut -d' ' -f1 <<<"$results" | median)"
-  main="$(cut -d' ' -f2 <<<"$results" | median)"
-  web="$(cut -d' ' -f3 <<<"$results" | median)"
-  net="$(cut -d' ' -f4 <<<"$results" | median)"
-  total="$(awk '{print $2 + $3 + $4}' <<<"$results" | median)"
-  page="$(cut -d' ' -f5 <<<"$results" | median)"
-  uss="$(cut -d' ' -f6 <<<"$results" | median)"
-  printf '%-10s %10s ms %10s ms %6s MB %6s MB %6s MB %7s MB %7s MB\n' "$policy" "$startup" "$page" \
-    "$(mb "$main")" "$(mb "$web")" "$(mb "$net")" "$(mb "$total")" "$(mb "$uss")"
+echo "Tuckbox start-up against the engine's floor under Xvfb: $runs interleaved runs each (one warm-up pair discarded)"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+run_floor >/dev/null
+run_dock >/dev/null
+floor_results=""
+dock_results=""
+for i in $(seq "$runs"); do
+  floor_results+="$(run_floor)"$'\n'
+  dock_results+="$(run_dock)"$'\n'
+  echo "  run $i: floor $(tail -n 1 <<<"${floor_results%$'\n'}")  dock $(tail -n 1 <<<"${dock_results%$'\n'}")  (ms kB)"
 done
-echo "(page start: exec to the document's navigation start, within the first render time;"
-echo " PSS shares library pages among every process mapping them, other WebKit programs included)"
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-echo "goals: first render <= 700 ms, total PSS <= 200 MB; the program's default policy is 'never'"
+col() { awk -v c="$2" 'NF {print $c}' <<<"$1" | median; }
+floor_ms="$(col "$floor_results" 1)"; floor_pss="$(col "$floor_results" 2)"; floor_dirty="$(col "$floor_results" 3)"
+dock_ms="$(col "$dock_results" 1)"; dock_pss="$(col "$dock_results" 2)"; dock_dirty="$(col "$dock_results" 3)"
+printf '%-36s %8s ms %6s MB PSS %6s MB dirty\n' "floor (bare web view, first script)" "$floor_ms" \
+  "$(mb "$floor_pss")" "$(mb "$floor_dirty")"
+printf '%-36s %8s ms %6s MB PSS %6s MB dirty\n' "dock (first render)" "$dock_ms" "$(mb "$dock_pss")" \
+  "$(mb "$dock_dirty")"
+echo "the dock's phases, ms after exec (medians): navigation start $(col "$dock_results" 4)," \
+  "document received $(col "$dock_results" 5), script start $(col "$dock_results" 6)," \
+  "config loaded $(col "$dock_results" 7), first render $dock_ms"
+awk -v fm="$floor_ms" -v dm="$dock_ms" -v fp="$floor_pss" -v dp="$dock_pss" -v fu="$floor_dirty" -v du="$dock_dirty" \
+  'BEGIN {printf "ratios: start-up %.2fx the floor (goal <= 1.00), memory %.2fx PSS (goal <= 1.05), %.2fx private dirty\n", dm / fm, dp / fp, du / fu}'
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "(memory 2 s after the first script / first render, summed over the program and its children;"
+echo " PSS shares library pages with every process that maps them, other WebKit programs included:"
+echo " measure on a machine running no other WebKit program; the private dirty part is stable anyway)"

@@ -41,7 +41,7 @@ test('first start: default state with the default storage root, saved at once', 
       load_config: stored,
       get_default_storage_dir: DEFAULT_ROOT,
     });
-    assert.deepEqual(steps, ['load_config', 'get_default_storage_dir', 'save_config', 'render', 'sync', 'hooks']);
+    assert.deepEqual(steps, ['load_config', 'get_default_storage_dir', 'render', 'save_config', 'sync', 'hooks']);
     const saved = log.find((entry) => entry[0] === 'save_config')[1];
     assert.equal(saved.settings.storageDir, DEFAULT_ROOT);
     assert.equal(saved.groups.length, 5);
@@ -60,8 +60,8 @@ test('a stored config is normalised, keeps its storage root and is saved back', 
     custom: 1,
   });
   const { app, log, steps } = await start(t, { load_config: stored, get_default_storage_dir: DEFAULT_ROOT });
-  assert.deepEqual(steps, ['load_config', 'save_config', 'render', 'sync', 'hooks']);
-  const saved = log[1][1];
+  assert.deepEqual(steps, ['load_config', 'render', 'save_config', 'sync', 'hooks']);
+  const saved = log[2][1];
   assert.equal(saved.groups[0].items[0].id, 'new-10'); // nine default ids were drawn first
   assert.equal(saved.settings.showAbout, false);
   assert.equal(saved.custom, 1);
@@ -102,8 +102,8 @@ test('a loaded config whose storage root cannot be found keeps its categories an
     load_config: stored,
     get_default_storage_dir: { reject: 'Could not determine Documents folder: unknown path' },
   });
-  assert.deepEqual(steps, ['load_config', 'get_default_storage_dir', 'save_config', 'render', 'sync', 'hooks']);
-  assert.equal(log[2][1].settings.storageDir, '');
+  assert.deepEqual(steps, ['load_config', 'get_default_storage_dir', 'render', 'save_config', 'sync', 'hooks']);
+  assert.equal(log[3][1].settings.storageDir, '');
   assert.equal(app.config.groups[0].name, 'Only');
   assert.equal(errors.length, 1);
 });
@@ -114,7 +114,7 @@ test('a failed save is logged and the loaded state stays in use', async (t) => {
     load_config: stored,
     save_config: { reject: 'Could not save Tuckbox config: No space left on device (os error 28)' },
   });
-  assert.deepEqual(steps, ['load_config', 'save_config', 'render', 'sync', 'hooks']);
+  assert.deepEqual(steps, ['load_config', 'render', 'save_config', 'sync', 'hooks']);
   assert.equal(app.config.groups[0].name, 'Only');
   assert.equal(errors.length, 1);
   assert.ok(errors[0].includes('Could not save Tuckbox config: No space left on device (os error 28)'));

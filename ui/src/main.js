@@ -11,6 +11,8 @@ import { installKeyboard } from './keyboard.js';
 import { applySavedShortcut, installDesktopSettings } from './desktop-settings.js';
 import { installTidy } from './tidy-wiring.js';
 
+globalThis.performance?.mark?.('tuckbox-script-start'); // for the start-up benchmark
+
 // Version-4 UUIDs; randomUUID needs a secure context, so fall back to getRandomValues.
 function newId() {
   if (typeof crypto.randomUUID === 'function') return crypto.randomUUID();

@@ -1,7 +1,10 @@
 // The start-up sequence: load and normalise the state (or fall back to the default categories),
-// fill in the default storage folder, save, render, sync silently, then install the drop hooks.
+// fill in the default storage folder, render, save, sync silently, then install the drop hooks.
 import { installDropHooks } from './drop-hooks.js';
 import { syncStorage } from './intake.js';
+
+// Start-up phases for the start-up benchmark (scripts/bench-startup.sh).
+const mark = (name) => globalThis.performance?.mark?.(name);
 
 const isEmpty = (value) => value === undefined || value === null || value === '';
 
@@ -27,6 +30,7 @@ export async function runStartup(app, steps = { syncStorage, installDropHooks })
   } catch (error) {
     console.error('Tuckbox: could not load the config; using the default categories.', error);
   }
+  mark('tuckbox-config-loaded');
 
   if (loaded) {
     app.config = loaded;
@@ -36,11 +40,6 @@ export async function runStartup(app, steps = { syncStorage, installDropHooks })
       } catch (error) {
         console.error('Tuckbox: could not find the default storage folder.', error);
       }
-    }
-    try {
-      await app.save();
-    } catch (error) {
-      console.error('Tuckbox: could not save the config.', error);
     }
   } else {
     // The stored text stays untouched until the next change is saved.
@@ -52,7 +51,17 @@ export async function runStartup(app, steps = { syncStorage, installDropHooks })
     }
   }
 
+  // The first screen does not wait for the save (a durable write): what it shows is the same
+  // either way, and a failed start-up save is only logged. Everything after it does wait, so
+  // the saves of later changes come after this one.
   app.render();
+  if (loaded) {
+    try {
+      await app.save();
+    } catch (error) {
+      console.error('Tuckbox: could not save the config.', error);
+    }
+  }
 
   try {
     await steps.syncStorage(app, { reported: false });
