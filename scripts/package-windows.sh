@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Packs the Windows program for users: dist/Tuckbox-VERSION-windows-x64.zip with tuckbox.exe and
-# a short read-me. The version is the project's one configured version (project(VERSION) in
+# Packs the Windows program for users: dist/Tuckbox-VERSION-windows-x64.zip with tuckbox.exe, the
+# WebView2 SDK's redistributable WebView2Loader.dll (the build puts it beside tuckbox.exe; the
+# program reaches the runtime only through it) and a short read-me. The version is the project's one configured version (project(VERSION) in
 # CMakeLists.txt, as the Windows build configured it).
 # Usage: scripts/package-windows.sh   (after scripts/test-windows.sh, or with
 #        TUCKBOX_WINDOWS_BUILD_DIR pointing at a Windows build that has tuckbox.exe)
@@ -24,6 +25,12 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/tuckbox-package.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/$name" "$root/dist"
 cp "$program" "$work/$name/tuckbox.exe"
+loader="$(dirname "$program")/WebView2Loader.dll"
+if [ ! -f "$loader" ]; then
+  echo "package-windows: $loader is missing (the build copies it from the WebView2 SDK)" >&2
+  exit 1
+fi
+cp "$loader" "$work/$name/WebView2Loader.dll"
 # The build keeps debugging information for the tests; users get the program without it.
 strip_tool=x86_64-w64-mingw32-strip
 if command -v "$strip_tool" >/dev/null; then "$strip_tool" --strip-debug "$work/$name/tuckbox.exe"; fi
@@ -37,7 +44,7 @@ Tuckbox is a floating dock for tidying up the desktop: drop files and folders on
 them into categories and open them from there.
 
 Starting: unzip this archive anywhere (for example into your Documents) and double-click
-tuckbox.exe. Nothing is installed. Tuckbox keeps running in the notification area when its
+tuckbox.exe. Keep WebView2Loader.dll in the same folder. Nothing is installed. Tuckbox keeps running in the notification area when its
 window is closed; choose Exit from the tray icon's menu to end it.
 
 Requirements: Windows 10 or 11, 64-bit. Tuckbox shows its window with the Microsoft Edge
@@ -49,5 +56,5 @@ Your settings are kept in %APPDATA%\\com.velmora.tuckbox; the web view's own dat
 %LOCALAPPDATA%\\com.velmora.tuckbox.
 TEXT
 rm -f "$root/dist/$name.zip"
-(cd "$work/$name" && zip -q -X "$root/dist/$name.zip" tuckbox.exe README.txt)
+(cd "$work/$name" && zip -q -X "$root/dist/$name.zip" tuckbox.exe WebView2Loader.dll README.txt)
 echo "package-windows: wrote dist/$name.zip"

@@ -306,6 +306,10 @@ HRESULT on_controller(const std::shared_ptr<WebView2State>& state, HRESULT creat
 
 HRESULT on_environment(const std::shared_ptr<WebView2State>& state, HRESULT created,
                        ICoreWebView2Environment* environment) {
+  if (created == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) {
+    if (state->events.failed) state->events.failed(kNoRuntimeMessage);
+    return S_OK;
+  }
   if (FAILED(created)) return state->fail("Could not start the webview runtime", created), S_OK;
   if (!environment) return state->fail("Could not start the webview runtime", E_POINTER), S_OK;
   environment->AddRef();
