@@ -7,7 +7,8 @@
 # speaking that protocol can drive the Windows program's document as a user would.
 # Uses the current DISPLAY and WINEPREFIX (the prefix is prepared when new). Builds what it needs
 # first (the stand-in in the Windows build folder, the relay's packages). Returns when the
-# program exits, with its exit code.
+# program exits, with its exit code. (A playwright client that connects must listen for the page's
+# dialogs, or it dismisses them before the program can answer.)
 # Usage: scripts/run-windows-standin.sh PATH/TO/tuckbox.exe
 # Environment: TUCKBOX_STANDIN_CDP_PORT (default 9333), TUCKBOX_STANDIN_RECORD (a file for every
 # call and event as JSON lines), TUCKBOX_STANDIN_HEADED=1 (Chromium's own window too),

@@ -1,0 +1,50 @@
+// The released tuckbox.exe under Wine with the stand-in WebView2 runtime: its own WebView2 code
+// serves the document, carries the bridge, shows the page's dialogs as its own and ends from
+// the tray, as a Windows user meets it.
+import { test } from 'node:test';
+import fs from 'node:fs';
+
+import { assert, missing, profile, resetProfile, WindowsProgram } from './harness.mjs';
+import { defaultConfig, normalizeConfig, serializeConfig } from '../../../ui/src/state.js';
+
+const skip = missing();
+const READY = 'Ready. Drop files/folders from Desktop or File Explorer onto a category.';
+
+// The document's default state as a first start saves it, with the ids that run drew.
+function documentDefault(ids, storageDir) {
+  const config = normalizeConfig(null, () => assert.fail('every default item has its id'), defaultConfig(ids));
+  config.settings.storageDir = storageDir;
+  return config;
+}
+
+test('first start, rename through the program\'s prompt with real keys, Exit from the tray', { skip: skip ?? false, timeout: 180000 }, async () => {
+  resetProfile();
+  const program = await WindowsProgram.start();
+  try {
+    await program.waitStatus(READY);
+    const p = profile();
+    const text = fs.readFileSync(p.config, 'utf8');
+    const ids = JSON.parse(text).groups.flatMap((g) => g.items.map((item) => item.id));
+    assert.equal(text, serializeConfig(documentDefault(ids, p.storageWindows)));
+    assert.ok(fs.statSync(p.storage).isDirectory());
+
+    const [start] = program.calls('start');
+    assert.equal(start.apartment, 3, 'the environment is created on a single-threaded apartment');
+    assert.match(start.userDataFolder, /\\AppData\\Local\\com\.velmora\.tuckbox$/);
+
+    // Rename: the page's prompt is the program's own Win32 dialog, answered with real keys.
+    const page = await program.page();
+    const first = (await program.snapshot()).items[0];
+    // The click's input event returns only once the dialog it opened has been answered.
+    const clicked = page.click('.items > .item >> text=Rename', { noWaitAfter: true });
+    await program.answerDialog(['Return'], 'Renamed on Windows');
+    await clicked;
+    await program.waitInPage('the new name', () => document.querySelector('.items > .item')?.textContent.includes('Renamed on Windows'));
+    assert.deepEqual((await program.snapshot()).items[0], { ...first, label: 'Renamed on Windows' });
+    assert.match(fs.readFileSync(p.config, 'utf8'), /"label": "Renamed on Windows"/);
+
+    assert.equal(await program.exitFromTray(), 0);
+  } finally {
+    await program.stop();
+  }
+});
