@@ -65,6 +65,15 @@ class Ref {
   T* pointer_ = nullptr;
 };
 
+// A handler object made for one call: the runtime takes its own reference, this one ends with
+// the call's full expression, so nothing is left once the runtime lets go (after Close).
+template <typename T>
+Ref<T> fresh(T* made) {
+  Ref<T> owned;
+  *owned.out() = made;
+  return owned;
+}
+
 std::wstring take_text(LPWSTR text) {
   std::wstring copy = text ? text : L"";
   if (text) CoTaskMemFree(text);
@@ -197,24 +206,39 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
   // The program shows alert, confirm and prompt itself (ScriptDialogOpening below).
   if (SUCCEEDED(result)) result = settings->put_AreDefaultScriptDialogsEnabled(FALSE);
   if (FAILED(result)) return result;
+  // F5/Ctrl+R would reload the dock and lose its undo history, Ctrl+P print it, F3 open a find
+  // bar; the document's own keys keep working. A pinch would zoom the dock with no way back.
+  // Older runtimes lack these interfaces and then keep their defaults.
+  Ref<ICoreWebView2Settings3> settings3;
+  if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings3,
+                                         reinterpret_cast<void**>(settings3.out())))) {
+    result = settings3->put_AreBrowserAcceleratorKeysEnabled(FALSE);
+    if (FAILED(result)) return result;
+  }
+  Ref<ICoreWebView2Settings5> settings5;
+  if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings5,
+                                         reinterpret_cast<void**>(settings5.out())))) {
+    result = settings5->put_IsPinchZoomEnabled(FALSE);
+    if (FAILED(result)) return result;
+  }
 
   const std::wstring filter = std::wstring(kDocumentOrigin) + L"*";
   result =
       webview->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   if (FAILED(result)) return result;
   result = webview->add_WebResourceRequested(
-      new Handler<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
+      fresh(new Handler<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
                   ICoreWebView2WebResourceRequestedEventArgs*>(
           IID_ICoreWebView2WebResourceRequestedEventHandler,
           [state](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
             return serve_asset(*state, args);
-          }),
+          })).get(),
       &token);
   if (FAILED(result)) return result;
 
   // Requests are only queued by the program here; it answers them later from its own message.
   result = webview->add_WebMessageReceived(
-      new Handler<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
+      fresh(new Handler<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
                   ICoreWebView2WebMessageReceivedEventArgs*>(
           IID_ICoreWebView2WebMessageReceivedEventHandler,
           [state](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
@@ -229,33 +253,33 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
             if (state->events.page_message)
               state->events.page_message(utf8_from_wide(json_text), source_uri);
             return S_OK;
-          }),
+          })).get(),
       &token);
   if (FAILED(result)) return result;
 
   result = webview->add_ScriptDialogOpening(
-      new Handler<ICoreWebView2ScriptDialogOpeningEventHandler, ICoreWebView2*,
+      fresh(new Handler<ICoreWebView2ScriptDialogOpeningEventHandler, ICoreWebView2*,
                   ICoreWebView2ScriptDialogOpeningEventArgs*>(
           IID_ICoreWebView2ScriptDialogOpeningEventHandler,
           [state](ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
             return open_script_dialog(state, args);
-          }),
+          })).get(),
       &token);
   if (FAILED(result)) return result;
 
   // No second window: a request for one is handled by opening nothing.
   result = webview->add_NewWindowRequested(
-      new Handler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
+      fresh(new Handler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
                   ICoreWebView2NewWindowRequestedEventArgs*>(
           IID_ICoreWebView2NewWindowRequestedEventHandler,
           [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
             return args->put_Handled(TRUE);
-          }),
+          })).get(),
       &token);
   if (FAILED(result)) return result;
 
   result = webview->add_NavigationStarting(
-      new Handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
+      fresh(new Handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
                   ICoreWebView2NavigationStartingEventArgs*>(
           IID_ICoreWebView2NavigationStartingEventHandler,
           [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
@@ -264,7 +288,7 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
             const std::wstring target = take_text(uri);
             if (FAILED(read)) return read;
             return from_document_origin(target) ? S_OK : args->put_Cancel(TRUE);
-          }),
+          })).get(),
       &token);
   return result;
 }
@@ -290,7 +314,7 @@ HRESULT on_controller(const std::shared_ptr<WebView2State>& state, HRESULT creat
   const std::wstring script = wide_from_utf8(shell_interface_script(ShellPlatform::Windows));
   result = state->webview->AddScriptToExecuteOnDocumentCreated(
       script.c_str(),
-      new Handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT,
+      fresh(new Handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT,
                   LPCWSTR>(
           IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
           [state](HRESULT added, LPCWSTR) {
@@ -299,7 +323,7 @@ HRESULT on_controller(const std::shared_ptr<WebView2State>& state, HRESULT creat
             const HRESULT navigated = state->webview->Navigate(kDocumentUri);
             if (FAILED(navigated)) state->fail("Could not open the document", navigated);
             return S_OK;
-          }));
+          })).get());
   if (FAILED(result)) state->fail("Could not add the shell script to the page", result);
   return S_OK;
 }
@@ -315,12 +339,12 @@ HRESULT on_environment(const std::shared_ptr<WebView2State>& state, HRESULT crea
   environment->AddRef();
   *state->environment.out() = environment;
   const HRESULT result = environment->CreateCoreWebView2Controller(
-      state->window, new Handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
+      state->window, fresh(new Handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
                                  ICoreWebView2Controller*>(
                          IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
                          [state](HRESULT done, ICoreWebView2Controller* controller) {
                            return on_controller(state, done, controller);
-                         }));
+                         })).get());
   if (FAILED(result)) state->fail("Could not create the WebView2 control", result);
   return S_OK;
 }

@@ -48,3 +48,29 @@ test('first start, rename through the program\'s prompt with real keys, Exit fro
     await program.stop();
   }
 });
+
+test('the control\'s settings, and no handler of the program left referenced after Exit', { skip: skip ?? false, timeout: 120000 }, async () => {
+  const program = await WindowsProgram.start();
+  try {
+    await program.waitStatus(READY);
+    const settings = Object.fromEntries(program.calls('setting').map((c) => [c.name, c.value]));
+    assert.deepEqual(settings, {
+      IsZoomControlEnabled: false,
+      AreDevToolsEnabled: false,
+      IsStatusBarEnabled: false,
+      AreDefaultScriptDialogsEnabled: false,
+      // Browser keys (F5/Ctrl+R reload, Ctrl+P print, F3 find) and pinch zoom are off.
+      AreBrowserAcceleratorKeysEnabled: false,
+      IsPinchZoomEnabled: false,
+    });
+    assert.equal(await program.exitFromTray(), 0);
+    assert.equal(program.calls('closed').length, 1, 'the control is closed at Exit');
+    // Every handler the runtime let go of (event handlers at Close, completion handlers once
+    // called) is freed: the program keeps no reference of its own.
+    const released = program.calls('released');
+    assert.ok(released.filter((r) => r.what === 'event handler').length >= 5);
+    assert.deepEqual(released.filter((r) => r.left !== 0), []);
+  } finally {
+    await program.stop();
+  }
+});
