@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/assets/asset_table.h"
 #include "host/shared/page_script.h"
@@ -97,6 +98,9 @@ struct WebView2State {
   Ref<ICoreWebView2Environment> environment;
   Ref<ICoreWebView2Controller> controller;
   Ref<ICoreWebView2> webview;
+  WebViewRuntime runtime;
+  std::wstring user_data_folder;
+  std::vector<ULONGLONG> failures;  // when the engine's processes ended, for giving up
 
   void fail(std::string_view what, HRESULT result) {
     if (events.failed) events.failed(hresult_text(what, result));
@@ -194,6 +198,44 @@ HRESULT open_script_dialog(const std::shared_ptr<WebView2State>& state,
   return S_OK;
 }
 
+HRESULT start_environment(const std::shared_ptr<WebView2State>& state);
+
+constexpr size_t kFailuresBeforeGivingUp = 3;
+constexpr ULONGLONG kFailureWindowMs = 60000;
+constexpr const char* kGaveUpMessage =
+    "The web view stopped working three times within a minute; start Tuckbox again";
+
+// A renderer that ended leaves the engine's error page: reload the document, which reads the
+// dock back from the saved config. A browser process that ended closes the control for good:
+// make the environment and the control again. Repeated failures end in a clear message.
+HRESULT on_process_failed(const std::shared_ptr<WebView2State>& state,
+                          ICoreWebView2ProcessFailedEventArgs* args) {
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+  const HRESULT read = args->get_ProcessFailedKind(&kind);
+  if (FAILED(read)) return read;
+  const bool browser = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
+  if (!browser && kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) return S_OK;
+  const ULONGLONG now = GetTickCount64();
+  std::erase_if(state->failures, [now](ULONGLONG at) { return now - at > kFailureWindowMs; });
+  state->failures.push_back(now);
+  if (state->failures.size() >= kFailuresBeforeGivingUp) {
+    if (state->events.failed) state->events.failed(kGaveUpMessage);
+    return S_OK;
+  }
+  if (!browser) {
+    const HRESULT reloaded = state->webview->Reload();
+    if (FAILED(reloaded)) state->fail("Could not reload the document", reloaded);
+    return S_OK;
+  }
+  if (state->controller) state->controller->Close();
+  state->webview.reset();
+  state->controller.reset();
+  state->environment.reset();
+  const HRESULT started = start_environment(state);
+  if (FAILED(started)) state->fail("Could not start the webview runtime again", started);
+  return S_OK;
+}
+
 HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
   ICoreWebView2* webview = state->webview.get();
   EventRegistrationToken token{};
@@ -278,6 +320,17 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
       &token);
   if (FAILED(result)) return result;
 
+  result = webview->add_ProcessFailed(
+      fresh(new Handler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*,
+                        ICoreWebView2ProcessFailedEventArgs*>(
+                IID_ICoreWebView2ProcessFailedEventHandler,
+                [state](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                  return on_process_failed(state, args);
+                }))
+          .get(),
+      &token);
+  if (FAILED(result)) return result;
+
   result = webview->add_NavigationStarting(
       fresh(new Handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
                   ICoreWebView2NavigationStartingEventArgs*>(
@@ -349,6 +402,18 @@ HRESULT on_environment(const std::shared_ptr<WebView2State>& state, HRESULT crea
   return S_OK;
 }
 
+HRESULT start_environment(const std::shared_ptr<WebView2State>& state) {
+  auto* handler = new Handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
+                              ICoreWebView2Environment*>(
+      IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+      [state](HRESULT created, ICoreWebView2Environment* environment) {
+        return on_environment(state, created, environment);
+      });
+  const HRESULT started = start_webview_environment(state->runtime, state->user_data_folder, handler);
+  handler->Release();
+  return started;
+}
+
 }  // namespace
 
 Result<DocumentHost> create_webview2_host(const WebViewRuntime& runtime,
@@ -356,15 +421,10 @@ Result<DocumentHost> create_webview2_host(const WebViewRuntime& runtime,
   auto state = std::make_shared<WebView2State>();
   state->events = request.events;
   state->window = request.window;
+  state->runtime = runtime;
+  state->user_data_folder = request.user_data_folder;
 
-  auto* handler = new Handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
-                              ICoreWebView2Environment*>(
-      IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-      [state](HRESULT created, ICoreWebView2Environment* environment) {
-        return on_environment(state, created, environment);
-      });
-  const HRESULT started = start_webview_environment(runtime, request.user_data_folder, handler);
-  handler->Release();
+  const HRESULT started = start_environment(state);
   if (FAILED(started)) {
     if (started == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) return fail(kNoRuntimeMessage);
     return fail(hresult_text("Could not start the webview runtime", started));

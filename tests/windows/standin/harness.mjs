@@ -179,6 +179,14 @@ export class WindowsProgram {
     return session.send(method, params).catch((error) => error);
   }
 
+  // Crashes the browser process of the document's Chromium (DevTools Browser.crash).
+  async crashBrowser() {
+    await this.page();
+    const session = await this.#browser.newBrowserCDPSession();
+    await session.send('Browser.crash').catch(() => {});
+    await waitFor('the browser to go', () => !this.#browser.isConnected());
+  }
+
   // An X11 window of the program by its exact title.
   xWindow(title) {
     try {

@@ -74,3 +74,28 @@ test('the control\'s settings, and no handler of the program left referenced aft
     await program.stop();
   }
 });
+
+test('the document comes back after its renderer and then its browser process crash', { skip: skip ?? false, timeout: 120000 }, async () => {
+  const program = await WindowsProgram.start();
+  try {
+    await program.waitStatus(READY);
+    const dock = await program.snapshot();
+
+    // A real renderer crash in Chromium: the program reloads the document.
+    await program.cdp('Page.crash');
+    await program.waitInPage('the reloaded document', () => document.documentElement.dataset.tuckboxReady === '1', 20000);
+    await program.waitStatus(READY);
+    assert.deepEqual((await program.snapshot()).groups, dock.groups);
+    assert.equal(program.calls('reload').length, 1);
+
+    // The browser process ends: the program makes the environment and the control again.
+    await program.crashBrowser();
+    await program.waitInPage('the document in a new browser', () => document.documentElement.dataset.tuckboxReady === '1', 30000);
+    await program.waitStatus(READY);
+    assert.deepEqual((await program.snapshot()).groups, dock.groups);
+    assert.equal(program.calls('start').length, 2);
+    assert.equal(await program.exitFromTray(), 0);
+  } finally {
+    await program.stop();
+  }
+});

@@ -47,6 +47,7 @@ let nextAsk = 1;
 let navigationId = 0;
 const waiting = new Map();
 let queue = Promise.resolve();
+let programScripts = []; // AddScriptToExecuteOnDocumentCreated, for a page that replaces a crashed one
 
 function record(entry) {
   if (recordFile) appendFileSync(recordFile, `${JSON.stringify(entry)}\n`);
@@ -140,6 +141,7 @@ async function openPage() {
     }
   });
   await context.addInitScript(bridgeScript);
+  for (const script of programScripts) await context.addInitScript(script);
   page = await context.newPage();
   await page.route('**/*', onRoute);
   page.on('dialog', async (dialog) => {
@@ -173,9 +175,11 @@ async function handle(line) {
       break;
     case 'controller':
       if (page) await context.close().catch(() => {});
+      programScripts = [];
       await openPage();
       break;
     case 'addScript':
+      programScripts.push(line.script);
       await context.addInitScript(line.script);
       toHost({ ev: 'scriptAdded', id: line.id, ok: true, value: String(line.id) });
       break;
