@@ -95,6 +95,7 @@ struct WebView2State {
   DocumentEvents events;
   HWND window = nullptr;
   RECT bounds{};  // the latest the program asked for; the control may come after it
+  bool shown = true;  // likewise the window's visibility
   Ref<ICoreWebView2Environment> environment;
   Ref<ICoreWebView2Controller> controller;
   Ref<ICoreWebView2> webview;
@@ -356,6 +357,7 @@ HRESULT on_controller(const std::shared_ptr<WebView2State>& state, HRESULT creat
   if (FAILED(result)) return state->fail("Could not reach the WebView2 control", result), S_OK;
   result = controller->put_Bounds(state->bounds);
   if (FAILED(result)) return state->fail("Could not size the WebView2 control", result), S_OK;
+  if (!state->shown) (void)controller->put_IsVisible(FALSE);
   result = attach_handlers(state);
   if (FAILED(result)) return state->fail("Could not set up the WebView2 control", result), S_OK;
   if (state->events.content_created) state->events.content_created();
@@ -443,6 +445,12 @@ Result<DocumentHost> create_webview2_host(const WebViewRuntime& runtime,
     return success();
   };
   host.focused = [state] { return give_focus(*state); };
+  // A hidden or minimised dock lets the engine throttle its page; a failure only costs that.
+  host.shown = [state](bool shown) {
+    if (state->shown == shown) return;
+    state->shown = shown;
+    if (state->controller) (void)state->controller->put_IsVisible(shown ? TRUE : FALSE);
+  };
   host.post_message = [state](const std::string& json) -> Status {
     if (!state->webview) return fail("the document is not loaded yet");
     const HRESULT posted = state->webview->PostWebMessageAsJson(wide_from_utf8(json).c_str());

@@ -111,6 +111,11 @@ export class WindowsProgram {
       stdio: ['ignore', log, log],
     });
     this.exited = new Promise((resolve) => this.#wine.on('exit', (code) => resolve(code)));
+    // A test that times out never reaches stop(): the relay and Chromium must not outlive it.
+    process.once('exit', () => {
+      this.#relay?.kill();
+      this.#wine?.kill();
+    });
     this.#browser = await waitFor('Chromium', () => chromium.connectOverCDP(`http://127.0.0.1:${this.#cdpPort}`), 30000);
     await this.waitInPage('first render', () => document.documentElement.dataset.tuckboxReady === '1', 30000);
     this.dockWindows = await waitFor('the dock window', () => (this.titled().length ? this.titled() : null));
@@ -220,8 +225,12 @@ export class WindowsProgram {
     await waitFor('the dialog to close', () => !this.titled().includes(window));
   }
 
-  // Exit from the tray icon's menu, with the mouse. Resolves with the program's exit code.
-  async exitFromTray(timeoutMs = 20000) {
+  // Chooses an entry of the tray icon's menu with the mouse: "Open Tuckbox", "Hide Tuckbox",
+  // "Tidy desktop" or "Exit".
+  async trayMenu(entry) {
+    const entries = ['Open Tuckbox', 'Hide Tuckbox', 'Tidy desktop', 'Exit'];
+    const index = entries.indexOf(entry);
+    assert.ok(index >= 0, entry);
     const tray = await waitFor('the tray', () => {
       try {
         return execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Wine System Tray$'], { encoding: 'utf8' }).trim().split('\n')[0];
@@ -229,7 +238,7 @@ export class WindowsProgram {
         return null;
       }
     });
-    // Wine's popup menu is a new top-level X window without a name; Exit is its last entry.
+    // Wine's popup menu is a new top-level X window without a name; its entries share its height.
     const topLevels = () =>
       execFileSync('xwininfo', ['-root', '-children'], { encoding: 'utf8' })
         .split('\n')
@@ -240,7 +249,13 @@ export class WindowsProgram {
     execFileSync('xdotool', ['mousemove', '--window', tray, '10', '10', 'click', '3']);
     const menu = await waitFor('the tray menu', () => topLevels().find((w) => !before.has(w.id) && w.h > 40 && w.h < 300 && w.w > 40));
     await sleep(300);
-    execFileSync('xdotool', ['mousemove', String(menu.x + 20), String(menu.y + menu.h - 8), 'click', '1']);
+    const y = Math.round(menu.y + ((index + 0.5) * menu.h) / entries.length);
+    execFileSync('xdotool', ['mousemove', String(menu.x + 20), String(y), 'click', '1']);
+  }
+
+  // Exit from the tray icon's menu. Resolves with the program's exit code.
+  async exitFromTray(timeoutMs = 20000) {
+    await this.trayMenu('Exit');
     return Promise.race([this.exited, sleep(timeoutMs).then(() => 'still running')]);
   }
 

@@ -2,9 +2,10 @@
 // serves the document, carries the bridge, shows the page's dialogs as its own and ends from
 // the tray, as a Windows user meets it.
 import { test } from 'node:test';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 
-import { assert, missing, profile, resetProfile, WindowsProgram } from './harness.mjs';
+import { assert, missing, profile, resetProfile, sleep, WindowsProgram } from './harness.mjs';
 import { defaultConfig, normalizeConfig, serializeConfig } from '../../../ui/src/state.js';
 
 const skip = missing();
@@ -99,3 +100,29 @@ test('the document comes back after its renderer and then its browser process cr
     await program.stop();
   }
 });
+
+test('the control is invisible while the dock is hidden to the tray or minimised', { skip: skip ?? false, timeout: 120000 }, async () => {
+  const program = await WindowsProgram.start();
+  try {
+    await program.waitStatus(READY);
+    const visibility = () => program.calls('visible').map((c) => c.value);
+    await program.trayMenu('Hide Tuckbox');
+    await program.waitInPage('hidden', async () => true);
+    await waitUntil(() => visibility().at(-1) === false, 'IsVisible false when hidden');
+    await program.trayMenu('Open Tuckbox');
+    await waitUntil(() => visibility().at(-1) === true, 'IsVisible true when shown');
+    execFileSync('xdotool', ['windowminimize', '--sync', program.dockWindows[0]]);
+    await waitUntil(() => visibility().at(-1) === false, 'IsVisible false when minimised');
+    assert.equal(await program.exitFromTray(), 0);
+  } finally {
+    await program.stop();
+  }
+});
+
+async function waitUntil(check, what, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  while (!check()) {
+    if (Date.now() > deadline) assert.fail(`timed out: ${what}`);
+    await sleep(100);
+  }
+}
