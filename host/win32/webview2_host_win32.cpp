@@ -96,6 +96,7 @@ struct WebView2State {
   HWND window = nullptr;
   RECT bounds{};  // the latest the program asked for; the control may come after it
   bool shown = true;  // likewise the window's visibility
+  bool update_waiting = false;  // a newer engine is installed: restart it while hidden
   Ref<ICoreWebView2Environment> environment;
   Ref<ICoreWebView2Controller> controller;
   Ref<ICoreWebView2> webview;
@@ -201,6 +202,18 @@ HRESULT open_script_dialog(const std::shared_ptr<WebView2State>& state,
 
 HRESULT start_environment(const std::shared_ptr<WebView2State>& state);
 
+// Closes the control and makes the environment and the control again (the document comes back
+// from the saved config).
+void restart_engine(WebView2State& state, const std::shared_ptr<WebView2State>& shared) {
+  state.update_waiting = false;
+  if (state.controller) state.controller->Close();
+  state.webview.reset();
+  state.controller.reset();
+  state.environment.reset();
+  const HRESULT started = start_environment(shared);
+  if (FAILED(started)) state.fail("Could not start the webview runtime again", started);
+}
+
 constexpr size_t kFailuresBeforeGivingUp = 3;
 constexpr ULONGLONG kFailureWindowMs = 60000;
 constexpr const char* kGaveUpMessage =
@@ -228,12 +241,7 @@ HRESULT on_process_failed(const std::shared_ptr<WebView2State>& state,
     if (FAILED(reloaded)) state->fail("Could not reload the document", reloaded);
     return S_OK;
   }
-  if (state->controller) state->controller->Close();
-  state->webview.reset();
-  state->controller.reset();
-  state->environment.reset();
-  const HRESULT started = start_environment(state);
-  if (FAILED(started)) state->fail("Could not start the webview runtime again", started);
+  restart_engine(*state, state);
   return S_OK;
 }
 
@@ -393,6 +401,22 @@ HRESULT on_environment(const std::shared_ptr<WebView2State>& state, HRESULT crea
   if (!environment) return state->fail("Could not start the webview runtime", E_POINTER), S_OK;
   environment->AddRef();
   *state->environment.out() = environment;
+  // A newer engine (with its security fixes) takes over only when this one is restarted: at
+  // once while the dock is hidden, else the next time it is hidden.
+  EventRegistrationToken token{};
+  (void)environment->add_NewBrowserVersionAvailable(
+      fresh(new Handler<ICoreWebView2NewBrowserVersionAvailableEventHandler,
+                        ICoreWebView2Environment*, IUnknown*>(
+                IID_ICoreWebView2NewBrowserVersionAvailableEventHandler,
+                [weak = std::weak_ptr<WebView2State>(state)](ICoreWebView2Environment*, IUnknown*) {
+                  const auto alive = weak.lock();
+                  if (!alive) return S_OK;
+                  alive->update_waiting = true;
+                  if (!alive->shown) restart_engine(*alive, alive);
+                  return S_OK;
+                }))
+          .get(),
+      &token);
   const HRESULT result = environment->CreateCoreWebView2Controller(
       state->window, fresh(new Handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
                                  ICoreWebView2Controller*>(
@@ -450,6 +474,7 @@ Result<DocumentHost> create_webview2_host(const WebViewRuntime& runtime,
     if (state->shown == shown) return;
     state->shown = shown;
     if (state->controller) (void)state->controller->put_IsVisible(shown ? TRUE : FALSE);
+    if (!shown && state->update_waiting) restart_engine(*state, state);
   };
   host.post_message = [state](const std::string& json) -> Status {
     if (!state->webview) return fail("the document is not loaded yet");

@@ -126,3 +126,21 @@ async function waitUntil(check, what, timeoutMs = 10000) {
     await sleep(100);
   }
 }
+
+test('a newer engine is taken up by restarting it once the dock is hidden', { skip: skip ?? false, timeout: 120000 }, async () => {
+  const program = await WindowsProgram.start();
+  try {
+    await program.waitStatus(READY);
+    await program.raise('newBrowserVersion');
+    await sleep(1500);
+    assert.equal(program.calls('start').length, 1, 'no restart under the user\'s eyes');
+    await program.trayMenu('Hide Tuckbox');
+    await waitUntil(() => program.calls('start').length === 2, 'the engine restarted while hidden');
+    await program.trayMenu('Open Tuckbox');
+    await program.waitInPage('the document again', () => document.documentElement.dataset.tuckboxReady === '1', 30000);
+    await program.waitStatus(READY);
+    assert.equal(await program.exitFromTray(), 0);
+  } finally {
+    await program.stop();
+  }
+});
