@@ -117,7 +117,7 @@ export class WindowsProgram {
       this.#wine?.kill();
     });
     this.#browser = await waitFor('Chromium', () => chromium.connectOverCDP(`http://127.0.0.1:${this.#cdpPort}`), 30000);
-    await this.waitInPage('first render', () => document.documentElement.dataset.tuckboxReady === '1', 30000);
+    await this.waitInPage('first render', () => document.documentElement.dataset.tuckboxReady === '1', { timeoutMs: 30000 });
     this.dockWindows = await waitFor('the dock window', () => (this.titled().length ? this.titled() : null));
   }
 
@@ -144,8 +144,9 @@ export class WindowsProgram {
     return this.evaluate((script) => new Function(script)(), SNAPSHOT_SCRIPT);
   }
 
-  async waitInPage(what, fn, timeoutMs = 10000) {
-    return waitFor(what, () => this.evaluate(fn), timeoutMs);
+  // Polls a page function (given arg) until it answers a truthy value.
+  async waitInPage(what, fn, { arg, timeoutMs = 10000 } = {}) {
+    return waitFor(what, () => this.evaluate(fn, arg), timeoutMs);
   }
 
   async waitStatus(expected, timeoutMs = 10000) {

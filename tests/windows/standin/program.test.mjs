@@ -18,7 +18,7 @@ function documentDefault(ids, storageDir) {
   return config;
 }
 
-test('first start, rename through the program\'s prompt with real keys, Exit from the tray', { skip: skip ?? false, timeout: 180000 }, async () => {
+test('first start, rename and remove through the program\'s dialogs with real keys, Exit from the tray', { skip: skip ?? false, timeout: 180000 }, async () => {
   resetProfile();
   const program = await WindowsProgram.start();
   try {
@@ -43,6 +43,18 @@ test('first start, rename through the program\'s prompt with real keys, Exit fro
     await program.waitInPage('the new name', () => document.querySelector('.items > .item')?.textContent.includes('Renamed on Windows'));
     assert.deepEqual((await program.snapshot()).items[0], { ...first, label: 'Renamed on Windows' });
     assert.match(fs.readFileSync(p.config, 'utf8'), /"label": "Renamed on Windows"/);
+
+    // Remove: the confirmation is the program's dialog too; Escape keeps the item, Return removes it.
+    const before = (await program.snapshot()).items;
+    let clicking = page.click(`.items > .item[data-item-id="${before[1].id}"] >> text=Remove`, { noWaitAfter: true });
+    await program.answerDialog(['Escape']);
+    await clicking;
+    assert.deepEqual((await program.snapshot()).items.map((i) => i.id), before.map((i) => i.id));
+    clicking = page.click(`.items > .item[data-item-id="${before[1].id}"] >> text=Remove`, { noWaitAfter: true });
+    await program.answerDialog(['Return']);
+    await clicking;
+    await program.waitInPage('the item removed', (id) => !document.querySelector(`.items > .item[data-item-id="${id}"]`), { arg: before[1].id });
+    assert.ok(!fs.readFileSync(p.config, 'utf8').includes(before[1].id));
 
     assert.equal(await program.exitFromTray(), 0);
   } finally {
@@ -84,14 +96,14 @@ test('the document comes back after its renderer and then its browser process cr
 
     // A real renderer crash in Chromium: the program reloads the document.
     await program.cdp('Page.crash');
-    await program.waitInPage('the reloaded document', () => document.documentElement.dataset.tuckboxReady === '1', 20000);
+    await program.waitInPage('the reloaded document', () => document.documentElement.dataset.tuckboxReady === '1', { timeoutMs: 20000 });
     await program.waitStatus(READY);
     assert.deepEqual((await program.snapshot()).groups, dock.groups);
     assert.equal(program.calls('reload').length, 1);
 
     // The browser process ends: the program makes the environment and the control again.
     await program.crashBrowser();
-    await program.waitInPage('the document in a new browser', () => document.documentElement.dataset.tuckboxReady === '1', 30000);
+    await program.waitInPage('the document in a new browser', () => document.documentElement.dataset.tuckboxReady === '1', { timeoutMs: 30000 });
     await program.waitStatus(READY);
     assert.deepEqual((await program.snapshot()).groups, dock.groups);
     assert.equal(program.calls('start').length, 2);
@@ -107,7 +119,6 @@ test('the control is invisible while the dock is hidden to the tray or minimised
     await program.waitStatus(READY);
     const visibility = () => program.calls('visible').map((c) => c.value);
     await program.trayMenu('Hide Tuckbox');
-    await program.waitInPage('hidden', async () => true);
     await waitUntil(() => visibility().at(-1) === false, 'IsVisible false when hidden');
     await program.trayMenu('Open Tuckbox');
     await waitUntil(() => visibility().at(-1) === true, 'IsVisible true when shown');
@@ -137,7 +148,7 @@ test('a newer engine is taken up by restarting it once the dock is hidden', { sk
     await program.trayMenu('Hide Tuckbox');
     await waitUntil(() => program.calls('start').length === 2, 'the engine restarted while hidden');
     await program.trayMenu('Open Tuckbox');
-    await program.waitInPage('the document again', () => document.documentElement.dataset.tuckboxReady === '1', 30000);
+    await program.waitInPage('the document again', () => document.documentElement.dataset.tuckboxReady === '1', { timeoutMs: 30000 });
     await program.waitStatus(READY);
     assert.equal(await program.exitFromTray(), 0);
   } finally {
