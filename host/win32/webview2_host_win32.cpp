@@ -329,6 +329,29 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
       &token);
   if (FAILED(result)) return result;
 
+  // The engine's menu ("Save as", "Reload", ...) only in text fields, for cut, copy and paste;
+  // nothing elsewhere. Runtimes without ICoreWebView2_11 keep their menu.
+  Ref<ICoreWebView2_11> webview11;
+  if (SUCCEEDED(webview->QueryInterface(IID_ICoreWebView2_11,
+                                        reinterpret_cast<void**>(webview11.out())))) {
+    result = webview11->add_ContextMenuRequested(
+        fresh(new Handler<ICoreWebView2ContextMenuRequestedEventHandler, ICoreWebView2*,
+                          ICoreWebView2ContextMenuRequestedEventArgs*>(
+                  IID_ICoreWebView2ContextMenuRequestedEventHandler,
+                  [](ICoreWebView2*, ICoreWebView2ContextMenuRequestedEventArgs* args) {
+                    Ref<ICoreWebView2ContextMenuTarget> target;
+                    HRESULT read = args->get_ContextMenuTarget(target.out());
+                    if (FAILED(read)) return read;
+                    BOOL editable = FALSE;
+                    read = target->get_IsEditable(&editable);
+                    if (FAILED(read)) return read;
+                    return editable ? S_OK : args->put_Handled(TRUE);
+                  }))
+            .get(),
+        &token);
+    if (FAILED(result)) return result;
+  }
+
   result = webview->add_ProcessFailed(
       fresh(new Handler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*,
                         ICoreWebView2ProcessFailedEventArgs*>(

@@ -155,3 +155,19 @@ test('a newer engine is taken up by restarting it once the dock is hidden', { sk
     await program.stop();
   }
 });
+
+test('the engine\'s context menu shows in text fields only', { skip: skip ?? false, timeout: 120000 }, async () => {
+  const program = await WindowsProgram.start();
+  try {
+    await program.waitStatus(READY);
+    const page = await program.page();
+    const menus = () => program.record().filter((entry) => entry.note === 'context menu');
+    await page.click('#statusText', { button: 'right' });
+    await page.click('input[type="text"], input:not([type]), input[type="search"]', { button: 'right' });
+    await waitUntil(() => menus().length === 2, 'both right clicks reached the program');
+    assert.deepEqual(menus().map((m) => [m.editable, m.shown]), [[false, false], [true, true]]);
+    assert.equal(await program.exitFromTray(), 0);
+  } finally {
+    await program.stop();
+  }
+});

@@ -33,6 +33,17 @@ const bridgeScript = `(() => {
   Object.defineProperty(window, '__tuckboxStandInDeliver', {
     value: (json) => target.dispatchEvent(new MessageEvent('message', { data: JSON.parse(json) })),
   });
+  // The engine's own menu on a right click the page leaves alone (ContextMenuRequested decides).
+  window.addEventListener('contextmenu', (event) => {
+    setTimeout(() => {
+      if (event.defaultPrevented) return;
+      const target = event.target instanceof Element ? event.target : null;
+      const editable = Boolean(target && (target.isContentEditable ||
+        (target.matches('input, textarea') && !target.readOnly && !target.disabled)));
+      window.__tuckboxStandInContextMenu({ editable, selection: String(getSelection()) !== '',
+        x: Math.round(event.clientX), y: Math.round(event.clientY) });
+    });
+  });
   // Asked first, opened only when the program does not handle it (NewWindowRequested).
   window.open = (url) => { window.__tuckboxStandInNewWindow(String(url ?? '')); return null; };
 })();`;
@@ -132,6 +143,11 @@ async function openPage() {
   await context.exposeBinding('__tuckboxStandInPost', (source, json) => {
     toHost({ ev: 'message', json, source: source.frame.url() });
   });
+  await context.exposeBinding('__tuckboxStandInContextMenu', async (source, menu) => {
+    const answer = await ask('contextMenu', { ...menu, uri: source.frame.url() });
+    // What a user would see: recorded for the tests (the engine's menu itself is not drawn).
+    record({ note: 'context menu', shown: answer.shown, editable: menu.editable });
+  });
   await context.exposeBinding('__tuckboxStandInNewWindow', async (source, uri) => {
     const answer = await ask('newWindow', { uri, user: true });
     if (!answer.handled) {
@@ -165,7 +181,7 @@ async function openPage() {
 }
 
 // Ops in arrival order; the ones that wait for the program's answers are never queued behind.
-const replies = new Set(['respond', 'navigationDecided', 'dialogAnswered', 'newWindowDecided']);
+const replies = new Set(['respond', 'navigationDecided', 'dialogAnswered', 'newWindowDecided', 'contextMenuDecided']);
 
 async function handle(line) {
   switch (line.op) {

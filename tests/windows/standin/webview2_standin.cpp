@@ -610,6 +610,78 @@ class ProcessFailedArgs final : public Com<StubICoreWebView2ProcessFailedEventAr
   COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
 };
 
+class ContextMenuTarget final : public Com<StubICoreWebView2ContextMenuTarget> {
+ public:
+  ContextMenuTarget(bool editable, bool selection, std::wstring page)
+      : Com(kChainICoreWebView2ContextMenuTarget), editable_(editable), selection_(selection),
+        page_(std::move(page)) {}
+  HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND* out) override {
+    if (!out) return E_POINTER;
+    *out = selection_ ? COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND_SELECTED_TEXT
+                      : COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND_PAGE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsEditable(BOOL* out) override {
+    if (!out) return E_POINTER;
+    *out = editable_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsRequestedForMainFrame(BOOL* out) override {
+    if (!out) return E_POINTER;
+    *out = TRUE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_PageUri(LPWSTR* out) override { return hand_out(page_, out); }
+  HRESULT STDMETHODCALLTYPE get_HasSelection(BOOL* out) override {
+    if (!out) return E_POINTER;
+    *out = selection_;
+    return S_OK;
+  }
+
+ private:
+  bool editable_, selection_;
+  std::wstring page_;
+};
+
+class ContextMenuArgs final : public Com<StubICoreWebView2ContextMenuRequestedEventArgs> {
+ public:
+  ContextMenuArgs(Ref<ContextMenuTarget> target, POINT location, std::shared_ptr<Pending> pending)
+      : Com(kChainICoreWebView2ContextMenuRequestedEventArgs), target_(std::move(target)),
+        location_(location), pending_(std::move(pending)) {}
+  HRESULT STDMETHODCALLTYPE get_ContextMenuTarget(ICoreWebView2ContextMenuTarget** out) override {
+    if (!out) return E_POINTER;
+    target_->AddRef();
+    *out = target_.get();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Location(POINT* out) override {
+    if (!out) return E_POINTER;
+    *out = location_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* out) override {
+    if (!out) return E_POINTER;
+    *out = handled;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
+    handled = value;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
+    if (!out) return E_POINTER;
+    *out = new Deferral(pending_);
+    return S_OK;
+  }
+  // get_MenuItems stays unimplemented: the stand-in has no menu of its own to edit.
+  BOOL handled = FALSE;
+
+ private:
+  Ref<ContextMenuTarget> target_;
+  POINT location_;
+  std::shared_ptr<Pending> pending_;
+};
+
 // ---- the web view ---------------------------------------------------------------------------
 
 class Environment;
@@ -848,6 +920,24 @@ void WebView::on_line(const json& line) {
     *args = Ref<NewWindowArgs>(
         new NewWindowArgs(wide(line.value("uri", "")), line.value("user", true), pending));
     new_window.raise(static_cast<ICoreWebView2*>(this), args->get());
+    pending->let_go();
+  } else if (ev == "contextMenu") {
+    // Documented: with the default menus off no menu shows and the event is not raised.
+    if (!settings->values["AreDefaultContextMenusEnabled"]) {
+      send_line({{"op", "contextMenuDecided"}, {"id", id}, {"shown", false}});
+      return;
+    }
+    auto args = std::make_shared<Ref<ContextMenuArgs>>();
+    auto pending = std::make_shared<Pending>([args, id] {
+      send_line({{"op", "contextMenuDecided"}, {"id", id}, {"shown", !(*args)->handled}});
+      *args = Ref<ContextMenuArgs>();
+    });
+    Ref<ContextMenuTarget> target(new ContextMenuTarget(line.value("editable", false),
+                                                        line.value("selection", false),
+                                                        wide(line.value("uri", ""))));
+    *args = Ref<ContextMenuArgs>(new ContextMenuArgs(
+        target, POINT{line.value("x", 0), line.value("y", 0)}, pending));
+    context_menu.raise(static_cast<ICoreWebView2*>(this), args->get());
     pending->let_go();
   } else if (ev == "rendererExited") {
     Ref<ProcessFailedArgs> args(new ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED));
