@@ -1,8 +1,10 @@
 # The WebView2 SDK's headers for the Windows program: the NuGet package Microsoft.Web.WebView2 at
 # a pinned version, restored with the .NET SDK's client into the build folder at configure time.
-# Sets TUCKBOX_WEBVIEW2_INCLUDE_DIRS, or leaves it empty and says what is missing.
+# Sets TUCKBOX_WEBVIEW2_INCLUDE_DIRS and TUCKBOX_WEBVIEW2_LOADER (the redistributable
+# WebView2Loader.dll that ships beside tuckbox.exe), or leaves it empty and says what is missing.
 set(TUCKBOX_WEBVIEW2_VERSION 1.0.2903.40)
 set(TUCKBOX_WEBVIEW2_INCLUDE_DIRS "")
+set(TUCKBOX_WEBVIEW2_LOADER "")
 
 set(_packages "${CMAKE_BINARY_DIR}/nuget-packages")
 set(_include "${_packages}/microsoft.web.webview2/${TUCKBOX_WEBVIEW2_VERSION}/build/native/include")
@@ -35,3 +37,5 @@ set(_shim "${CMAKE_BINARY_DIR}/webview2-shim")
 file(WRITE "${_shim}/EventToken.h.new" "#pragma once\n#include <eventtoken.h>\n")
 file(COPY_FILE "${_shim}/EventToken.h.new" "${_shim}/EventToken.h" ONLY_IF_DIFFERENT)
 set(TUCKBOX_WEBVIEW2_INCLUDE_DIRS "${_include}" "${_shim}")
+set(TUCKBOX_WEBVIEW2_LOADER
+    "${_packages}/microsoft.web.webview2/${TUCKBOX_WEBVIEW2_VERSION}/build/native/x64/WebView2Loader.dll")

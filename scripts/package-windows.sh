@@ -2,9 +2,11 @@
 # Packs the Windows program for users, building what it needs first (the Windows cross build in
 # TUCKBOX_WINDOWS_BUILD_DIR, default build-win/):
 #   dist/Tuckbox-VERSION-windows-x64-setup.exe  the per-user installer (makensis)
-#   dist/Tuckbox-VERSION-windows-x64.zip        tuckbox.exe and a short read-me, for a portable copy
+#   dist/Tuckbox-VERSION-windows-x64.zip        tuckbox.exe, WebView2Loader.dll and a short read-me,
+#                                               for a portable copy
 # The version is the project's one configured version (project(VERSION) in CMakeLists.txt).
-# WebView2Loader.dll from the build's restored WebView2 SDK goes beside tuckbox.exe when present.
+# WebView2Loader.dll, the WebView2 SDK's redistributable loader (the build puts it beside
+# tuckbox.exe; the program reaches the runtime only through it), goes beside tuckbox.exe.
 # Usage: scripts/package-windows.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -36,12 +38,15 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/tuckbox-package.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/$name" "$root/dist"
 cp "$program" "$work/$name/tuckbox.exe"
+loader="$(dirname "$program")/WebView2Loader.dll"
+if [ ! -f "$loader" ]; then
+  echo "package-windows: $loader is missing (the build copies it from the WebView2 SDK)" >&2
+  exit 1
+fi
+cp "$loader" "$work/$name/WebView2Loader.dll"
 # The build keeps debugging information for the tests; users get the program without it.
 strip_tool=x86_64-w64-mingw32-strip
 if command -v "$strip_tool" >/dev/null; then "$strip_tool" --strip-debug "$work/$name/tuckbox.exe"; fi
-loader=$(find "$build/nuget-packages/microsoft.web.webview2" -path '*/build/native/x64/WebView2Loader.dll' \
-  2>/dev/null | head -n 1)
-if [ -n "$loader" ]; then cp "$loader" "$work/$name/WebView2Loader.dll"; fi
 # The files sit at the top of the archive; Windows' "Extract All" puts them in a folder named
 # after the archive.
 # Windows users open the read-me with Notepad: CR LF line ends.
@@ -52,9 +57,10 @@ Tuckbox is a floating dock for tidying up the desktop: drop files and folders on
 them into categories and open them from there.
 
 Starting: unzip this archive anywhere (for example into your Documents) and double-click
-tuckbox.exe. Nothing is installed. Tuckbox keeps running in the notification area when its
-window is closed; choose Exit from the tray icon's menu to end it. To install Tuckbox with a
-Start menu entry and an entry in "Installed apps", use $name-setup.exe instead.
+tuckbox.exe. Keep WebView2Loader.dll in the same folder. Nothing is installed. Tuckbox keeps
+running in the notification area when its window is closed; choose Exit from the tray icon's
+menu to end it. To install Tuckbox with a Start menu entry and an entry in "Installed apps", use
+$name-setup.exe instead.
 
 Requirements: Windows 10 or 11, 64-bit. Tuckbox shows its window with the Microsoft Edge
 WebView2 Runtime, which Windows 10 and 11 include. If Tuckbox says it cannot find the webview
@@ -65,14 +71,14 @@ Your settings are kept in %APPDATA%\\com.velmora.tuckbox; the web view's own dat
 %LOCALAPPDATA%\\com.velmora.tuckbox.
 TEXT
 rm -f "$root/dist/$name.zip"
-(cd "$work/$name" && zip -q -X "$root/dist/$name.zip" tuckbox.exe README.txt)
+(cd "$work/$name" && zip -q -X "$root/dist/$name.zip" tuckbox.exe WebView2Loader.dll README.txt)
 echo "package-windows: wrote dist/$name.zip"
 
 installer="$root/dist/$name-setup.exe"
 rm -f "$installer"
 mkdir -p "$work/payload"
 cp "$work/$name/tuckbox.exe" "$work/payload/"
-if [ -f "$work/$name/WebView2Loader.dll" ]; then cp "$work/$name/WebView2Loader.dll" "$work/payload/"; fi
+cp "$work/$name/WebView2Loader.dll" "$work/payload/"
 "$root/scripts/make-windows-installer.sh" "$build/host/windows-installer/installer-config.nsh" \
   "$work/payload" "$installer"
 echo "package-windows: wrote dist/$name-setup.exe"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the services, the command bridge, tuckbox-invoke.exe, the program tuckbox.exe
-# (with its test build tuckbox-test.exe), the Windows shell pieces and the C++ tests for Windows
-# with mingw-w64, then runs the tests through CTest under Wine, packages the program
-# (scripts/package-windows.sh: the zip and the installer) and tests the installer under Wine
-# (scripts/test-windows-installer.sh). tuckbox.exe needs the .NET SDK's `dotnet` (to restore the
+# (with its test build tuckbox-test.exe), the stand-in WebView2 runtime, the Windows shell pieces
+# and the C++ tests for Windows with mingw-w64, then runs the tests through CTest under Wine,
+# runs tuckbox.exe itself through the stand-in runtime (tests/windows/standin), packages the
+# program (scripts/package-windows.sh: the zip and the installer) and tests the installer under
+# Wine (scripts/test-windows-installer.sh). tuckbox.exe needs the .NET SDK's `dotnet` (to restore the
 # WebView2 SDK); without it the build says so and skips only that program. Wine gets a private
 # prefix, HOME in a temporary folder and its own X server, so nothing is written into the real
 # home and nothing appears on the real screen.
@@ -83,6 +84,19 @@ status=0
 # Two storage tests fill every numbered name (9,999 files); under Wine on a busy machine that
 # alone has taken up to five minutes.
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600 || status=$?
+tested=$(date +%s)
+
+# The released tuckbox.exe under Wine with the stand-in WebView2 runtime (Chromium behind it).
+standin_seconds=0
+if [ -f "$build/host/win32/tuckbox.exe" ] && [ -f "$build/tests/windows/standin/bin/WebView2Loader.dll" ] &&
+  [ -n "${DISPLAY:-}" ]; then
+  TUCKBOX_WINDOWS_BUILD_DIR="$build" node --test --test-concurrency=1 \
+    "$root"/tests/windows/standin/*.test.mjs || status=$?
+  standin_seconds=$(($(date +%s) - tested))
+else
+  echo "test-windows: the journeys through the stand-in WebView2 runtime are skipped (no tuckbox.exe," \
+    "stand-in or X server)"
+fi
 finished=$(date +%s)
 
 if [ -f "$build/host/win32/tuckbox.exe" ]; then
@@ -97,5 +111,6 @@ else
 fi
 
 echo "Windows part: $((finished - started)) s (build $((built - started)) s," \
-  "Wine prefix $((prepared - built)) s, tests under Wine $((finished - prepared)) s)"
+  "Wine prefix $((prepared - built)) s, tests under Wine $((tested - prepared)) s," \
+  "tuckbox.exe through the stand-in runtime $standin_seconds s)"
 exit "$status"

@@ -210,6 +210,9 @@ int run_app(App& app, const AppOptions& options) {
   app.window->hooks.moved = [&app] {
     if (app.document.moved) (void)app.document.moved();
   };
+  app.window->hooks.shown = [&app](bool shown) {
+    if (app.document.shown) app.document.shown(shown);
+  };
   app.window->hooks.focused = [&app] {
     if (app.document.focused) (void)app.document.focused();
   };

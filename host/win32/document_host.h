@@ -24,6 +24,8 @@ struct DocumentHost {
   std::function<Status(const std::string& script)> run_script;  // fire and forget
   std::function<Status()> moved;    // the window moved: popups and menus follow it
   std::function<Status()> focused;  // the window took the keyboard focus: the page gets it
+  // The window was hidden or minimised (false: the page may be throttled) or shown (true).
+  std::function<void(bool shown)> shown;
   std::function<void()> close;
 };
 

@@ -16,6 +16,11 @@ std::wstring fatal_box_text(const std::string& message) {
         L"https://developer.microsoft.com/microsoft-edge/webview2/ , install it and start Tuckbox "
         L"again.";
   }
+  if (message.find(kNoLoaderMessage) != std::string::npos) {
+    text +=
+        L"\n\nTuckbox reaches the Microsoft Edge WebView2 Runtime through WebView2Loader.dll, "
+        L"which comes with it and must stay in the folder of tuckbox.exe.";
+  }
   return text;
 }
 

@@ -98,7 +98,14 @@ LRESULT CALLBACK main_window_procedure(HWND hwnd, UINT message, WPARAM wparam, L
       if (wparam != SIZE_MINIMIZED && window->hooks.resized) {
         window->hooks.resized(LOWORD(lparam), HIWORD(lparam));
       }
+      if (window->hooks.shown && (wparam == SIZE_MINIMIZED || wparam == SIZE_RESTORED ||
+                                  wparam == SIZE_MAXIMIZED)) {
+        window->hooks.shown(wparam != SIZE_MINIMIZED && IsWindowVisible(hwnd));
+      }
       return 0;
+    case WM_SHOWWINDOW:
+      if (window->hooks.shown) window->hooks.shown(wparam && !IsIconic(hwnd));
+      break;
     case WM_DPICHANGED: {
       const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
       SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,

@@ -22,6 +22,7 @@ struct MainWindowHooks {
   std::function<void()> moved;                         // the web view repositions its popups
   std::function<void()> focused;                       // the web view takes the keyboard focus
   std::function<void()> hot_key;                       // the global shortcut was pressed
+  std::function<void(bool shown)> shown;  // hidden or minimised (false), shown or restored (true)
 };
 
 struct MainWindow {

@@ -1,7 +1,8 @@
 #pragma once
-// Finding the WebView2 runtime without the SDK's static loader (an MSVC-only library):
-// WebView2Loader.dll beside the program when it is there, else the installed Evergreen runtime
-// named by the registry. Knows nothing of WebView2.h, so it runs under Wine with a stand-in DLL.
+// Reaching the WebView2 runtime the documented way: the SDK's redistributable WebView2Loader.dll
+// ships beside tuckbox.exe, and its CreateCoreWebView2EnvironmentWithOptions finds the installed
+// runtime (Evergreen, fixed version, preview channels and the policy overrides). The SDK's static
+// loader is MSVC-only, so the DLL is loaded at run time. Knows nothing of WebView2.h.
 
 #include <windows.h>
 
@@ -11,22 +12,25 @@
 
 namespace tuckbox::win32 {
 
+// The loader found no runtime (it answers HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)).
 inline constexpr const char* kNoRuntimeMessage =
     "Could not find the webview runtime, make sure it is installed";
+// The program's own files are incomplete: the loader is missing or is not the loader.
+inline constexpr const char* kNoLoaderMessage =
+    "WebView2Loader.dll is missing beside tuckbox.exe or damaged, unpack or install Tuckbox "
+    "again";
 
 struct WebViewRuntime {
-  enum class Entry { Loader, InstalledRuntime };
-  Entry entry = Entry::Loader;
-  std::wstring library;  // the DLL that was loaded
+  std::wstring library;  // the loader that was loaded
   FARPROC create = nullptr;
 };
 
-// The runtime for a program in program_folder; fails with kNoRuntimeMessage. The DLL stays
-// loaded for the life of the process.
+// The loader in program_folder; fails with kNoLoaderMessage. The DLL stays loaded for the life
+// of the process.
 Result<WebViewRuntime> find_webview_runtime(const std::wstring& program_folder);
 
 // Starts creating the environment with the given user data folder; handler is the SDK's
-// ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler. Answers the entry's HRESULT.
+// ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler. Answers the loader's HRESULT.
 HRESULT start_webview_environment(const WebViewRuntime& runtime,
                                   const std::wstring& user_data_folder, IUnknown* handler);
 

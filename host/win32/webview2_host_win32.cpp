@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/assets/asset_table.h"
 #include "host/shared/page_script.h"
@@ -65,6 +66,15 @@ class Ref {
   T* pointer_ = nullptr;
 };
 
+// A handler object made for one call: the runtime takes its own reference, this one ends with
+// the call's full expression, so nothing is left once the runtime lets go (after Close).
+template <typename T>
+Ref<T> fresh(T* made) {
+  Ref<T> owned;
+  *owned.out() = made;
+  return owned;
+}
+
 std::wstring take_text(LPWSTR text) {
   std::wstring copy = text ? text : L"";
   if (text) CoTaskMemFree(text);
@@ -85,9 +95,14 @@ struct WebView2State {
   DocumentEvents events;
   HWND window = nullptr;
   RECT bounds{};  // the latest the program asked for; the control may come after it
+  bool shown = true;  // likewise the window's visibility
+  bool update_waiting = false;  // a newer engine is installed: restart it while hidden
   Ref<ICoreWebView2Environment> environment;
   Ref<ICoreWebView2Controller> controller;
   Ref<ICoreWebView2> webview;
+  WebViewRuntime runtime;
+  std::wstring user_data_folder;
+  std::vector<ULONGLONG> failures;  // when the engine's processes ended, for giving up
 
   void fail(std::string_view what, HRESULT result) {
     if (events.failed) events.failed(hresult_text(what, result));
@@ -185,6 +200,51 @@ HRESULT open_script_dialog(const std::shared_ptr<WebView2State>& state,
   return S_OK;
 }
 
+HRESULT start_environment(const std::shared_ptr<WebView2State>& state);
+
+// Closes the control and makes the environment and the control again (the document comes back
+// from the saved config).
+void restart_engine(WebView2State& state, const std::shared_ptr<WebView2State>& shared) {
+  state.update_waiting = false;
+  if (state.controller) state.controller->Close();
+  state.webview.reset();
+  state.controller.reset();
+  state.environment.reset();
+  const HRESULT started = start_environment(shared);
+  if (FAILED(started)) state.fail("Could not start the webview runtime again", started);
+}
+
+constexpr size_t kFailuresBeforeGivingUp = 3;
+constexpr ULONGLONG kFailureWindowMs = 60000;
+constexpr const char* kGaveUpMessage =
+    "The web view stopped working three times within a minute; start Tuckbox again";
+
+// A renderer that ended leaves the engine's error page: reload the document, which reads the
+// dock back from the saved config. A browser process that ended closes the control for good:
+// make the environment and the control again. Repeated failures end in a clear message.
+HRESULT on_process_failed(const std::shared_ptr<WebView2State>& state,
+                          ICoreWebView2ProcessFailedEventArgs* args) {
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+  const HRESULT read = args->get_ProcessFailedKind(&kind);
+  if (FAILED(read)) return read;
+  const bool browser = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
+  if (!browser && kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) return S_OK;
+  const ULONGLONG now = GetTickCount64();
+  std::erase_if(state->failures, [now](ULONGLONG at) { return now - at > kFailureWindowMs; });
+  state->failures.push_back(now);
+  if (state->failures.size() >= kFailuresBeforeGivingUp) {
+    if (state->events.failed) state->events.failed(kGaveUpMessage);
+    return S_OK;
+  }
+  if (!browser) {
+    const HRESULT reloaded = state->webview->Reload();
+    if (FAILED(reloaded)) state->fail("Could not reload the document", reloaded);
+    return S_OK;
+  }
+  restart_engine(*state, state);
+  return S_OK;
+}
+
 HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
   ICoreWebView2* webview = state->webview.get();
   EventRegistrationToken token{};
@@ -197,24 +257,39 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
   // The program shows alert, confirm and prompt itself (ScriptDialogOpening below).
   if (SUCCEEDED(result)) result = settings->put_AreDefaultScriptDialogsEnabled(FALSE);
   if (FAILED(result)) return result;
+  // F5/Ctrl+R would reload the dock and lose its undo history, Ctrl+P print it, F3 open a find
+  // bar; the document's own keys keep working. A pinch would zoom the dock with no way back.
+  // Older runtimes lack these interfaces and then keep their defaults.
+  Ref<ICoreWebView2Settings3> settings3;
+  if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings3,
+                                         reinterpret_cast<void**>(settings3.out())))) {
+    result = settings3->put_AreBrowserAcceleratorKeysEnabled(FALSE);
+    if (FAILED(result)) return result;
+  }
+  Ref<ICoreWebView2Settings5> settings5;
+  if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings5,
+                                         reinterpret_cast<void**>(settings5.out())))) {
+    result = settings5->put_IsPinchZoomEnabled(FALSE);
+    if (FAILED(result)) return result;
+  }
 
   const std::wstring filter = std::wstring(kDocumentOrigin) + L"*";
   result =
       webview->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   if (FAILED(result)) return result;
   result = webview->add_WebResourceRequested(
-      new Handler<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
+      fresh(new Handler<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
                   ICoreWebView2WebResourceRequestedEventArgs*>(
           IID_ICoreWebView2WebResourceRequestedEventHandler,
           [state](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
             return serve_asset(*state, args);
-          }),
+          })).get(),
       &token);
   if (FAILED(result)) return result;
 
   // Requests are only queued by the program here; it answers them later from its own message.
   result = webview->add_WebMessageReceived(
-      new Handler<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
+      fresh(new Handler<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
                   ICoreWebView2WebMessageReceivedEventArgs*>(
           IID_ICoreWebView2WebMessageReceivedEventHandler,
           [state](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
@@ -229,33 +304,67 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
             if (state->events.page_message)
               state->events.page_message(utf8_from_wide(json_text), source_uri);
             return S_OK;
-          }),
+          })).get(),
       &token);
   if (FAILED(result)) return result;
 
   result = webview->add_ScriptDialogOpening(
-      new Handler<ICoreWebView2ScriptDialogOpeningEventHandler, ICoreWebView2*,
+      fresh(new Handler<ICoreWebView2ScriptDialogOpeningEventHandler, ICoreWebView2*,
                   ICoreWebView2ScriptDialogOpeningEventArgs*>(
           IID_ICoreWebView2ScriptDialogOpeningEventHandler,
           [state](ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
             return open_script_dialog(state, args);
-          }),
+          })).get(),
       &token);
   if (FAILED(result)) return result;
 
   // No second window: a request for one is handled by opening nothing.
   result = webview->add_NewWindowRequested(
-      new Handler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
+      fresh(new Handler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
                   ICoreWebView2NewWindowRequestedEventArgs*>(
           IID_ICoreWebView2NewWindowRequestedEventHandler,
           [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
             return args->put_Handled(TRUE);
-          }),
+          })).get(),
+      &token);
+  if (FAILED(result)) return result;
+
+  // The engine's menu ("Save as", "Reload", ...) only in text fields, for cut, copy and paste;
+  // nothing elsewhere. Runtimes without ICoreWebView2_11 keep their menu.
+  Ref<ICoreWebView2_11> webview11;
+  if (SUCCEEDED(webview->QueryInterface(IID_ICoreWebView2_11,
+                                        reinterpret_cast<void**>(webview11.out())))) {
+    result = webview11->add_ContextMenuRequested(
+        fresh(new Handler<ICoreWebView2ContextMenuRequestedEventHandler, ICoreWebView2*,
+                          ICoreWebView2ContextMenuRequestedEventArgs*>(
+                  IID_ICoreWebView2ContextMenuRequestedEventHandler,
+                  [](ICoreWebView2*, ICoreWebView2ContextMenuRequestedEventArgs* args) {
+                    Ref<ICoreWebView2ContextMenuTarget> target;
+                    HRESULT read = args->get_ContextMenuTarget(target.out());
+                    if (FAILED(read)) return read;
+                    BOOL editable = FALSE;
+                    read = target->get_IsEditable(&editable);
+                    if (FAILED(read)) return read;
+                    return editable ? S_OK : args->put_Handled(TRUE);
+                  }))
+            .get(),
+        &token);
+    if (FAILED(result)) return result;
+  }
+
+  result = webview->add_ProcessFailed(
+      fresh(new Handler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*,
+                        ICoreWebView2ProcessFailedEventArgs*>(
+                IID_ICoreWebView2ProcessFailedEventHandler,
+                [state](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                  return on_process_failed(state, args);
+                }))
+          .get(),
       &token);
   if (FAILED(result)) return result;
 
   result = webview->add_NavigationStarting(
-      new Handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
+      fresh(new Handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
                   ICoreWebView2NavigationStartingEventArgs*>(
           IID_ICoreWebView2NavigationStartingEventHandler,
           [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
@@ -264,7 +373,7 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
             const std::wstring target = take_text(uri);
             if (FAILED(read)) return read;
             return from_document_origin(target) ? S_OK : args->put_Cancel(TRUE);
-          }),
+          })).get(),
       &token);
   return result;
 }
@@ -279,6 +388,7 @@ HRESULT on_controller(const std::shared_ptr<WebView2State>& state, HRESULT creat
   if (FAILED(result)) return state->fail("Could not reach the WebView2 control", result), S_OK;
   result = controller->put_Bounds(state->bounds);
   if (FAILED(result)) return state->fail("Could not size the WebView2 control", result), S_OK;
+  if (!state->shown) (void)controller->put_IsVisible(FALSE);
   result = attach_handlers(state);
   if (FAILED(result)) return state->fail("Could not set up the WebView2 control", result), S_OK;
   if (state->events.content_created) state->events.content_created();
@@ -290,7 +400,7 @@ HRESULT on_controller(const std::shared_ptr<WebView2State>& state, HRESULT creat
   const std::wstring script = wide_from_utf8(shell_interface_script(ShellPlatform::Windows));
   result = state->webview->AddScriptToExecuteOnDocumentCreated(
       script.c_str(),
-      new Handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT,
+      fresh(new Handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT,
                   LPCWSTR>(
           IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
           [state](HRESULT added, LPCWSTR) {
@@ -299,26 +409,58 @@ HRESULT on_controller(const std::shared_ptr<WebView2State>& state, HRESULT creat
             const HRESULT navigated = state->webview->Navigate(kDocumentUri);
             if (FAILED(navigated)) state->fail("Could not open the document", navigated);
             return S_OK;
-          }));
+          })).get());
   if (FAILED(result)) state->fail("Could not add the shell script to the page", result);
   return S_OK;
 }
 
 HRESULT on_environment(const std::shared_ptr<WebView2State>& state, HRESULT created,
                        ICoreWebView2Environment* environment) {
+  if (created == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) {
+    if (state->events.failed) state->events.failed(kNoRuntimeMessage);
+    return S_OK;
+  }
   if (FAILED(created)) return state->fail("Could not start the webview runtime", created), S_OK;
   if (!environment) return state->fail("Could not start the webview runtime", E_POINTER), S_OK;
   environment->AddRef();
   *state->environment.out() = environment;
+  // A newer engine (with its security fixes) takes over only when this one is restarted: at
+  // once while the dock is hidden, else the next time it is hidden.
+  EventRegistrationToken token{};
+  (void)environment->add_NewBrowserVersionAvailable(
+      fresh(new Handler<ICoreWebView2NewBrowserVersionAvailableEventHandler,
+                        ICoreWebView2Environment*, IUnknown*>(
+                IID_ICoreWebView2NewBrowserVersionAvailableEventHandler,
+                [weak = std::weak_ptr<WebView2State>(state)](ICoreWebView2Environment*, IUnknown*) {
+                  const auto alive = weak.lock();
+                  if (!alive) return S_OK;
+                  alive->update_waiting = true;
+                  if (!alive->shown) restart_engine(*alive, alive);
+                  return S_OK;
+                }))
+          .get(),
+      &token);
   const HRESULT result = environment->CreateCoreWebView2Controller(
-      state->window, new Handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
+      state->window, fresh(new Handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
                                  ICoreWebView2Controller*>(
                          IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
                          [state](HRESULT done, ICoreWebView2Controller* controller) {
                            return on_controller(state, done, controller);
-                         }));
+                         })).get());
   if (FAILED(result)) state->fail("Could not create the WebView2 control", result);
   return S_OK;
+}
+
+HRESULT start_environment(const std::shared_ptr<WebView2State>& state) {
+  auto* handler = new Handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
+                              ICoreWebView2Environment*>(
+      IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+      [state](HRESULT created, ICoreWebView2Environment* environment) {
+        return on_environment(state, created, environment);
+      });
+  const HRESULT started = start_webview_environment(state->runtime, state->user_data_folder, handler);
+  handler->Release();
+  return started;
 }
 
 }  // namespace
@@ -328,15 +470,10 @@ Result<DocumentHost> create_webview2_host(const WebViewRuntime& runtime,
   auto state = std::make_shared<WebView2State>();
   state->events = request.events;
   state->window = request.window;
+  state->runtime = runtime;
+  state->user_data_folder = request.user_data_folder;
 
-  auto* handler = new Handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
-                              ICoreWebView2Environment*>(
-      IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-      [state](HRESULT created, ICoreWebView2Environment* environment) {
-        return on_environment(state, created, environment);
-      });
-  const HRESULT started = start_webview_environment(runtime, request.user_data_folder, handler);
-  handler->Release();
+  const HRESULT started = start_environment(state);
   if (FAILED(started)) {
     if (started == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) return fail(kNoRuntimeMessage);
     return fail(hresult_text("Could not start the webview runtime", started));
@@ -355,6 +492,13 @@ Result<DocumentHost> create_webview2_host(const WebViewRuntime& runtime,
     return success();
   };
   host.focused = [state] { return give_focus(*state); };
+  // A hidden or minimised dock lets the engine throttle its page; a failure only costs that.
+  host.shown = [state](bool shown) {
+    if (state->shown == shown) return;
+    state->shown = shown;
+    if (state->controller) (void)state->controller->put_IsVisible(shown ? TRUE : FALSE);
+    if (!shown && state->update_waiting) restart_engine(*state, state);
+  };
   host.post_message = [state](const std::string& json) -> Status {
     if (!state->webview) return fail("the document is not loaded yet");
     const HRESULT posted = state->webview->PostWebMessageAsJson(wide_from_utf8(json).c_str());

@@ -1,7 +1,7 @@
 #pragma once
 // The document host backed by the WebView2 control. Every WebView2 call of the program lives
-// in webview2_host_win32.cpp; there is no WebView2 runtime under Wine, so that file is only
-// compiled in the tests, and everything around it is tested with a stand-in host.
+// in webview2_host_win32.cpp; there is no WebView2 runtime under Wine, so the tests run it against
+// the stand-in runtime in tests/windows/standin, and everything around it with a stand-in host.
 
 #include "host/win32/document_host.h"
 #include "host/win32/runtime_lookup_win32.h"

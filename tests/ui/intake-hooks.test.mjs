@@ -93,12 +93,34 @@ test('a drop without paths sets the explaining status; a host payload without pa
   assert.equal(s.calls.length, 0);
 });
 
-test('candidate points: as given, divided by the pixel ratio when not 1, then the last pointer', () => {
+test('candidate points: the position divided by the host\'s scale, then the last pointer', () => {
   const last = { x: 3, y: 4 };
   assert.deepEqual(candidatePoints({ x: 200, y: 100 }, 1, last), [{ x: 200, y: 100 }, last]);
-  assert.deepEqual(candidatePoints({ x: 200, y: 100 }, 2, last), [{ x: 200, y: 100 }, { x: 100, y: 50 }, last]);
+  assert.deepEqual(candidatePoints({ x: 200, y: 100 }, 2, last), [{ x: 100, y: 50 }, last]);
+  assert.deepEqual(candidatePoints({ x: 200, y: 100 }, undefined, null), [{ x: 200, y: 100 }]);
   assert.deepEqual(candidatePoints({ x: '200', y: 100 }, 2, last), [last]);
   assert.deepEqual(candidatePoints(undefined, 1.5, last), [last]);
+});
+
+// Two categories stacked at 100 CSS px: a physical point whose raw value lies in the lower one
+// but whose CSS position lies in the upper one.
+test('a Windows drop at 125 % and 150 % lands in the category under it, not its neighbour', () => {
+  const s = scriptedApp({ config: smallDock() });
+  const [upper, lower] = s.app.config.groups;
+  const page = (ratio, platform) => ({
+    devicePixelRatio: ratio,
+    tuckboxShell: { platform },
+    document: {
+      elementFromPoint: (x, y) => ({
+        closest: () => ({ getAttribute: () => (y < 100 ? upper.id : lower.id) }),
+      }),
+    },
+  });
+  for (const [ratio, physicalY] of [[1.25, 110], [1.5, 140]]) {
+    assert.equal(groupForPosition(s.app, { x: 40, y: physicalY }, page(ratio, 'windows')).id, upper.id, `at ${ratio}`);
+    // The GTK host's positions are CSS pixels already, whatever the ratio.
+    assert.equal(groupForPosition(s.app, { x: 40, y: physicalY }, page(ratio, 'linux')).id, lower.id, `linux at ${ratio}`);
+  }
 });
 
 test('with no category under the points: the last hovered category, else the active one', () => {

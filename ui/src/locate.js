@@ -29,16 +29,23 @@ export function groupAtPoint(app, doc, x, y) {
 
 const isNumber = (value) => typeof value === 'number' && Number.isFinite(value);
 
-// The points tried for a native position, in order: the position as given; divided by the
-// device pixel ratio when that is set and not 1 (native positions are physical pixels); and
-// the last pointer position.
-export function candidatePoints(position, devicePixelRatio, lastPointer) {
+// Native pixels per CSS pixel of a host's drop positions. The Windows host reports physical
+// pixels of the web view; WebView2 renders the page at the control's rasterization scale, which
+// is the page's devicePixelRatio (the dock's zoom is fixed at 100 %). The GTK host reports CSS
+// pixels already.
+export function nativeScale(scope) {
+  const ratio = scope.devicePixelRatio;
+  const windows = scope.tuckboxShell && scope.tuckboxShell.platform === 'windows';
+  return windows && isNumber(ratio) && ratio > 0 ? ratio : 1;
+}
+
+// The points tried for a native position, in order: the position in CSS pixels (divided by the
+// host's scale, the one conversion), then the last pointer position.
+export function candidatePoints(position, scale, lastPointer) {
   const points = [];
   if (position && isNumber(position.x) && isNumber(position.y)) {
-    points.push({ x: position.x, y: position.y });
-    if (isNumber(devicePixelRatio) && devicePixelRatio > 0 && devicePixelRatio !== 1) {
-      points.push({ x: position.x / devicePixelRatio, y: position.y / devicePixelRatio });
-    }
+    const divisor = isNumber(scale) && scale > 0 ? scale : 1;
+    points.push({ x: position.x / divisor, y: position.y / divisor });
   }
   if (lastPointer) points.push({ x: lastPointer.x, y: lastPointer.y });
   return points;
@@ -48,7 +55,7 @@ export function candidatePoints(position, devicePixelRatio, lastPointer) {
 export function groupUnderPosition(app, position, scope = globalThis) {
   const doc = scope.document;
   if (!doc) return null;
-  for (const point of candidatePoints(position, scope.devicePixelRatio, app.transient.lastPointer)) {
+  for (const point of candidatePoints(position, nativeScale(scope), app.transient.lastPointer)) {
     const group = groupAtPoint(app, doc, point.x, point.y);
     if (group) return group;
   }

@@ -1,6 +1,6 @@
 // The Windows program as a process: the test build answers scripted page requests through the
-// real bridge (stand-in document host); the released program without a WebView2 runtime says
-// so on standard error and in a message box, and exits non-zero.
+// real bridge (stand-in document host); the released program without its loader or without a
+// WebView2 runtime says which on standard error and in a message box, and exits non-zero.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -163,26 +163,47 @@ std::string normalised_json_lines(const fs::path& path) {
 // Wine draws windows through X: test-windows.sh gives it a private X server.
 bool have_display() { return GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) > 0; }
 
-TEST(Program, WithoutWebViewRuntimeSaysSoOnStandardErrorAndInAMessageBoxAndFails) {
+// The released program as shipped (beside the SDK's loader, which finds no runtime under Wine)
+// and as a lone copy without its loader: each says what is missing, on standard error and in a
+// message box, and exits non-zero.
+TEST(Program, WithoutLoaderOrRuntimeSaysWhichOnStandardErrorAndInAMessageBoxAndFails) {
   if (std::string(TUCKBOX_PROGRAM).empty())
     GTEST_SKIP() << "tuckbox.exe was not built (no WebView2 SDK)";
   if (!have_display()) GTEST_SKIP() << "no X server for Wine";
-  TempFolder temp;
-  std::wstring box_text;
-  const Finished finished =
-      run_program(windows_test::from_build_path(TUCKBOX_PROGRAM), {}, temp, [&](HWND dialog) {
-        Sleep(200);  // let the box fill in its text
-        box_text = text_of_children(dialog);
-        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-      });
-  EXPECT_EQ(finished.error_output,
-            "Failed to setup app: Could not find the webview runtime, make sure it is installed\n");
-  EXPECT_NE(finished.exit_code, 0u);
-  EXPECT_NE(box_text.find(L"Could not find the webview runtime, make sure it is installed"),
-            std::wstring::npos)
-      << std::string(box_text.begin(), box_text.end());
-  EXPECT_NE(box_text.find(L"https://developer.microsoft.com/microsoft-edge/webview2/"),
-            std::wstring::npos);
+  const fs::path shipped = windows_test::from_build_path(TUCKBOX_PROGRAM);
+  ASSERT_TRUE(fs::exists(shipped.parent_path() / L"WebView2Loader.dll"))
+      << "the build puts the SDK's loader beside tuckbox.exe";
+  TempFolder alone_folder;
+  const fs::path alone = alone_folder / L"tuckbox.exe";
+  ASSERT_TRUE(CopyFileW(shipped.c_str(), alone.c_str(), FALSE));
+
+  const struct {
+    fs::path program;
+    std::string message;
+    const wchar_t* advice;  // in the box only
+  } cases[] = {
+      {shipped, "Could not find the webview runtime, make sure it is installed",
+       L"https://developer.microsoft.com/microsoft-edge/webview2/"},
+      {alone,
+       "WebView2Loader.dll is missing beside tuckbox.exe or damaged, unpack or install Tuckbox "
+       "again",
+       L"WebView2Loader.dll"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program.string());
+    TempFolder temp;
+    std::wstring box_text;
+    const Finished finished = run_program(c.program, {}, temp, [&](HWND dialog) {
+      Sleep(200);  // let the box fill in its text
+      box_text = text_of_children(dialog);
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(finished.error_output, "Failed to setup app: " + c.message + "\n");
+    EXPECT_NE(finished.exit_code, 0u);
+    EXPECT_NE(box_text.find(std::wstring(c.message.begin(), c.message.end())), std::wstring::npos)
+        << std::string(box_text.begin(), box_text.end());
+    EXPECT_NE(box_text.find(c.advice), std::wstring::npos);
+  }
 }
 
 TEST(Program, AnswersPageRequestsInOrderThroughTheBridgeOutsideDocumentEvents) {

@@ -1,5 +1,5 @@
-// Finding the WebView2 runtime: the loader beside the program first, else the installed runtime
-// the registry names; each is called with the user data folder. A stand-in DLL plays both.
+// Finding the WebView2 runtime: only through the loader beside the program, called with the user
+// data folder; never through a registered runtime's internal DLL. A stand-in DLL plays both.
 #include "host/win32/runtime_lookup_win32.h"
 
 #include <shlobj.h>
@@ -63,43 +63,37 @@ std::string recorded_call(const WebViewRuntime& runtime, const std::wstring& use
 }
 
 // One test: the cases share the per-user registry value.
-TEST(RuntimeLookup, FindsTheLoaderOrTheInstalledRuntimeAndCallsItWithTheUserDataFolder) {
+TEST(RuntimeLookup, OnlyTheLoaderBesideTheProgramIsUsedAndCalledWithTheUserDataFolder) {
   TempFolder program;  // stands for the program's folder
   TempFolder installed;
   TempFolder temp;
   const std::wstring user_data = L"C:\\users\\\u00e9l\u00e8ve\\AppData\\Local\\com.velmora.tuckbox";
   const std::string user_data_utf8 =
       "C:\\users\\\xC3\xA9l\xC3\xA8ve\\AppData\\Local\\com.velmora.tuckbox";
+  const std::string no_loader =
+      "WebView2Loader.dll is missing beside tuckbox.exe or damaged, unpack or install Tuckbox "
+      "again";
 
   // Nothing anywhere.
   auto none = find_webview_runtime(program.path().wstring());
   ASSERT_FALSE(none);
-  EXPECT_EQ(none.error(), "Could not find the webview runtime, make sure it is installed");
+  EXPECT_EQ(none.error(), no_loader);
 
-  // A registry value whose folder holds no runtime is no runtime either.
-  {
-    RegisteredRuntime registered(installed.path().wstring());
-    EXPECT_FALSE(find_webview_runtime(program.path().wstring()));
-  }
-
-  // The installed runtime: <location>\EBWebView\x64\EmbeddedBrowserWebView.dll (a trailing
-  // backslash in the value is fine).
+  // An installed runtime's internal DLL, named by the registry, is never called directly: the
+  // loader alone knows how to reach it.
   fs::create_directories(installed / L"EBWebView" / L"x64");
   ASSERT_TRUE(CopyFileW(stand_in_dll().c_str(),
                         (installed / L"EBWebView\\x64\\EmbeddedBrowserWebView.dll").c_str(),
                         FALSE));
-  RegisteredRuntime registered(installed.path().wstring() + L"\\");
-  auto found = find_webview_runtime(program.path().wstring());
-  ASSERT_TRUE(found) << found.error();
-  EXPECT_EQ(found.value().entry, WebViewRuntime::Entry::InstalledRuntime);
-  EXPECT_EQ(recorded_call(found.value(), user_data, temp),
-            "runtime|1|0|" + user_data_utf8 + "|null|object");
+  RegisteredRuntime registered(installed.path().wstring());
+  auto internal = find_webview_runtime(program.path().wstring());
+  ASSERT_FALSE(internal);
+  EXPECT_EQ(internal.error(), no_loader);
 
-  // WebView2Loader.dll beside the program comes first.
+  // WebView2Loader.dll beside the program.
   ASSERT_TRUE(CopyFileW(stand_in_dll().c_str(), (program / L"WebView2Loader.dll").c_str(), FALSE));
   auto loader = find_webview_runtime(program.path().wstring());
   ASSERT_TRUE(loader) << loader.error();
-  EXPECT_EQ(loader.value().entry, WebViewRuntime::Entry::Loader);
   EXPECT_EQ(recorded_call(loader.value(), user_data, temp),
             "loader|(null)|" + user_data_utf8 + "|null|object");
 }

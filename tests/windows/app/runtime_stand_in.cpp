@@ -1,6 +1,6 @@
-// Stands in for the WebView2 runtime's DLLs in the runtime lookup test: both entry points the
-// program may call record how they were called (into the file named by
-// TUCKBOX_RUNTIME_RECORD) and answer S_FALSE, which no real entry would.
+// Stands in for WebView2Loader.dll in the runtime lookup test: its entry records how it was called
+// (into the file named by TUCKBOX_RUNTIME_RECORD) and answers S_FALSE, which the real one would
+// not. Copied under the runtime's internal DLL name too, where it must never be called.
 #include <windows.h>
 
 #include <string>
@@ -32,16 +32,6 @@ extern "C" __declspec(dllexport) HRESULT WINAPI
     CreateCoreWebView2EnvironmentWithOptions(PCWSTR browser_folder, PCWSTR user_data_folder,
                                              IUnknown* options, IUnknown* handler) {
   record(L"loader|" + text_or_null(browser_folder) + L"|" + text_or_null(user_data_folder) + L"|" +
-         pointer_kind(options) + L"|" + pointer_kind(handler));
-  return S_FALSE;
-}
-
-extern "C" __declspec(dllexport) HRESULT WINAPI
-    CreateWebViewEnvironmentWithOptionsInternal(bool check_running_instance, int runtime_type,
-                                                PCWSTR user_data_folder, IUnknown* options,
-                                                IUnknown* handler) {
-  record(L"runtime|" + std::to_wstring(check_running_instance) + L"|" +
-         std::to_wstring(runtime_type) + L"|" + text_or_null(user_data_folder) + L"|" +
          pointer_kind(options) + L"|" + pointer_kind(handler));
   return S_FALSE;
 }
