@@ -44,6 +44,14 @@ std::wstring wide(const std::string& text) {
 }
 
 // Strings handed out are the caller's, freed with CoTaskMemFree (as the reference says).
+// Writes a plain value into the caller's out-parameter.
+template <class Out, class Value>
+HRESULT put_value(Out* out, Value value) {
+  if (!out) return E_POINTER;
+  *out = static_cast<Out>(value);
+  return S_OK;
+}
+
 HRESULT hand_out(const std::wstring& text, LPWSTR* out) {
   if (!out) return E_POINTER;
   const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
@@ -258,8 +266,8 @@ class Settings final : public Com<StubICoreWebView2Settings5> {
     return S_OK;
   }
 
-#define STANDIN_SETTING(Name)                                                                    \
-  HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override { return get(#Name, value); }        \
+#define STANDIN_SETTING(Name)                                                              \
+  HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override { return get(#Name, value); } \
   HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override { return put(#Name, value); }
   STANDIN_SETTING(IsScriptEnabled)
   STANDIN_SETTING(IsWebMessageEnabled)
@@ -282,9 +290,13 @@ class Settings final : public Com<StubICoreWebView2Settings5> {
 class ResourceRequest final : public Com<StubICoreWebView2WebResourceRequest> {
  public:
   ResourceRequest(std::wstring uri, std::wstring method)
-      : Com(kChainICoreWebView2WebResourceRequest), uri_(std::move(uri)), method_(std::move(method)) {}
+      : Com(kChainICoreWebView2WebResourceRequest),
+        uri_(std::move(uri)),
+        method_(std::move(method)) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return hand_out(uri_, uri); }
-  HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* method) override { return hand_out(method_, method); }
+  HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* method) override {
+    return hand_out(method_, method);
+  }
 
  private:
   std::wstring uri_, method_;
@@ -393,9 +405,7 @@ class ResourceRequestedArgs final : public Com<StubICoreWebView2WebResourceReque
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* out) override {
-    if (!out) return E_POINTER;
-    *out = context_;
-    return S_OK;
+    return put_value(out, context_);
   }
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
     if (!out) return E_POINTER;
@@ -459,29 +469,17 @@ class NavigationStartingArgs final : public Com<StubICoreWebView2NavigationStart
         id_(id) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* out) override { return hand_out(uri_, out); }
   HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* out) override {
-    if (!out) return E_POINTER;
-    *out = user_;
-    return S_OK;
+    return put_value(out, user_);
   }
   HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* out) override {
-    if (!out) return E_POINTER;
-    *out = redirect_;
-    return S_OK;
+    return put_value(out, redirect_);
   }
-  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* out) override {
-    if (!out) return E_POINTER;
-    *out = cancel;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* out) override { return put_value(out, cancel); }
   HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override {
     cancel = value;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* out) override {
-    if (!out) return E_POINTER;
-    *out = id_;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* out) override { return put_value(out, id_); }
   BOOL cancel = FALSE;
 
  private:
@@ -499,15 +497,9 @@ class NewWindowArgs final : public Com<StubICoreWebView2NewWindowRequestedEventA
         pending_(std::move(pending)) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* out) override { return hand_out(uri_, out); }
   HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* out) override {
-    if (!out) return E_POINTER;
-    *out = user_;
-    return S_OK;
+    return put_value(out, user_);
   }
-  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* out) override {
-    if (!out) return E_POINTER;
-    *out = handled;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* out) override { return put_value(out, handled); }
   HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
     handled = value;
     return S_OK;
@@ -562,9 +554,7 @@ class ScriptDialogArgs final : public Com<StubICoreWebView2ScriptDialogOpeningEv
         pending_(std::move(pending)) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* out) override { return hand_out(uri_, out); }
   HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_SCRIPT_DIALOG_KIND* out) override {
-    if (!out) return E_POINTER;
-    *out = kind_;
-    return S_OK;
+    return put_value(out, kind_);
   }
   HRESULT STDMETHODCALLTYPE get_Message(LPWSTR* out) override { return hand_out(message_, out); }
   HRESULT STDMETHODCALLTYPE Accept() override {
@@ -601,9 +591,7 @@ class ProcessFailedArgs final : public Com<StubICoreWebView2ProcessFailedEventAr
   explicit ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind)
       : Com(kChainICoreWebView2ProcessFailedEventArgs), kind_(kind) {}
   HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* out) override {
-    if (!out) return E_POINTER;
-    *out = kind_;
-    return S_OK;
+    return put_value(out, kind_);
   }
 
  private:
@@ -613,7 +601,9 @@ class ProcessFailedArgs final : public Com<StubICoreWebView2ProcessFailedEventAr
 class ContextMenuTarget final : public Com<StubICoreWebView2ContextMenuTarget> {
  public:
   ContextMenuTarget(bool editable, bool selection, std::wstring page)
-      : Com(kChainICoreWebView2ContextMenuTarget), editable_(editable), selection_(selection),
+      : Com(kChainICoreWebView2ContextMenuTarget),
+        editable_(editable),
+        selection_(selection),
         page_(std::move(page)) {}
   HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND* out) override {
     if (!out) return E_POINTER;
@@ -621,21 +611,13 @@ class ContextMenuTarget final : public Com<StubICoreWebView2ContextMenuTarget> {
                       : COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND_PAGE;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_IsEditable(BOOL* out) override {
-    if (!out) return E_POINTER;
-    *out = editable_;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_IsEditable(BOOL* out) override { return put_value(out, editable_); }
   HRESULT STDMETHODCALLTYPE get_IsRequestedForMainFrame(BOOL* out) override {
-    if (!out) return E_POINTER;
-    *out = TRUE;
-    return S_OK;
+    return put_value(out, TRUE);
   }
   HRESULT STDMETHODCALLTYPE get_PageUri(LPWSTR* out) override { return hand_out(page_, out); }
   HRESULT STDMETHODCALLTYPE get_HasSelection(BOOL* out) override {
-    if (!out) return E_POINTER;
-    *out = selection_;
-    return S_OK;
+    return put_value(out, selection_);
   }
 
  private:
@@ -646,24 +628,18 @@ class ContextMenuTarget final : public Com<StubICoreWebView2ContextMenuTarget> {
 class ContextMenuArgs final : public Com<StubICoreWebView2ContextMenuRequestedEventArgs> {
  public:
   ContextMenuArgs(Ref<ContextMenuTarget> target, POINT location, std::shared_ptr<Pending> pending)
-      : Com(kChainICoreWebView2ContextMenuRequestedEventArgs), target_(std::move(target)),
-        location_(location), pending_(std::move(pending)) {}
+      : Com(kChainICoreWebView2ContextMenuRequestedEventArgs),
+        target_(std::move(target)),
+        location_(location),
+        pending_(std::move(pending)) {}
   HRESULT STDMETHODCALLTYPE get_ContextMenuTarget(ICoreWebView2ContextMenuTarget** out) override {
     if (!out) return E_POINTER;
     target_->AddRef();
     *out = target_.get();
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_Location(POINT* out) override {
-    if (!out) return E_POINTER;
-    *out = location_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* out) override {
-    if (!out) return E_POINTER;
-    *out = handled;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_Location(POINT* out) override { return put_value(out, location_); }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* out) override { return put_value(out, handled); }
   HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
     handled = value;
     return S_OK;
@@ -743,8 +719,8 @@ class WebView final : public Com<StubICoreWebView2_11> {
     send_line({{"op", "reload"}});
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(
-      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override {
+  HRESULT STDMETHODCALLTYPE
+  AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override {
     if (closed) return kClosed;
     if (!uri) return E_INVALIDARG;
     // The filter's context is recorded; every request matching the address is raised (the
@@ -754,8 +730,8 @@ class WebView final : public Com<StubICoreWebView2_11> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
-      LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler)
-      override {
+      LPCWSTR script,
+      ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override {
     if (closed) return kClosed;
     if (!script) return E_INVALIDARG;
     const int id = ++next_id;
@@ -766,8 +742,8 @@ class WebView final : public Com<StubICoreWebView2_11> {
     send_line({{"op", "addScript"}, {"id", id}, {"script", utf8(script)}});
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE ExecuteScript(
-      LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) override {
+  HRESULT STDMETHODCALLTYPE
+  ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) override {
     if (closed) return kClosed;
     if (!script) return E_INVALIDARG;
     const int id = ++next_id;
@@ -794,15 +770,14 @@ class WebView final : public Com<StubICoreWebView2_11> {
     return S_OK;
   }
 
-#define STANDIN_EVENT(Name, Handler, list)                                                    \
-  HRESULT STDMETHODCALLTYPE add_##Name(Handler* handler, EventRegistrationToken* token)       \
-      override {                                                                              \
-    if (closed) return kClosed;                                                               \
-    return list.add(handler, token);                                                          \
-  }                                                                                           \
-  HRESULT STDMETHODCALLTYPE remove_##Name(EventRegistrationToken token) override {            \
-    if (closed) return S_OK; /* all were let go at Close */                                   \
-    return list.remove(token);                                                                \
+#define STANDIN_EVENT(Name, Handler, list)                                                         \
+  HRESULT STDMETHODCALLTYPE add_##Name(Handler* handler, EventRegistrationToken* token) override { \
+    if (closed) return kClosed;                                                                    \
+    return list.add(handler, token);                                                               \
+  }                                                                                                \
+  HRESULT STDMETHODCALLTYPE remove_##Name(EventRegistrationToken token) override {                 \
+    if (closed) return S_OK; /* all were let go at Close */                                        \
+    return list.remove(token);                                                                     \
   }
   STANDIN_EVENT(WebResourceRequested, ICoreWebView2WebResourceRequestedEventHandler,
                 resource_requested)
@@ -831,9 +806,9 @@ void WebView::on_line(const json& line) {
     const HRESULT result = line.value("ok", true) ? S_OK : E_FAIL;
     const std::wstring value = wide(line.value("value", ""));
     if (ev == "scriptAdded")
-      complete(static_cast<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler*>(
-                   handler),
-               result, value.c_str());
+      complete(
+          static_cast<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler*>(handler),
+          result, value.c_str());
     else
       complete(static_cast<ICoreWebView2ExecuteScriptCompletedHandler*>(handler), result,
                value.c_str());
@@ -849,7 +824,8 @@ void WebView::on_line(const json& line) {
       send_line({{"op", "respond"}, {"id", id}, {"none", true}});
       return;
     }
-    auto request = Ref<ResourceRequest>(new ResourceRequest(uri, wide(line.value("method", "GET"))));
+    auto request =
+        Ref<ResourceRequest>(new ResourceRequest(uri, wide(line.value("method", "GET"))));
     auto args = std::make_shared<Ref<ResourceRequestedArgs>>();
     auto pending = std::make_shared<Pending>([args, id] {
       const Ref<ResourceResponse>& response = (*args)->response;
@@ -870,9 +846,9 @@ void WebView::on_line(const json& line) {
     resource_requested.raise(static_cast<ICoreWebView2*>(this), args->get());
     pending->let_go();
   } else if (ev == "navigationStarting") {
-    Ref<NavigationStartingArgs> args(new NavigationStartingArgs(
-        wide(line.value("uri", "")), line.value("user", false), line.value("redirect", false),
-        line.value("navigationId", 0)));
+    Ref<NavigationStartingArgs> args(
+        new NavigationStartingArgs(wide(line.value("uri", "")), line.value("user", false),
+                                   line.value("redirect", false), line.value("navigationId", 0)));
     navigation_starting.raise(static_cast<ICoreWebView2*>(this), args.get());
     send_line({{"op", "navigationDecided"}, {"id", id}, {"cancel", args->cancel != FALSE}});
   } else if (ev == "message") {
@@ -935,16 +911,18 @@ void WebView::on_line(const json& line) {
     Ref<ContextMenuTarget> target(new ContextMenuTarget(line.value("editable", false),
                                                         line.value("selection", false),
                                                         wide(line.value("uri", ""))));
-    *args = Ref<ContextMenuArgs>(new ContextMenuArgs(
-        target, POINT{line.value("x", 0), line.value("y", 0)}, pending));
+    *args = Ref<ContextMenuArgs>(
+        new ContextMenuArgs(target, POINT{line.value("x", 0), line.value("y", 0)}, pending));
     context_menu.raise(static_cast<ICoreWebView2*>(this), args->get());
     pending->let_go();
   } else if (ev == "rendererExited") {
-    Ref<ProcessFailedArgs> args(new ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED));
+    Ref<ProcessFailedArgs> args(
+        new ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED));
     process_failed.raise(static_cast<ICoreWebView2*>(this), args.get());
   } else if (ev == "browserExited" || ev == "relayClosed") {
     // Documented: the control moves to the closed state and must be created again.
-    Ref<ProcessFailedArgs> args(new ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED));
+    Ref<ProcessFailedArgs> args(
+        new ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED));
     process_failed.raise(static_cast<ICoreWebView2*>(this), args.get());
     close();
   }
@@ -976,10 +954,11 @@ class Controller final : public Com<StubICoreWebView2Controller3> {
     window_class.lpfnWndProc = content_window;
     window_class.hInstance = GetModuleHandleW(nullptr);
     window_class.lpszClassName = L"TuckboxStandInWebView";
-    window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512))  /* IDC_ARROW */;
+    window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)) /* IDC_ARROW */;
     RegisterClassW(&window_class);
-    child_ = CreateWindowExW(0, window_class.lpszClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                             0, 0, 0, 0, parent, nullptr, window_class.hInstance, nullptr);
+    child_ =
+        CreateWindowExW(0, window_class.lpszClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+                        0, 0, 0, 0, parent, nullptr, window_class.hInstance, nullptr);
   }
   ~Controller() override {
     close_now();
@@ -1002,11 +981,7 @@ class Controller final : public Com<StubICoreWebView2Controller3> {
     *out = webview_;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_Bounds(RECT* out) override {
-    if (!out) return E_POINTER;
-    *out = bounds_;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_Bounds(RECT* out) override { return put_value(out, bounds_); }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
     if (closed_) return kClosed;
     bounds_ = bounds;
@@ -1019,11 +994,7 @@ class Controller final : public Com<StubICoreWebView2Controller3> {
                {"bottom", bounds.bottom}});
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* out) override {
-    if (!out) return E_POINTER;
-    *out = visible_;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* out) override { return put_value(out, visible_); }
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override {
     if (closed_) return kClosed;
     visible_ = value;
@@ -1042,11 +1013,7 @@ class Controller final : public Com<StubICoreWebView2Controller3> {
     send_line({{"op", "parentMoved"}});
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* out) override {
-    if (!out) return E_POINTER;
-    *out = parent_;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* out) override { return put_value(out, parent_); }
   HRESULT STDMETHODCALLTYPE get_RasterizationScale(double* out) override {
     if (!out) return E_POINTER;
     // As the real control by default: the scale of the monitor the host window is on.
@@ -1106,9 +1073,9 @@ class Environment final : public Com<StubICoreWebView2Environment> {
     });
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(
-      IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
-      ICoreWebView2WebResourceResponse** out) override {
+  HRESULT STDMETHODCALLTYPE
+  CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                            ICoreWebView2WebResourceResponse** out) override {
     if (!out) return E_POINTER;
     *out = new ResourceResponse(content, status, text_of(reason), text_of(headers));
     return S_OK;
@@ -1116,19 +1083,21 @@ class Environment final : public Com<StubICoreWebView2Environment> {
   HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* out) override {
     return hand_out(L"stand-in (Chromium)", out);
   }
-  HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(
-      ICoreWebView2NewBrowserVersionAvailableEventHandler* handler,
-      EventRegistrationToken* token) override {
+  HRESULT STDMETHODCALLTYPE
+  add_NewBrowserVersionAvailable(ICoreWebView2NewBrowserVersionAvailableEventHandler* handler,
+                                 EventRegistrationToken* token) override {
     return new_version.add(handler, token);
   }
-  HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken token) override {
+  HRESULT STDMETHODCALLTYPE
+  remove_NewBrowserVersionAvailable(EventRegistrationToken token) override {
     return new_version.remove(token);
   }
 
   void on_line(const json& line) {
     const std::string ev = line.value("ev", "");
     if (ev == "newBrowserVersion") {
-      new_version.raise(static_cast<ICoreWebView2Environment*>(this), static_cast<IUnknown*>(nullptr));
+      new_version.raise(static_cast<ICoreWebView2Environment*>(this),
+                        static_cast<IUnknown*>(nullptr));
       return;
     }
     if (ev == "browserExited" || ev == "relayClosed") alive_ = false;
