@@ -57,43 +57,34 @@ fresh_home() {
   echo "$home"
 }
 
-# Each run prints "MS_FROM_EXEC PSS_KB PRIVATE_DIRTY_KB", the dock's then its phases.
-run_floor() {
-  local home start_ns line pid
+# The dock's test build answers this script line once its first render is done: its page's
+# origin time (ms since 1970), then the phases up to that render (ms after that origin).
+DOCK_PROBE="for (let i = 0; i < 600 && document.documentElement.dataset.tuckboxReady !== '1'; i++) await new Promise(r => setTimeout(r, 10)); const at = (n) => performance.getEntriesByName(n)[0]?.startTime ?? -1; const nav = performance.getEntriesByType('navigation')[0]; return [performance.timeOrigin, window.__tuckboxFirstRenderAt, nav ? nav.responseEnd : -1, at('tuckbox-script-start'), at('tuckbox-config-loaded')].join(' ')"
+
+# One run of `floor` or `dock`: prints "MS_FROM_EXEC PSS_KB PRIVATE_DIRTY_KB", the dock's then
+# its phases.
+run_one() {
+  local kind="$1" home start_ns line pid kb
+  local command=("$floor")
+  if [ "$kind" = dock ]; then command=(env TUCKBOX_TEST_SCRIPTS=1 "$program"); fi
   home="$(fresh_home)"
   start_ns="$(date +%s%N)"
-  coproc FLOOR { exec env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+  coproc RUN { exec env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
       XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: \
-      "$floor" 2>/dev/null; }
-  pid="$FLOOR_PID"
-  read -r line <&"${FLOOR[0]}"
+      "${command[@]}" 2>/dev/null; }
+  pid="$RUN_PID"
+  if [ "$kind" = dock ]; then echo "$DOCK_PROBE" >&"${RUN[1]}"; fi
+  read -r line <&"${RUN[0]}"
   sleep 2
-  local kb
   kb="$(tree_kb "$pid")"
-  exec {FLOOR[1]}>&-
+  exec {RUN[1]}>&-
   wait "$pid" 2>/dev/null || true
   sleep 0.5  # the web processes end after the program
   rm -rf "$home" 2>/dev/null || true
-  awk -v t="${line#FIRST_SCRIPT }" -v s="$start_ns" -v kb="$kb" 'BEGIN {printf "%d %s\n", t - s / 1e6, kb}'
-}
-
-run_dock() {
-  local home start_ns line pid
-  home="$(fresh_home)"
-  start_ns="$(date +%s%N)"
-  coproc APP { exec env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-      XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: \
-      TUCKBOX_TEST_SCRIPTS=1 "$program" 2>/dev/null; }
-  pid="$APP_PID"
-  echo "for (let i = 0; i < 600 && document.documentElement.dataset.tuckboxReady !== '1'; i++) await new Promise(r => setTimeout(r, 10)); const at = (n) => performance.getEntriesByName(n)[0]?.startTime ?? -1; const nav = performance.getEntriesByType('navigation')[0]; return [performance.timeOrigin, window.__tuckboxFirstRenderAt, nav ? nav.responseEnd : -1, at('tuckbox-script-start'), at('tuckbox-config-loaded')].join(' ')" >&"${APP[1]}"
-  read -r line <&"${APP[0]}"
-  sleep 2
-  local kb
-  kb="$(tree_kb "$pid")"
-  exec {APP[1]}>&-
-  wait "$pid" 2>/dev/null || true
-  sleep 0.5
-  rm -rf "$home" 2>/dev/null || true
+  if [ "$kind" = floor ]; then
+    awk -v t="${line#FIRST_SCRIPT }" -v s="$start_ns" -v kb="$kb" 'BEGIN {printf "%d %s\n", t - s / 1e6, kb}'
+    return
+  fi
   # The answer is a JSON string: the page's origin time (ms since 1970), then its phases (ms
   # after that origin); each becomes ms after exec.
   local phases="${line#RESULT }"
@@ -109,13 +100,13 @@ mb() { awk -v kb="$1" 'BEGIN {printf "%.0f", kb / 1024}'; }
 
 echo "Tuckbox start-up against the engine's floor under Xvfb: $runs interleaved runs each (one warm-up pair discarded)"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-run_floor >/dev/null
-run_dock >/dev/null
+run_one floor >/dev/null
+run_one dock >/dev/null
 floor_results=""
 dock_results=""
 for i in $(seq "$runs"); do
-  floor_results+="$(run_floor)"$'\n'
-  dock_results+="$(run_dock)"$'\n'
+  floor_results+="$(run_one floor)"$'\n'
+  dock_results+="$(run_one dock)"$'\n'
   echo "  run $i: floor $(tail -n 1 <<<"${floor_results%$'\n'}")  dock $(tail -n 1 <<<"${dock_results%$'\n'}")  (ms kB)"
 done
 col() { awk -v c="$2" 'NF {print $c}' <<<"$1" | median; }

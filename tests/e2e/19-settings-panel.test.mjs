@@ -4,27 +4,12 @@
 // types, picks and clicks (each edit changes its rule in place).
 
 import { KEY, assert, fs, journey, path, sleep } from './lib/journey.mjs';
-import { controlsReport, layoutReport } from '../ui/browser/settings-probe.mjs';
-
-const groups = ['Files', 'Images', 'Documents', 'Archives'].map((name) => ({
-  id: name.toLowerCase(),
-  name,
-  items: Array.from({ length: 6 }, (_, i) => ({
-    id: `${name}-${i}`, label: `${name} link ${i + 1}`, target: `https://example.com/${name}/${i}`,
-    type: 'url', icon: '🌐', stored: false,
-  })),
-}));
-const rules = [
-  { id: 'r1', match: 'extensions', value: '.jpg .png .gif', groupId: 'images' },
-  { id: 'r2', match: 'pattern', value: 'Invoice-*.pdf', groupId: 'documents' },
-  { id: 'r3', match: 'extensions', value: '.zip .7z', groupId: 'archives' },
-  { id: 'r4', match: 'folders', value: '', groupId: 'files' },
-];
+import { FOUR_CATEGORIES, FOUR_RULES, controlsReport, layoutReport } from '../ui/browser/settings-probe.mjs';
 
 const ruleValues = (j) => j.config().tidy.rules.map((r) => [r.match, r.value, r.groupId]);
 
 journey('settings panel: reachable at every window size; the rules editor keeps input', async (j) => {
-  const config = { activeGroupId: 'files', groups, settings: {}, tidy: { rules, automatic: false } };
+  const config = { activeGroupId: 'files', groups: FOUR_CATEGORIES, settings: {}, tidy: { rules: FOUR_RULES, automatic: false } };
   const text = JSON.stringify(config, null, 2);
   fs.mkdirSync(path.join(j.paths.configDir, 'tuckbox-snapshots'), { recursive: true });
   fs.writeFileSync(j.paths.configFile, text);

@@ -6,28 +6,15 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { useDock } from './harness.mjs';
-import { controlsReport, layoutReport } from './settings-probe.mjs';
+import { FOUR_CATEGORIES, FOUR_RULES, controlsReport, layoutReport } from './settings-probe.mjs';
 
 const dock = useDock();
 
-const groups = ['Files', 'Images', 'Documents', 'Archives'].map((name) => ({
-  id: name.toLowerCase(),
-  name,
-  items: Array.from({ length: 6 }, (_, i) => ({
-    id: `${name}-${i}`, label: `${name} link ${i + 1}`, target: `https://example.com/${name}/${i}`,
-    type: 'url', icon: '🌐', stored: false,
-  })),
-}));
 const CONFIG = {
   activeGroupId: 'files',
-  groups,
+  groups: FOUR_CATEGORIES,
   settings: { storageDir: '/home/ada/Documents/Tuckbox_Storage', showSettings: true },
-  tidy: { rules: [
-    { id: 'r1', match: 'extensions', value: '.jpg .png .gif', groupId: 'images' },
-    { id: 'r2', match: 'pattern', value: 'Invoice-*.pdf', groupId: 'documents' },
-    { id: 'r3', match: 'extensions', value: '.zip .7z .tar.gz', groupId: 'archives' },
-    { id: 'r4', match: 'folders', value: '', groupId: 'files' },
-  ] },
+  tidy: { rules: FOUR_RULES },
 };
 const LAYOUTS = Array.from({ length: 10 }, (_, i) => ({
   name: `tuckbox-2026-12-1${i}T14-03-07Z.json`, time: `2026-12-1${i}T14:03:07Z`, categories: 4, items: 24 - i,

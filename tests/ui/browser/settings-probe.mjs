@@ -42,3 +42,20 @@ export function layoutReport() {
     })(),
   };
 }
+
+/** The settings panel's fixture: four categories of six links each and four tidy rules. */
+export const FOUR_CATEGORIES = ['Files', 'Images', 'Documents', 'Archives'].map((name) => ({
+  id: name.toLowerCase(),
+  name,
+  items: Array.from({ length: 6 }, (_, i) => ({
+    id: `${name}-${i}`, label: `${name} link ${i + 1}`, target: `https://example.com/${name}/${i}`,
+    type: 'url', icon: '\u{1F310}', stored: false,
+  })),
+}));
+
+export const FOUR_RULES = [
+  { id: 'r1', match: 'extensions', value: '.jpg .png .gif', groupId: 'images' },
+  { id: 'r2', match: 'pattern', value: 'Invoice-*.pdf', groupId: 'documents' },
+  { id: 'r3', match: 'extensions', value: '.zip .7z .tar.gz', groupId: 'archives' },
+  { id: 'r4', match: 'folders', value: '', groupId: 'files' },
+];
