@@ -42,6 +42,7 @@ export function profile() {
     storage: path.join(user, 'Documents/Tuckbox_Storage'),
     storageWindows: `C:\\users\\${wineUser()}\\Documents\\Tuckbox_Storage`,
     desktop: path.join(user, 'Desktop'),
+    desktopWindows: `C:\\users\\${wineUser()}\\Desktop`,
   };
 }
 
