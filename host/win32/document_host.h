@@ -33,6 +33,9 @@ struct DocumentHost {
 struct DocumentEvents {
   // A message the page posted (JSON text) and the address of the page that posted it.
   std::function<void(const std::string& json, const std::wstring& source)> page_message;
+  // A new document is taking the page's place (a reload, a recovery): the old page's request
+  // ids mean nothing to it, so answers still owed to the old page must not reach it.
+  std::function<void()> document_replaced;
   // The document's own windows exist (drop targets can be put on them).
   std::function<void()> content_created;
   // The page called alert, confirm or prompt and waits (not the engine's own dialog). The

@@ -367,12 +367,16 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
       fresh(new Handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
                   ICoreWebView2NavigationStartingEventArgs*>(
           IID_ICoreWebView2NavigationStartingEventHandler,
-          [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+          [state](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
             LPWSTR uri = nullptr;
             const HRESULT read = args->get_Uri(&uri);
             const std::wstring target = take_text(uri);
             if (FAILED(read)) return read;
-            return from_document_origin(target) ? S_OK : args->put_Cancel(TRUE);
+            if (!from_document_origin(target)) return args->put_Cancel(TRUE);
+            // From here on the leaving page is owed nothing: an answer to it could only reach
+            // the next document, under an id that document uses for something else.
+            if (state->events.document_replaced) state->events.document_replaced();
+            return S_OK;
           })).get(),
       &token);
   return result;
