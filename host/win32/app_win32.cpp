@@ -186,6 +186,9 @@ Status set_up(App& app) {
     emit_to_page(app, "tuckbox-tidy-desktop", nullptr);
   };
   tray.actions.quit = exit_app;
+  tray.actions.restart_engine = [&app] {
+    if (app.document.restart_engine) app.document.restart_engine();
+  };
   auto created = create_tray(tray);
   if (!created) return fail("error encountered during setup hook: " + created.error());
   app.tray = std::move(created).value();
@@ -232,6 +235,11 @@ int run_app(App& app, const AppOptions& options) {
     on_page_message(app, json, source);
   };
   request.events.document_replaced = [&app] { ++app.document_number; };
+  // A newer engine waits: the status line says so and the tray offers the restart.
+  request.events.engine_update = [&app](bool waiting) {
+    if (app.tray) offer_engine_restart(*app.tray, waiting);
+    if (waiting) emit_to_page(app, "tuckbox-engine-update", nullptr);
+  };
   request.events.script_dialog = [&app](const ScriptDialogRequest& dialog,
                                         ScriptDialogReply reply) {
     on_script_dialog(app, dialog, std::move(reply));
