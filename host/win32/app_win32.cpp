@@ -35,6 +35,8 @@ struct QueuedRequest {
   PageMessage message;
   std::optional<std::string> refusal;
   std::function<void()> dialog;  // a script dialog the page waits for, shown in its turn
+  // The document that asked: ids restart in every document, so an answer is only for its own.
+  unsigned long long document = 0;
 };
 
 struct App {
@@ -45,6 +47,7 @@ struct App {
   CommandContext context;  // made once, lent to every command
   ShellBackend backend;
   std::deque<QueuedRequest> requests;
+  unsigned long long document_number = 0;  // counts the documents the page has had
   bool answering = false;
   std::optional<std::string> document_failure;
   FolderWatchHandle desktop_watch;  // while automatic tidying is on
@@ -66,6 +69,8 @@ void answer_waiting_requests(App& app) {
       request.dialog();
       continue;
     }
+    // The page that asked has gone; its successor may be waiting under the same id.
+    if (request.document != app.document_number) continue;
     const CommandAnswer answer =
         request.refusal ? CommandAnswer{false, *request.refusal}
                         : answer_page_request(request.message.command, request.message.args,
@@ -78,6 +83,7 @@ void answer_waiting_requests(App& app) {
 void on_page_message(App& app, const std::string& json, const std::wstring& source) {
   const auto message = nlohmann::json::parse(json, nullptr, false);
   QueuedRequest request;
+  request.document = app.document_number;
   if (message.is_object() && message.contains("id") && message["id"].is_number_integer()) {
     request.has_id = true;
     request.id = message["id"].get<long long>();
@@ -180,6 +186,9 @@ Status set_up(App& app) {
     emit_to_page(app, "tuckbox-tidy-desktop", nullptr);
   };
   tray.actions.quit = exit_app;
+  tray.actions.restart_engine = [&app] {
+    if (app.document.restart_engine) app.document.restart_engine();
+  };
   auto created = create_tray(tray);
   if (!created) return fail("error encountered during setup hook: " + created.error());
   app.tray = std::move(created).value();
@@ -224,6 +233,12 @@ int run_app(App& app, const AppOptions& options) {
   request.user_data_folder = data_folder.value();
   request.events.page_message = [&app](const std::string& json, const std::wstring& source) {
     on_page_message(app, json, source);
+  };
+  request.events.document_replaced = [&app] { ++app.document_number; };
+  // A newer engine waits: the status line says so and the tray offers the restart.
+  request.events.engine_update = [&app](bool waiting) {
+    if (app.tray) offer_engine_restart(*app.tray, waiting);
+    if (waiting) emit_to_page(app, "tuckbox-engine-update", nullptr);
   };
   request.events.script_dialog = [&app](const ScriptDialogRequest& dialog,
                                         ScriptDialogReply reply) {

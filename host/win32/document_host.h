@@ -26,6 +26,9 @@ struct DocumentHost {
   std::function<Status()> focused;  // the window took the keyboard focus: the page gets it
   // The window was hidden or minimised (false: the page may be throttled) or shown (true).
   std::function<void(bool shown)> shown;
+  // Restarts the web engine so that a newer installed one takes over (the page comes back from
+  // the saved config).
+  std::function<void()> restart_engine;
   std::function<void()> close;
 };
 
@@ -33,11 +36,16 @@ struct DocumentHost {
 struct DocumentEvents {
   // A message the page posted (JSON text) and the address of the page that posted it.
   std::function<void(const std::string& json, const std::wstring& source)> page_message;
+  // A new document is taking the page's place (a reload, a recovery): the old page's request
+  // ids mean nothing to it, so answers still owed to the old page must not reach it.
+  std::function<void()> document_replaced;
   // The document's own windows exist (drop targets can be put on them).
   std::function<void()> content_created;
   // The page called alert, confirm or prompt and waits (not the engine's own dialog). The
   // program shows it later, from its queue, and replies once.
   std::function<void(const ScriptDialogRequest& request, ScriptDialogReply reply)> script_dialog;
+  // A newer web engine is installed and waits for a restart (true), or has taken over (false).
+  std::function<void(bool waiting)> engine_update;
   // Creating the document failed; the text says what failed and why.
   std::function<void(const std::string& message)> failed;
 };

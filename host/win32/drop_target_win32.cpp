@@ -118,6 +118,54 @@ class FileDropTarget final : public ComObject<IDropTarget> {
   bool leave_pending_ = false;
 };
 
+// What sits on one window: drags that carry files go to the program's file target; any other
+// drag (text, links dragged onto the page) goes to the target that was on the window before,
+// the web view's own, so the page gets its HTML5 drop. The choice is made on enter and holds
+// until that drag leaves or drops.
+class WindowDropTarget final : public ComObject<IDropTarget> {
+ public:
+  WindowDropTarget(FileDropTarget* files, IDropTarget* original)
+      : ComObject(IID_IDropTarget), files_(files), original_(original) {
+    files_->AddRef();
+    if (original_) original_->AddRef();
+  }
+
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL point,
+                                      DWORD* effect) override {
+    to_page_ = original_ && !offers_files(data);
+    return chosen()->DragEnter(data, keys, point, effect);
+  }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD keys, POINTL point, DWORD* effect) override {
+    return chosen()->DragOver(keys, point, effect);
+  }
+  HRESULT STDMETHODCALLTYPE DragLeave() override { return chosen()->DragLeave(); }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL point,
+                                 DWORD* effect) override {
+    return chosen()->Drop(data, keys, point, effect);
+  }
+
+ private:
+  ~WindowDropTarget() override {
+    if (original_) original_->Release();
+    files_->Release();
+  }
+
+  IDropTarget* chosen() const { return to_page_ ? original_ : files_; }
+
+  FileDropTarget* files_;
+  IDropTarget* original_;  // nothing on the host window, which had no target before ours
+  bool to_page_ = false;
+};
+
+// Registers a target for the window that passes what is not ours to `original`; OLE holds it
+// from here on and releases it when the registration is revoked.
+HRESULT register_window(HWND window, FileDropTarget* files, IDropTarget* original) {
+  auto* target = new WindowDropTarget(files, original);
+  const HRESULT result = RegisterDragDrop(window, target);
+  target->Release();
+  return result;
+}
+
 }  // namespace
 
 struct DropTargets {
@@ -141,8 +189,17 @@ Status take_over(DropTargets& targets, HWND window) {
       targets.registered.end()) {
     return success();
   }
-  RevokeDragDrop(window);  // the web view's own target, if it has one
-  const HRESULT result = RegisterDragDrop(window, targets.target);
+  // The web view's own target, if it has one, is kept for the drags that are not files. OLE
+  // keeps a window's registered target in this property (the documentation names no other way
+  // to reach it); it is read only for windows of this thread, where it is the target itself.
+  IDropTarget* original = nullptr;
+  DWORD process = 0;
+  if (GetWindowThreadProcessId(window, &process) == GetCurrentThreadId())
+    original = static_cast<IDropTarget*>(GetPropW(window, L"OleDropTargetInterface"));
+  if (original) original->AddRef();  // RevokeDragDrop drops the registration's reference
+  RevokeDragDrop(window);
+  const HRESULT result = register_window(window, targets.target, original);
+  if (original) original->Release();
   if (result == DRAGDROP_E_INVALIDHWND) return success();  // another process's window
   if (FAILED(result)) return fail(hresult_text("RegisterDragDrop", result));
   targets.registered.push_back(window);
@@ -155,7 +212,7 @@ Result<DropTargetsHandle> register_drop_targets(HWND host, DropHandler handler) 
   DropTargetsHandle targets(new DropTargets{});
   targets->host = host;
   targets->target = new FileDropTarget(host, std::move(handler));
-  const HRESULT result = RegisterDragDrop(host, targets->target);
+  const HRESULT result = register_window(host, targets->target, nullptr);
   if (FAILED(result)) return fail(hresult_text("RegisterDragDrop", result));
   targets->registered.push_back(host);
   return targets;

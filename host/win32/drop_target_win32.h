@@ -1,8 +1,9 @@
 #pragma once
 // Files dragged from Explorer or the desktop onto the main window. Our own IDropTarget goes on
 // the host window and, once the web view exists, on every window inside it (the web view's
-// windows would otherwise take the drop themselves). The calling thread must have called
-// OleInitialize.
+// windows would otherwise take the drop themselves). Drags without files (text, links) are
+// passed on to the target the window had before, so the page still takes them. The calling
+// thread must have called OleInitialize.
 
 #include <windows.h>
 

@@ -10,6 +10,9 @@
 // {"answeredInsideEvent": true}. Once every message with an id has its reply the program exits,
 // unless TUCKBOX_TEST_STAY=1 (for looking at the window).
 //
+// A line {"newDocument": true} stands for a new document replacing the page (a reload): the
+// requests above it belong to the old page, which is owed no replies.
+//
 // A line {"scriptDialog": {"kind": "alert"|"confirm"|"prompt", "message": "...", "defaultText":
 // "..."}} stands for the page calling alert, confirm or prompt; the answer the program gives is
 // recorded among the replies as {"scriptDialogAnswer": {"accepted": true, "text": "..."}}.
@@ -101,6 +104,11 @@ struct StandIn {
         open_script_dialog(line["scriptDialog"]);
         continue;
       }
+      if (line.contains("newDocument")) {
+        show("a new document replaces the page");
+        events.document_replaced();
+        continue;
+      }
       const std::wstring source = line.contains("source")
                                       ? platform::wide_from_utf8(line["source"].get<std::string>())
                                       : kDocumentUri;
@@ -140,6 +148,7 @@ Result<DocumentHost> make_stand_in(const std::shared_ptr<StandIn>& stand_in,
     auto parsed = nlohmann::json::parse(line, nullptr, false);
     if (parsed.is_discarded()) return fail("Unreadable test request line: " + line);
     const auto& message = parsed.value("message", nlohmann::json());
+    if (parsed.contains("newDocument")) stand_in->expected = 0;  // the old page gets no answers
     if ((message.is_object() && message.contains("id")) || parsed.contains("scriptDialog"))
       ++stand_in->expected;
     stand_in->lines.push_back(std::move(parsed));

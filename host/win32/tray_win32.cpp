@@ -17,6 +17,7 @@ struct Tray {
   HICON icon = nullptr;
   bool owns_icon = false;
   UINT taskbar_created = 0;
+  bool engine_restart_offered = false;
 };
 
 namespace {
@@ -32,6 +33,8 @@ constexpr MenuEntry kMenuEntries[] = {{1, "open", L"Open Tuckbox"},
                                       {2, "hide", L"Hide Tuckbox"},
                                       {4, "tidy", L"Tidy desktop"},
                                       {3, "quit", L"Exit"}};
+// Only while a newer web engine waits; it goes just above "Exit".
+constexpr MenuEntry kEngineRestartEntry{5, "restart-engine", L"Restart to update the web engine"};
 
 Failure last_system_failure() {
   return fail(platform::system_error_text(platform::last_error_code()));
@@ -42,6 +45,7 @@ void run_menu_entry(const Tray& tray, std::string_view id) {
                                         : id == "hide" ? &tray.actions.hide_window
                                         : id == "tidy" ? &tray.actions.tidy_desktop
                                         : id == "quit" ? &tray.actions.quit
+                                        : id == "restart-engine" ? &tray.actions.restart_engine
                                                        : nullptr;
   if (action && *action) (*action)();
 }
@@ -78,6 +82,7 @@ void open_menu(const Tray& tray, POINT at) {
   for (const auto& entry : kMenuEntries) {
     if (entry.command == chosen) run_menu_entry(tray, entry.id);
   }
+  if (chosen == kEngineRestartEntry.command) run_menu_entry(tray, kEngineRestartEntry.id);
 }
 
 void on_icon_event(const Tray& tray, WPARAM wparam, LPARAM lparam) {
@@ -167,6 +172,15 @@ Result<TrayHandle> create_tray(const TrayOptions& options) {
   tray->taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
   if (!add_icon(*tray)) return fail("the notification area refused the icon");
   return tray;
+}
+
+void offer_engine_restart(Tray& tray, bool offered) {
+  if (offered == tray.engine_restart_offered || !tray.menu) return;
+  const bool done =
+      offered ? InsertMenuW(tray.menu, 3, MF_BYCOMMAND | MF_STRING, kEngineRestartEntry.command,
+                            kEngineRestartEntry.label)
+              : DeleteMenu(tray.menu, kEngineRestartEntry.command, MF_BYCOMMAND);
+  if (done) tray.engine_restart_offered = offered;  // else the menu stays as it was
 }
 
 HWND tray_window(const Tray& tray) { return tray.window; }

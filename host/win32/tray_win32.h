@@ -18,6 +18,7 @@ struct TrayActions {
   std::function<void()> hide_window;   // "hide"
   std::function<void()> tidy_desktop;  // "tidy": the page is asked to tidy the desktop
   std::function<void()> quit;          // "quit": the caller ends its loop with status 0
+  std::function<void()> restart_engine;  // "restart-engine", while offered
 };
 
 struct TrayOptions {
@@ -37,6 +38,9 @@ struct TrayDeleter {
 using TrayHandle = std::unique_ptr<Tray, TrayDeleter>;
 
 Result<TrayHandle> create_tray(const TrayOptions& options);
+
+// Shows or removes the menu entry that restarts the web engine (a newer one is installed).
+void offer_engine_restart(Tray& tray, bool offered);
 
 // The hidden top-level window that owns the icon and the menu (it receives the icon's events
 // and the TaskbarCreated broadcast).

@@ -205,6 +205,7 @@ HRESULT start_environment(const std::shared_ptr<WebView2State>& state);
 // Closes the control and makes the environment and the control again (the document comes back
 // from the saved config).
 void restart_engine(WebView2State& state, const std::shared_ptr<WebView2State>& shared) {
+  if (state.update_waiting && state.events.engine_update) state.events.engine_update(false);
   state.update_waiting = false;
   if (state.controller) state.controller->Close();
   state.webview.reset();
@@ -367,12 +368,16 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
       fresh(new Handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
                   ICoreWebView2NavigationStartingEventArgs*>(
           IID_ICoreWebView2NavigationStartingEventHandler,
-          [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+          [state](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
             LPWSTR uri = nullptr;
             const HRESULT read = args->get_Uri(&uri);
             const std::wstring target = take_text(uri);
             if (FAILED(read)) return read;
-            return from_document_origin(target) ? S_OK : args->put_Cancel(TRUE);
+            if (!from_document_origin(target)) return args->put_Cancel(TRUE);
+            // From here on the leaving page is owed nothing: an answer to it could only reach
+            // the next document, under an id that document uses for something else.
+            if (state->events.document_replaced) state->events.document_replaced();
+            return S_OK;
           })).get(),
       &token);
   return result;
@@ -436,6 +441,7 @@ HRESULT on_environment(const std::shared_ptr<WebView2State>& state, HRESULT crea
                   if (!alive) return S_OK;
                   alive->update_waiting = true;
                   if (!alive->shown) restart_engine(*alive, alive);
+                  else if (alive->events.engine_update) alive->events.engine_update(true);
                   return S_OK;
                 }))
           .get(),
@@ -499,6 +505,7 @@ Result<DocumentHost> create_webview2_host(const WebViewRuntime& runtime,
     if (state->controller) (void)state->controller->put_IsVisible(shown ? TRUE : FALSE);
     if (!shown && state->update_waiting) restart_engine(*state, state);
   };
+  host.restart_engine = [state] { restart_engine(*state, state); };
   host.post_message = [state](const std::string& json) -> Status {
     if (!state->webview) return fail("the document is not loaded yet");
     const HRESULT posted = state->webview->PostWebMessageAsJson(wide_from_utf8(json).c_str());

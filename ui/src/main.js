@@ -10,6 +10,7 @@ import { focusRestoreAsk, installPageListeners, itemMenu, wireElements } from '.
 import { installKeyboard } from './keyboard.js';
 import { applySavedShortcut, installDesktopSettings } from './desktop-settings.js';
 import { installTidy } from './tidy-wiring.js';
+import { listenForEngineUpdate } from './engine-update.js';
 
 globalThis.performance?.mark?.('tuckbox-script-start'); // for the start-up benchmark
 
@@ -53,4 +54,5 @@ app.onCardsAdded = (root) => icons.watch(root);
 runStartup(app).then(() => {
   applySavedShortcut(app);
   tidy.start();
+  listenForEngineUpdate(app).catch((e) => console.error('Tuckbox: engine update notice failed.', e));
 });

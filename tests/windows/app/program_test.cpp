@@ -272,6 +272,31 @@ TEST(Program, AnswersPageRequestsInOrderThroughTheBridgeOutsideDocumentEvents) {
   EXPECT_TRUE(fs::exists(temp / L"to \u00e9t\u00e9" / L"note.txt"));
 }
 
+// Ids restart in every document: a request the old page left waiting must not be answered into
+// the new page, where the same id names another request (nor be carried out for a page that left).
+TEST(Program, AnswersOnlyTheDocumentThatAsked) {
+  if (!have_display()) GTEST_SKIP() << "no X server for Wine";
+  TempFolder temp;
+  const std::string requests =
+      json{{"message", {{"id", 1}, {"command", "set_always_on_top"}, {"args", {{"enabled", true}}}}}}
+          .dump() +
+      "\n" + json{{"newDocument", true}}.dump() + "\n" +
+      json{{"message", {{"id", 1}, {"command", "plugin:app|version"}}}}.dump() + "\n" +
+      json{{"message", {{"id", 2}, {"command", "plugin:window|is_always_on_top"}}}}.dump() + "\n";
+  ASSERT_TRUE(windows_test::write_file(temp / L"requests.jsonl", requests));
+
+  const Finished finished =
+      run_program(windows_test::from_build_path(TUCKBOX_TEST_PROGRAM),
+                  {{L"TUCKBOX_TEST_REQUESTS", (temp / L"requests.jsonl").wstring()},
+                   {L"TUCKBOX_TEST_REPLIES", (temp / L"replies.jsonl").wstring()}},
+                  temp);
+  EXPECT_EQ(finished.exit_code, 0u) << finished.error_output;
+  const json version = {{"tuckboxReply", 1}, {"ok", true}, {"value", "0.1.18"}};
+  const json on_top = {{"tuckboxReply", 2}, {"ok", true}, {"value", false}};
+  EXPECT_EQ(normalised_json_lines(temp / L"replies.jsonl"),
+            version.dump() + "\n" + on_top.dump() + "\n");
+}
+
 TEST(Program, ShowsThePagesDialogsInTheirTurnOwnedByTheMainWindow) {
   if (!have_display()) GTEST_SKIP() << "no X server for Wine";
   TempFolder temp;

@@ -165,6 +165,126 @@ TEST_F(DropTest, DragsCarryThePathsAndTheClientPositionAndEachDropArrivesOnce) {
   EXPECT_EQ(events.front().paths, expected_paths);
   EXPECT_EQ(events.back().paths, expected_paths);
   EXPECT_EQ(events.back().position, expected_position);
+  targets.reset();  // our targets keep the web view's, which lives on this stack
+}
+
+// What a drag carries: only the one clipboard format it was made with.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class OneFormatData final : public IDataObject {
+ public:
+  explicit OneFormatData(CLIPFORMAT format) : format_(format) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid != IID_IUnknown && iid != IID_IDataObject) return E_NOINTERFACE;
+    *object = static_cast<IDataObject*>(this);
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the test's stack
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+    return format && format->cfFormat == format_ ? S_OK : DV_E_FORMATETC;
+  }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+
+ private:
+  CLIPFORMAT format_;
+};
+
+// The web view's own target, as the page's HTML5 drop sees it: records the calls, takes links.
+class RecordingTarget final : public IDropTarget {
+ public:
+  std::vector<std::string> calls;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid != IID_IUnknown && iid != IID_IDropTarget) return E_NOINTERFACE;
+    *object = static_cast<IDropTarget*>(this);
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    calls.push_back("enter");
+    *effect = DROPEFFECT_LINK;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
+    calls.push_back("over");
+    *effect = DROPEFFECT_LINK;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragLeave() override {
+    calls.push_back("leave");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    calls.push_back("drop");
+    *effect = DROPEFFECT_LINK;
+    return S_OK;
+  }
+};
+#pragma GCC diagnostic pop
+
+// Text and links dragged onto the web view's window reach the web view's own target (and so the
+// page); files still reach the program. The drags are played by calling the target OLE has for
+// the window, as OLE would during a drag.
+TEST(DropRouting, TextGoesToTheWebViewsOwnTargetAndFilesToTheProgram) {
+  if (!has_display()) GTEST_SKIP() << "needs an X display for Wine";
+  auto created = create_main_window(MainWindowOptions{});
+  ASSERT_TRUE(created.ok()) << created.error();
+  const auto window = std::move(created.value());
+  std::vector<DropEvent> events;
+  auto registered =
+      register_drop_targets(window->hwnd, [&](const DropEvent& event) { events.push_back(event); });
+  ASSERT_TRUE(registered.ok()) << registered.error();
+  const HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100,
+                                     window->hwnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  RecordingTarget web_view_target;
+  ASSERT_EQ(RegisterDragDrop(child, &web_view_target), S_OK);
+  const Status covered = cover_descendant_windows(*registered.value());
+  ASSERT_TRUE(covered.ok()) << covered.error();
+  auto* target = static_cast<IDropTarget*>(GetPropW(child, L"OleDropTargetInterface"));
+  ASSERT_NE(target, nullptr);
+  ASSERT_NE(target, static_cast<IDropTarget*>(&web_view_target));  // ours sits on the window now
+
+  const struct {
+    CLIPFORMAT format;
+    std::vector<std::string> page_calls;
+    size_t program_events;
+    DWORD effect;
+  } cases[] = {
+      {CF_UNICODETEXT, {"enter", "over", "drop"}, 0, DROPEFFECT_LINK},
+      {CF_HDROP, {}, 3, DROPEFFECT_COPY},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    web_view_target.calls.clear();
+    events.clear();
+    OneFormatData data(c.format);
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_LINK;
+    EXPECT_EQ(target->DragEnter(&data, 0, POINTL{10, 10}, &effect), S_OK);
+    EXPECT_EQ(effect, c.effect);
+    effect = DROPEFFECT_COPY | DROPEFFECT_LINK;
+    EXPECT_EQ(target->DragOver(0, POINTL{20, 20}, &effect), S_OK);
+    effect = DROPEFFECT_COPY | DROPEFFECT_LINK;
+    EXPECT_EQ(target->Drop(&data, 0, POINTL{20, 20}, &effect), S_OK);
+    EXPECT_EQ(effect, c.effect);
+    EXPECT_EQ(web_view_target.calls, c.page_calls);
+    EXPECT_EQ(events.size(), c.program_events);
+  }
+  registered.value().reset();
+  RevokeDragDrop(child);
+  DestroyWindow(child);
 }
 
 }  // namespace

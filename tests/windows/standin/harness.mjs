@@ -229,8 +229,8 @@ export class WindowsProgram {
 
   // Chooses an entry of the tray icon's menu with the mouse: "Open Tuckbox", "Hide Tuckbox",
   // "Tidy desktop" or "Exit".
-  async trayMenu(entry) {
-    const entries = ['Open Tuckbox', 'Hide Tuckbox', 'Tidy desktop', 'Exit'];
+  // `entries`: the menu as it stands (an offered engine restart adds one above "Exit").
+  async trayMenu(entry, entries = ['Open Tuckbox', 'Hide Tuckbox', 'Tidy desktop', 'Exit']) {
     const index = entries.indexOf(entry);
     assert.ok(index >= 0, entry);
     const tray = await waitFor('the tray', () => {

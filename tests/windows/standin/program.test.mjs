@@ -156,6 +156,24 @@ test('a newer engine is taken up by restarting it once the dock is hidden', { sk
   }
 });
 
+test('a newer engine is offered on the status line and restarted from the tray', { skip: skip ?? false, timeout: 120000 }, async () => {
+  const program = await WindowsProgram.start();
+  try {
+    await program.waitStatus(READY);
+    await program.raise('newBrowserVersion');
+    await program.waitStatus('A newer web engine is installed: choose "Restart to update the web engine" in the tray menu');
+    assert.equal(program.calls('start').length, 1, 'no restart until the user asks');
+    await program.trayMenu('Restart to update the web engine',
+      ['Open Tuckbox', 'Hide Tuckbox', 'Tidy desktop', 'Restart to update the web engine', 'Exit']);
+    await waitUntil(() => program.calls('start').length === 2, 'the engine restarted from the tray');
+    await program.waitInPage('the document again', () => document.documentElement.dataset.tuckboxReady === '1', { timeoutMs: 30000 });
+    await program.waitStatus(READY);
+    assert.equal(await program.exitFromTray(), 0, 'the entry is gone: "Exit" is the fourth again');
+  } finally {
+    await program.stop();
+  }
+});
+
 test('the engine\'s context menu shows in text fields only', { skip: skip ?? false, timeout: 120000 }, async () => {
   const program = await WindowsProgram.start();
   try {
