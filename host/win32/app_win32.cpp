@@ -48,6 +48,9 @@ struct App {
   ShellBackend backend;
   std::deque<QueuedRequest> requests;
   unsigned long long document_number = 0;  // counts the documents the page has had
+  // The engine's process ended and the document came back: the new page is told once it asks
+  // for something (its listeners are in place by then), and its status line says so.
+  bool recovery_untold = false;
   bool answering = false;
   std::optional<std::string> document_failure;
   FolderWatchHandle desktop_watch;  // while automatic tidying is on
@@ -58,6 +61,8 @@ void send_to_page(App& app, const std::string& json) {
   // A page that is gone or not loaded cannot be answered; nothing else would be done with the text.
   if (app.document.post_message) (void)app.document.post_message(json);
 }
+
+void emit_to_page(App& app, const std::string& event, const nlohmann::json& payload);
 
 void answer_waiting_requests(App& app) {
   if (app.answering) return;  // a dialog's loop is dispatching our message: the outer loop goes on
@@ -71,6 +76,10 @@ void answer_waiting_requests(App& app) {
     }
     // The page that asked has gone; its successor may be waiting under the same id.
     if (request.document != app.document_number) continue;
+    if (app.recovery_untold && !request.refusal) {
+      app.recovery_untold = false;
+      emit_to_page(app, "tuckbox-engine-recovered", nullptr);
+    }
     const CommandAnswer answer =
         request.refusal ? CommandAnswer{false, *request.refusal}
                         : answer_page_request(request.message.command, request.message.args,
@@ -235,6 +244,7 @@ int run_app(App& app, const AppOptions& options) {
     on_page_message(app, json, source);
   };
   request.events.document_replaced = [&app] { ++app.document_number; };
+  request.events.recovering = [&app] { app.recovery_untold = true; };
   // A newer engine waits: the status line says so and the tray offers the restart.
   request.events.engine_update = [&app](bool waiting) {
     if (app.tray) offer_engine_restart(*app.tray, waiting);

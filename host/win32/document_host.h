@@ -46,6 +46,9 @@ struct DocumentEvents {
   std::function<void(const ScriptDialogRequest& request, ScriptDialogReply reply)> script_dialog;
   // A newer web engine is installed and waits for a restart (true), or has taken over (false).
   std::function<void(bool waiting)> engine_update;
+  // One of the engine's processes ended and the document is being brought back (reloaded, or
+  // the engine started again).
+  std::function<void()> recovering;
   // Creating the document failed; the text says what failed and why.
   std::function<void(const std::string& message)> failed;
 };

@@ -237,6 +237,7 @@ HRESULT on_process_failed(const std::shared_ptr<WebView2State>& state,
     if (state->events.failed) state->events.failed(kGaveUpMessage);
     return S_OK;
   }
+  if (state->events.recovering) state->events.recovering();
   if (!browser) {
     const HRESULT reloaded = state->webview->Reload();
     if (FAILED(reloaded)) state->fail("Could not reload the document", reloaded);

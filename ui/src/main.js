@@ -10,7 +10,7 @@ import { focusRestoreAsk, installPageListeners, itemMenu, wireElements } from '.
 import { installKeyboard } from './keyboard.js';
 import { applySavedShortcut, installDesktopSettings } from './desktop-settings.js';
 import { installTidy } from './tidy-wiring.js';
-import { listenForEngineUpdate } from './engine-update.js';
+import { listenForEngineUpdate, listenForRecovery } from './engine-update.js';
 
 globalThis.performance?.mark?.('tuckbox-script-start'); // for the start-up benchmark
 
@@ -51,7 +51,9 @@ app.onRendered = (root) => {
   focusRestoreAsk(app, root);
 };
 app.onCardsAdded = (root) => icons.watch(root);
+const recovery = listenForRecovery(app);
 runStartup(app).then(() => {
+  recovery.startedUp();
   applySavedShortcut(app);
   tidy.start();
   listenForEngineUpdate(app).catch((e) => console.error('Tuckbox: engine update notice failed.', e));

@@ -7,6 +7,7 @@ import fs from 'node:fs';
 
 import { assert, missing, profile, resetProfile, sleep, WindowsProgram } from './harness.mjs';
 import { defaultConfig, normalizeConfig, serializeConfig } from '../../../ui/src/state.js';
+import { ENGINE_RECOVERED_STATUS } from '../../../ui/src/engine-update.js';
 
 const skip = missing();
 const READY = 'Ready. Drop files/folders from Desktop or File Explorer onto a category.';
@@ -88,7 +89,7 @@ test('the control\'s settings, and no handler of the program left referenced aft
   }
 });
 
-test('the document comes back after its renderer and then its browser process crash', { skip: skip ?? false, timeout: 120000 }, async () => {
+test('the document comes back after its renderer and then its browser process crash, and says so', { skip: skip ?? false, timeout: 120000 }, async () => {
   const program = await WindowsProgram.start();
   try {
     await program.waitStatus(READY);
@@ -97,14 +98,14 @@ test('the document comes back after its renderer and then its browser process cr
     // A real renderer crash in Chromium: the program reloads the document.
     await program.cdp('Page.crash');
     await program.waitInPage('the reloaded document', () => document.documentElement.dataset.tuckboxReady === '1', { timeoutMs: 20000 });
-    await program.waitStatus(READY);
+    await program.waitStatus(ENGINE_RECOVERED_STATUS);
     assert.deepEqual((await program.snapshot()).groups, dock.groups);
     assert.equal(program.calls('reload').length, 1);
 
     // The browser process ends: the program makes the environment and the control again.
     await program.crashBrowser();
     await program.waitInPage('the document in a new browser', () => document.documentElement.dataset.tuckboxReady === '1', { timeoutMs: 30000 });
-    await program.waitStatus(READY);
+    await program.waitStatus(ENGINE_RECOVERED_STATUS);
     assert.deepEqual((await program.snapshot()).groups, dock.groups);
     assert.equal(program.calls('start').length, 2);
     assert.equal(await program.exitFromTray(), 0);
