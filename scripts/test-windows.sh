@@ -86,28 +86,38 @@ status=0
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600 || status=$?
 tested=$(date +%s)
 
-# The released tuckbox.exe under Wine with the stand-in WebView2 runtime (Chromium behind it).
-standin_seconds=0
-if [ -f "$build/host/win32/tuckbox.exe" ] && [ -f "$build/tests/windows/standin/bin/WebView2Loader.dll" ] &&
-  [ -n "${DISPLAY:-}" ]; then
-  TUCKBOX_WINDOWS_BUILD_DIR="$build" node --test --test-concurrency=1 \
-    "$root"/tests/windows/standin/*.test.mjs || status=$?
-  standin_seconds=$(($(date +%s) - tested))
+# The program as users get it: the zip (and the installer) first, then the zip's tuckbox.exe
+# under Wine with the stand-in WebView2 runtime (Chromium behind it), then the installer.
+packaged=0
+if [ -f "$build/host/win32/tuckbox.exe" ]; then
+  if TUCKBOX_WINDOWS_BUILD_DIR="$build" "$root/scripts/package-windows.sh"; then packaged=1; else status=1; fi
 else
-  echo "test-windows: the journeys through the stand-in WebView2 runtime are skipped (no tuckbox.exe," \
-    "stand-in or X server)"
+  echo "test-windows: tuckbox.exe was not built (see the configure output above), so it is not packaged"
+fi
+packaged_at=$(date +%s)
+
+standin_seconds=0
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+zip_file="$root/dist/Tuckbox-$version-windows-x64.zip"
+if [ "$packaged" -eq 1 ] && [ -f "$build/tests/windows/standin/bin/WebView2Loader.dll" ] &&
+  [ -n "${DISPLAY:-}" ]; then
+  mkdir -p "$work/zip"
+  unzip -q -o "$zip_file" -d "$work/zip"
+  TUCKBOX_WINDOWS_BUILD_DIR="$build" TUCKBOX_STANDIN_PROGRAM="$work/zip/tuckbox.exe" \
+    node --test --test-concurrency=1 "$root"/tests/windows/standin/*.test.mjs || status=$?
+  standin_seconds=$(($(date +%s) - packaged_at))
+else
+  echo "test-windows: the journeys through the stand-in WebView2 runtime are skipped (no packaged" \
+    "tuckbox.exe, stand-in or X server)"
 fi
 finished=$(date +%s)
 
-if [ -f "$build/host/win32/tuckbox.exe" ]; then
-  TUCKBOX_WINDOWS_BUILD_DIR="$build" "$root/scripts/package-windows.sh" || status=1
+if [ "$packaged" -eq 1 ]; then
   installer_started=$(date +%s)
   # Its own prefixes and X server: the installer touches the user's own folders and keys.
   (unset WINEPREFIX; TUCKBOX_WINDOWS_BUILD_DIR="$build" "$root/scripts/test-windows-installer.sh") ||
     status=1
   echo "Installer tests under Wine: $(($(date +%s) - installer_started)) s"
-else
-  echo "test-windows: tuckbox.exe was not built (see the configure output above), so it is not packaged"
 fi
 
 echo "Windows part: $((finished - started)) s (build $((built - started)) s," \

@@ -17,7 +17,10 @@ import { SNAPSHOT_SCRIPT } from '../../e2e/lib/screen.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repoRoot = path.resolve(here, '../../..');
 const buildDir = path.resolve(repoRoot, process.env.TUCKBOX_WINDOWS_BUILD_DIR || 'build-win');
-export const programPath = path.join(buildDir, 'host/win32/tuckbox.exe');
+// The program as users get it (scripts/test-windows.sh unpacks the zip and names it here), else
+// the build's own.
+export const programPath =
+  process.env.TUCKBOX_STANDIN_PROGRAM || path.join(buildDir, 'host/win32/tuckbox.exe');
 export const standinPath = path.join(buildDir, 'tests/windows/standin/bin/WebView2Loader.dll');
 
 // Why the journeys cannot run here, or null.
