@@ -4,7 +4,7 @@
 // `platform` is what the host interface reports ('windows' or 'linux'). On Windows only drive
 // and UNC paths are local; on Linux a POSIX absolute path is local too.
 
-import { pathPieces } from './paths.js';
+import { belowRoot, pathPieces } from './paths.js';
 
 const text = (value) => (value == null ? '' : String(value));
 
@@ -145,11 +145,10 @@ export function normaliseForStorage(value, platform = 'windows') {
 
 /** True when the path is the storage root itself or lies below it. */
 export function isInStorage(path, root, platform = 'windows') {
-  const normalRoot = normaliseForStorage(root, platform);
+  const normalise = (value) => normaliseForStorage(value, platform);
+  const normalRoot = normalise(root);
   if (normalRoot === '') return false;
-  const normalPath = normaliseForStorage(path, platform);
-  const sep = platform === 'linux' ? '/' : '\\';
-  return normalPath === normalRoot || normalPath.startsWith(`${normalRoot}${sep}`);
+  return normalise(path) === normalRoot || belowRoot(path, root, platform, normalise) !== null;
 }
 
 /** True for the items that follow the storage root when it changes. */
