@@ -24,12 +24,23 @@ struct DialogFacility {
   std::function<std::optional<std::string>(const DialogRequest&)> show;
 };
 
+// What a drag out of the window hands to the program under the pointer: a file or folder by its
+// path, or a web item by its address.
+struct DragOutItem {
+  enum class Kind { Path, Address };
+  Kind kind = Kind::Path;
+  std::string text;  // the path text or the address
+};
+
 // The main window of the running backend. Failures carry the facility's own text, without a
 // prefix ("the primary button is not pressed"); the commands put theirs in front.
 struct WindowFacility {
   std::function<void()> hide_main_window;  // errors are ignored
   std::function<Status(bool enabled)> set_always_on_top;
   std::function<Status()> start_drag;
+  // Drags the item out of the window while the primary button is held, offering copy or link
+  // only (never a move); see services/drag_out.h.
+  std::function<Status(const DragOutItem&)> start_drag_out;
   // Registers the shortcut that shows or hides the main window ("" removes it); the refusal
   // says why in the user's words ("Ctrl+Alt+T is taken by another program").
   std::function<Status(std::string_view shortcut)> set_global_shortcut;

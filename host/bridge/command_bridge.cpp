@@ -15,6 +15,7 @@
 #include "services/config_store.h"
 #include "services/desktop_listing.h"
 #include "services/dialog_commands.h"
+#include "services/drag_out.h"
 #include "services/global_shortcut.h"
 #include "services/launcher.h"
 #include "services/login_start.h"
@@ -253,7 +254,7 @@ struct Command {
 // The command table: every command the document may call, with its argument keys in the order
 // they are taken. Argument types come from the body's parameters: std::string_view is a JSON
 // string, bool a JSON boolean; a facility parameter comes from the context.
-constexpr std::array<Command, 28> kCommands{{
+constexpr std::array<Command, 29> kCommands{{
     {"load_config", run<load_config>},
     {"save_config", run<save_config, "configJson">},
     {"open_config_folder", run<open_config_folder>},
@@ -282,6 +283,7 @@ constexpr std::array<Command, 28> kCommands{{
     {"set_start_at_login", run<set_start_at_login, "enabled">},
     {"list_desktop", run<list_desktop, "storageDir">},
     {"watch_desktop", run<watch_desktop, "enabled">},
+    {"start_drag_out", run<start_drag_out, "target">},
 }};
 
 const Command* find_command(std::string_view name) {
