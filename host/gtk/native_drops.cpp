@@ -1,5 +1,6 @@
 #include "host/gtk/native_drops.h"
 
+#include "host/gtk/drag_out.h"
 #include "host/gtk/file_uris.h"
 #include "host/gtk/page_events.h"
 
@@ -50,7 +51,13 @@ gboolean finish_leave(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint, gpointer data) {
+gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time,
+                        gpointer data) {
+  // An item dragged out of the dock is not taken back in, by the page either.
+  if (is_drag_out(context)) {
+    gdk_drag_status(context, static_cast<GdkDragAction>(0), time);
+    return TRUE;
+  }
   auto& shell = *static_cast<Shell*>(data);
   if (shell.drag.leave_source) {  // left and came back within one turn of the loop
     g_source_remove(shell.drag.leave_source);
@@ -82,6 +89,10 @@ void on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer data) {
 
 gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
                       gpointer data) {
+  if (is_drag_out(context)) {
+    gtk_drag_finish(context, FALSE, FALSE, time);
+    return TRUE;
+  }
   auto& shell = *static_cast<Shell*>(data);
   if (shell.drag.leave_source) {
     g_source_remove(shell.drag.leave_source);

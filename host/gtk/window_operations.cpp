@@ -1,5 +1,6 @@
 #include "host/gtk/window_operations.h"
 
+#include "host/gtk/drag_out.h"
 #include "host/gtk/global_shortcut.h"
 
 namespace tuckbox::gtk {
@@ -69,6 +70,9 @@ WindowFacility window_facility(Shell& shell) {
     return success();
   };
   window.start_drag = [target] { return start_move_drag(*target); };
+  window.start_drag_out = [target](const DragOutItem& item) {
+    return start_drag_out(*target, item);
+  };
   window.set_global_shortcut = [target](std::string_view text) {
     return set_global_shortcut(*target, text);
   };
