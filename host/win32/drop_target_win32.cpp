@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "host/win32/com_object_win32.h"
+#include "host/win32/drag_out_win32.h"
 #include "host/win32/hresult_text_win32.h"
 #include "services/platform/wide_text_win32.h"
 
@@ -50,7 +51,7 @@ class FileDropTarget final : public ComObject<IDropTarget> {
                                       DWORD* effect) override {
     const bool carried_on = leave_pending_;
     cancel_pending_leave();
-    active_ = offers_files(data);
+    active_ = offers_files(data) && !drag_out_running();  // our own item is not taken back in
     if (carried_on && active_) {
       report(DropKind::Over, {}, point);  // moved from one of our windows into another
     } else {

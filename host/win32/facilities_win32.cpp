@@ -1,5 +1,6 @@
 #include "host/win32/facilities_win32.h"
 
+#include "host/win32/drag_out_win32.h"
 #include "host/win32/file_dialogs_win32.h"
 #include "host/win32/global_shortcut_win32.h"
 
@@ -12,6 +13,10 @@ WindowFacility main_window_facility(const MainWindow& window) {
     return set_always_on_top(window, enabled);
   };
   facility.start_drag = [&window] { return start_window_drag(window); };
+  // Commands run from the window's own queue message, outside the web view's handlers.
+  facility.start_drag_out = [&window](const DragOutItem& item) {
+    return run_drag_out(window, item);
+  };
   facility.set_global_shortcut = [&window](std::string_view text) {
     return set_global_shortcut(window, text);
   };

@@ -7,6 +7,8 @@ add_library(tuckbox_win32_parts STATIC
   "${CMAKE_CURRENT_LIST_DIR}/program_icon_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/tray_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/drop_target_win32.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/drag_out_win32.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/drag_out_data_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/file_dialogs_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/script_dialog_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/hresult_text_win32.cpp"
