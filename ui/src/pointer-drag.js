@@ -4,6 +4,7 @@ import { findGroup, groupElementAt, groupElementOf } from './locate.js';
 import { moveItemToGroup } from './operations.js';
 import { connectHostInterface, errorText } from './host-interface.js';
 import { findItem } from './state.js';
+import { canDragOut, isOutsideWindow, startDragOut } from './drag-out.js';
 
 export const DRAG_THRESHOLD_PX = 7;
 export const CLICK_SUPPRESSION_MS = 650;
@@ -91,6 +92,7 @@ export function pointerMove(app, event, doc = globalThis.document) {
   }
 
   event.preventDefault();
+  if (leaveForAnotherProgram(app, drag, event, doc)) return;
   const ghost = doc.getElementById(GHOST_ID);
   if (ghost) {
     ghost.style.transform =
@@ -107,6 +109,26 @@ export function pointerMove(app, event, doc = globalThis.document) {
   } else {
     app.setStatus(DRAG_NO_TARGET_STATUS);
   }
+}
+
+// Out of the window with an item another program can take: the host's drag carries it on.
+function leaveForAnotherProgram(app, drag, event, doc) {
+  const win = doc.defaultView;
+  if (!win || !isOutsideWindow(win, event.clientX, event.clientY)) return false;
+  const found = findItem(app.config, drag.itemId);
+  if (!found || !canDragOut(found.item)) return false;
+  const t = app.transient;
+  t.pointerDrag = null;
+  t.lastDraggedItemId = drag.itemId;
+  t.suppressClickUntil = app.now() + CLICK_SUPPRESSION_MS;
+  try {
+    drag.card.releasePointerCapture(drag.pointerId);
+  } catch {
+    // Capture may already be gone; the system's drag takes the pointer anyway.
+  }
+  cleanDragState(doc);
+  startDragOut(app, found.item);
+  return true;
 }
 
 export function cleanDragState(doc = globalThis.document) {

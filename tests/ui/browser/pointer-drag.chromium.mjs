@@ -13,6 +13,8 @@ const CONFIG = {
     { id: 'web', name: 'Web', items: [
       { id: 'a', label: 'Alpha', target: 'https://alpha.example/', type: 'url', icon: '🌐', stored: false },
       { id: 'b', label: 'Beta', target: 'https://beta.example/', type: 'url', icon: '🌐', stored: false },
+      // No other program can take a shell location: dragged out of the window it stays a move.
+      { id: 's', label: 'Downloads', target: 'shell:Downloads', type: 'shell', icon: '📂', stored: false },
     ] },
     { id: 'projects', name: 'Projects', items: [] },
     { id: 'system', name: 'System', items: [] },
@@ -60,7 +62,8 @@ const CASES = [
     },
   },
   {
-    name: 'a drag out of the window past a category',
+    name: 'a drag out of the window past a category, of an item no other program can take',
+    card: 's',
     path: async (page, card) => {
       await page.mouse.move(card.x, card.y);
       await page.mouse.down();
@@ -71,11 +74,11 @@ const CASES = [
   },
 ];
 
-for (const { name, path } of CASES) {
+for (const { name, path, card = 'a' } of CASES) {
   test(`no category under the release cancels the move: ${name}`, async () => {
     const { page, errors } = await dock.open({ answers: { load_config: JSON.stringify(CONFIG) } });
     const before = await state(page);
-    await path(page, await centre(page, '.item[data-item-id="a"] .item-main'));
+    await path(page, await centre(page, `.item[data-item-id="${card}"] .item-main`));
     await page.mouse.up();
     const after = await state(page);
     assert.equal(after.status, MOVE_CANCELLED);
@@ -94,10 +97,41 @@ test('a release over a category moves the item there', async () => {
   assert.equal((await state(page)).status, 'Release to move item to Projects.');
   await page.mouse.up();
   await page.waitForFunction(() => document.getElementById('statusText').textContent === 'Moved Beta to Projects.');
-  assert.deepEqual((await state(page)).groups, [['web', '1'], ['projects', '1'], ['system', '0']]);
+  assert.deepEqual((await state(page)).groups, [['web', '2'], ['projects', '1'], ['system', '0']]);
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+const DRAG_OUT = 'Drop onto another program to give it a copy or a link; the item stays here.';
+
+// Out of the window the host's own drag takes a web item on to another program; the page's move
+// ends there, and the release (which another program receives) changes nothing in the dock.
+for (const { name, answer, status } of [
+  { name: 'the host carries it on', answer: null, status: DRAG_OUT },
+  { name: 'the host refuses', answer: { reject: 'Could not start drag out: the primary button is not pressed' },
+    status: 'Drag out failed: Could not start drag out: the primary button is not pressed' },
+]) {
+  test(`a card dragged out of the window goes to the host's drag: ${name}`, async () => {
+    const { page, errors } = await dock.open({ answers: { load_config: JSON.stringify(CONFIG), start_drag_out: answer } });
+    const before = await state(page);
+    const card = await centre(page, '.item[data-item-id="b"] .item-main');
+    await page.mouse.move(card.x, card.y);
+    await page.mouse.down();
+    await glide(page, await centre(page, '.group[data-group-id="projects"]'));
+    await glide(page, { x: -30, y: card.y });
+    await page.waitForFunction((text) => document.getElementById('statusText').textContent === text, status);
+    const during = await state(page);
+    assert.deepEqual([during.ghost, during.dragClasses], [false, ''], 'the page shows no drag of its own');
+    await page.mouse.up();
+    const after = await state(page);
+    const asked = await page.evaluate(() => window.__shellCalls.filter((c) => c.command === 'start_drag_out'));
+    assert.deepEqual(asked, [{ command: 'start_drag_out', args: { target: 'https://beta.example/' } }]);
+    assert.equal(after.status, status);
+    assert.deepEqual([after.groups, after.saves], [before.groups, before.saves], 'nothing moved, nothing saved');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+}
 
 // The host refuses a drag whose press is over by the time it asks (a click): so do both doors.
 const REFUSED = 'Could not start window drag: the primary button is not pressed';
