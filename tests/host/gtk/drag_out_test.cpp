@@ -91,14 +91,17 @@ TEST(ShellDragOut, ItemsGoToAnotherProgramAsACopyOrALinkAndStayInStorage) {
   const int card_y = field("Y") + card["y"].get<int>();
   ASSERT_GT(card_x, 200);
 
-  // Presses on the card, asks for the drag with the button held, moves onto the target and
-  // lets go there.
-  const auto drag_out = [&](const std::string& item_target) {
+  // Presses on the card and carries it out of the window onto the target, letting go there.
+  // Out of the window the page asks for the drag out itself; `ask` asks instead, with the
+  // button held, for an item of another category.
+  const auto drag_out = [&](const std::string& ask) {
     run_on_display({"xdotool", "mousemove", std::to_string(card_x), std::to_string(card_y),
                     "sleep", "0.2", "mousedown", "1", "sleep", "0.2"});
-    const std::string asked = session.script(
-        "return await tuckboxShell.invoke('start_drag_out', {target: " +
-        nlohmann::json(item_target).dump() + "})");
+    std::string asked = "RESULT null";
+    if (!ask.empty()) {
+      asked = session.script("return await tuckboxShell.invoke('start_drag_out', {target: " +
+                             nlohmann::json(ask).dump() + "})");
+    }
     std::vector<std::string> command{"xdotool"};
     for (int step = 1; step <= 10; ++step) {
       for (const std::string& part :
@@ -114,7 +117,10 @@ TEST(ShellDragOut, ItemsGoToAnotherProgramAsACopyOrALinkAndStayInStorage) {
     return asked;
   };
 
-  ASSERT_EQ(drag_out(stored.string()), "RESULT null");
+  drag_out("");
+  // Read only once the page has handed the item over: the target's answer would never come.
+  ASSERT_EQ(session.value("return document.getElementById('statusText').textContent"),
+            "\"Drop onto another program to give it a copy or a link; the item stays here.\"");
   // Offered as copy or link only; the target, which would take a move, copies.
   gchar* uri = g_filename_to_uri(stored.c_str(), nullptr, nullptr);
   EXPECT_EQ(target.drop(), (std::vector<std::string>{"drop copy,link copy", std::string("uri ") + uri}));
@@ -125,7 +131,8 @@ TEST(ShellDragOut, ItemsGoToAnotherProgramAsACopyOrALinkAndStayInStorage) {
   EXPECT_NE(std::string(saved).find("report 📄.txt"), std::string::npos);  // still an item
   g_free(saved);
 
-  // A web item goes as its address.
+  // A web item goes as its address (asked for with the card of the file under the pointer:
+  // the page would move that file, the host drags what it was asked for).
   const std::string address = config["groups"][3]["items"][0]["target"].get<std::string>();
   ASSERT_EQ(address.rfind("https://", 0), 0u) << address;
   ASSERT_EQ(drag_out(address), "RESULT null");
