@@ -110,10 +110,17 @@ TEST(ShellDragOut, ItemsGoToAnotherProgramAsACopyOrALinkAndStayInStorage) {
             std::string("0.05")})
         command.push_back(part);
     }
-    for (const char* part : {"mousemove", "72", "62", "sleep", "0.2", "mousemove", "70", "60",
-                             "sleep", "0.3", "mouseup", "1", "sleep", "0.3"})
-      command.push_back(part);
     run_on_display(command);
+    // On a busy machine the page may ask only now: the drag then begins here and needs a few
+    // more moves to find the target.
+    if (ask.empty()) {
+      session.value(
+          "for (let i = 0; i < 200 && !document.getElementById('statusText').textContent"
+          ".startsWith('Drop onto'); i++) await new Promise(r => setTimeout(r, 25)); return 0");
+    }
+    run_on_display({"xdotool", "mousemove", "74", "64", "sleep", "0.2", "mousemove", "72", "62",
+                    "sleep", "0.2", "mousemove", "70", "60", "sleep", "0.3", "mouseup", "1",
+                    "sleep", "0.3"});
     return asked;
   };
 
