@@ -28,7 +28,8 @@ bool dock_holds(const nlohmann::json& config, std::string_view target) {
     for (const auto& item : group["items"]) {
       if (!item.is_object()) continue;
       const auto found = item.find("target");
-      if (found != item.end() && found->is_string() && found->get_ref<const std::string&>() == target)
+      if (found != item.end() && found->is_string() &&
+          found->get_ref<const std::string&>() == target)
         return true;
     }
   }

@@ -41,7 +41,8 @@ Status run_drag_out(const MainWindow& window, const DragOutItem& item) {
   if (!window.hwnd || !IsWindowVisible(window.hwnd)) return fail("the window is not visible");
   // The page asks after the pointer left the window with the button held; a drag started after
   // the release would drop at once wherever the pointer is.
-  if (!(GetAsyncKeyState(primary_button()) & 0x8000)) return fail("the primary button is not pressed");
+  if (!(GetAsyncKeyState(primary_button()) & 0x8000))
+    return fail("the primary button is not pressed");
   if (running) return fail("another drag is under way");
 
   Held<IDataObject> data{new_drag_out_data(item)};

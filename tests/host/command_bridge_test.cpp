@@ -22,7 +22,8 @@ const std::vector<std::string> kCommandNames{
     "pick_file",       "pick_folder",       "pick_storage_dir",   "pick_folder_for_export",
     "hide_window",     "set_always_on_top", "start_window_drag",  "get_target_icon",
     "list_config_snapshots", "read_config_snapshot", "set_global_shortcut", "get_start_at_login",
-    "set_start_at_login", "list_desktop", "watch_desktop", "check_storage_dir", "start_drag_out"};
+    "set_start_at_login", "list_desktop", "watch_desktop", "check_storage_dir",
+    "start_drag_out"};
 
 CommandAnswer run(std::string_view name, const json& args, const CommandContext& context = {}) {
   return run_command(name, args, context);

@@ -67,7 +67,9 @@ TEST_F(DragOutTest, HandsOverTheDocksItemsAndRefusesEverythingElse) {
       {text(stored_file) + " ", false, {}, "not an item of the dock: " + text(stored_file) + " "},
       {"https://example.org/a", false, {}, "not an item of the dock: https://example.org/a"},
       {"", false, {}, "not an item of the dock: "},
-      {"shell:Downloads", false, {},
+      {"shell:Downloads",
+       false,
+       {},
        "only files, folders and web addresses can be dragged out: shell:Downloads"},
       {text(missing), false, {}, "the file or folder does not exist: " + text(missing)},
   };

@@ -74,15 +74,16 @@ TEST(ShellDragOut, ItemsGoToAnotherProgramAsACopyOrALinkAndStayInStorage) {
       " document.getElementById('syncTopBtn').click();"
       " let card = null;"
       " for (let i = 0; i < 200 && !card; i++) { await new Promise(r => setTimeout(r, 25));"
-      "   card = [...document.querySelectorAll('.item')].find(e => e.textContent.includes('report'));"
+      "   card = [...document.querySelectorAll('.item')].find(e => "
+      "e.textContent.includes('report'));"
       " }"
       " const b = card.getBoundingClientRect();"
       " return {x: Math.round(b.x + b.width / 2), y: Math.round(b.y + b.height / 2)}"));
 
   DropTarget target;
   ASSERT_TRUE(target.ready());
-  const std::string window = run_on_display(
-      {"xdotool", "search", "--onlyvisible", "--name", "^Tuckbox$", "getwindowgeometry", "--shell"});
+  const std::string window = run_on_display({"xdotool", "search", "--onlyvisible", "--name",
+                                             "^Tuckbox$", "getwindowgeometry", "--shell"});
   const auto field = [&](const std::string& key) {
     const auto at = window.find(key + "=");
     return at == std::string::npos ? -1 : std::stoi(window.substr(at + key.size() + 1));
@@ -95,8 +96,8 @@ TEST(ShellDragOut, ItemsGoToAnotherProgramAsACopyOrALinkAndStayInStorage) {
   // Out of the window the page asks for the drag out itself; `ask` asks instead, with the
   // button held, for an item of another category.
   const auto drag_out = [&](const std::string& ask) {
-    run_on_display({"xdotool", "mousemove", std::to_string(card_x), std::to_string(card_y),
-                    "sleep", "0.2", "mousedown", "1", "sleep", "0.2"});
+    run_on_display({"xdotool", "mousemove", std::to_string(card_x), std::to_string(card_y), "sleep",
+                    "0.2", "mousedown", "1", "sleep", "0.2"});
     std::string asked = "RESULT null";
     if (!ask.empty()) {
       asked = session.script("return await tuckboxShell.invoke('start_drag_out', {target: " +
@@ -118,9 +119,9 @@ TEST(ShellDragOut, ItemsGoToAnotherProgramAsACopyOrALinkAndStayInStorage) {
           "for (let i = 0; i < 200 && !document.getElementById('statusText').textContent"
           ".startsWith('Drop onto'); i++) await new Promise(r => setTimeout(r, 25)); return 0");
     }
-    run_on_display({"xdotool", "mousemove", "74", "64", "sleep", "0.2", "mousemove", "72", "62",
-                    "sleep", "0.2", "mousemove", "70", "60", "sleep", "0.3", "mouseup", "1",
-                    "sleep", "0.3"});
+    run_on_display({"xdotool", "mousemove", "74",      "64",  "sleep",     "0.2", "mousemove",
+                    "72",      "62",        "sleep",   "0.2", "mousemove", "70",  "60",
+                    "sleep",   "0.3",       "mouseup", "1",   "sleep",     "0.3"});
     return asked;
   };
 
@@ -130,7 +131,8 @@ TEST(ShellDragOut, ItemsGoToAnotherProgramAsACopyOrALinkAndStayInStorage) {
             "\"Drop onto another program to give it a copy or a link; the item stays here.\"");
   // Offered as copy or link only; the target, which would take a move, copies.
   gchar* uri = g_filename_to_uri(stored.c_str(), nullptr, nullptr);
-  EXPECT_EQ(target.drop(), (std::vector<std::string>{"drop copy,link copy", std::string("uri ") + uri}));
+  EXPECT_EQ(target.drop(),
+            (std::vector<std::string>{"drop copy,link copy", std::string("uri ") + uri}));
   g_free(uri);
   EXPECT_TRUE(fs::exists(stored));
   gchar* saved = nullptr;

@@ -22,8 +22,8 @@ std::string action_names(GdkDragAction actions) {
   return names.empty() ? "none" : names;
 }
 
-void take_drop(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* selection,
-               guint, guint, gpointer) {
+void take_drop(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint,
+               guint, gpointer) {
   std::printf("drop %s %s\n", action_names(gdk_drag_context_get_actions(context)).c_str(),
               action_names(gdk_drag_context_get_selected_action(context)).c_str());
   if (gchar** uris = gtk_selection_data_get_uris(selection)) {
@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(area), gtk_label_new("drop here"));
   gtk_container_add(GTK_CONTAINER(window), area);
   // Takes a move as gladly as a copy, as a file manager does: the source decides.
-  gtk_drag_dest_set(area, GTK_DEST_DEFAULT_ALL, nullptr, 0,
-                    static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK));
+  gtk_drag_dest_set(
+      area, GTK_DEST_DEFAULT_ALL, nullptr, 0,
+      static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK));
   gtk_drag_dest_add_uri_targets(area);
   gtk_drag_dest_add_text_targets(area);
   g_signal_connect(area, "drag-data-received", G_CALLBACK(take_drop), nullptr);

@@ -75,14 +75,17 @@ class Target final : public IDropTarget {
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
     return choose(effect);
   }
-  HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override { return choose(effect); }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
+    return choose(effect);
+  }
   HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
   HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
     const DWORD allowed = *effect;
     choose(effect);
     std::printf("drop %s %s\n", effects(allowed).c_str(), effects(*effect).c_str());
     print_files(data);
-    print_text(data, static_cast<CLIPFORMAT>(RegisterClipboardFormatW(L"UniformResourceLocatorW")), "url");
+    print_text(data, static_cast<CLIPFORMAT>(RegisterClipboardFormatW(L"UniformResourceLocatorW")),
+               "url");
     print_text(data, CF_UNICODETEXT, "text");
     std::puts("end");
     std::fflush(stdout);
