@@ -11,7 +11,7 @@ import {
   deleteGroup,
   quickAdd,
   renameGroup,
-} from '../../ui/src/operations.js';
+} from '../../ui/src/dock/items.js';
 import { scriptedApp, smallDock } from './ops-harness.mjs';
 
 const kinds = (log) => log.map((entry) => entry.split(':')[0]);

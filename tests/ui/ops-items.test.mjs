@@ -12,7 +12,7 @@ import {
   removeItem,
   renameItem,
   revealItem,
-} from '../../ui/src/operations.js';
+} from '../../ui/src/dock/items.js';
 import { scriptedApp, smallDock } from './ops-harness.mjs';
 
 function dockWithLinks() {

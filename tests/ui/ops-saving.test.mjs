@@ -2,8 +2,8 @@
 // renders after the save; selecting, opening, showing, exporting and opening folders never save.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import * as ops from '../../ui/src/operations.js';
-import { changeStorageRoot, intake, syncStorage } from '../../ui/src/intake.js';
+import * as ops from '../../ui/src/dock/items.js';
+import { changeStorageRoot, intake, syncStorage } from '../../ui/src/dock/intake.js';
 import { scriptedApp, smallDock } from './ops-harness.mjs';
 
 const storeMove = (args) => `C:\\Store\\${args.groupName}\\${args.source.split('\\').pop()}`;

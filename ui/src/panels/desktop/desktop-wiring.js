@@ -2,9 +2,9 @@
 // (recorded from a key press, saved as the top-level config key `globalShortcut` only once the
 // user sets one) and "Start Tuckbox when I log in", which lives in the system's own place and is
 // read from there whenever the panel opens.
-import { errorText } from './host-interface.js';
-import { readShortcutPress } from './shortcut-keys.js';
-import { savedShortcut } from './desktop-section.js';
+import { errorText } from '../../core/host-interface.js';
+import { readShortcutPress } from '../../input/shortcut-keys.js';
+import { savedShortcut } from './desktop-markup.js';
 import { shortcutRefusal } from './host-settings.js';
 
 function run(promise) {

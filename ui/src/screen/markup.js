@@ -1,18 +1,18 @@
 // The whole screen as one markup string, built from the dock state and the transient values.
 // Pure: every text from the state, the user or the host goes through escapeHtml.
-import { STORE_URL, SUPPORT_EMAIL, VERSION } from './constants.js';
-import { escapeHtml as esc } from './escape.js';
-import { splitAtLastName } from './middle-cut.js';
-import { iconFor, isInStorage, normaliseForStorage } from './rules.js';
-import { belowRoot } from './paths.js';
-import { activeGroup } from './state.js';
-import { ACROSS_LIMIT, otherMatches } from './search-across.js';
-import { savedLayoutsSection } from './saved-layouts.js';
-import { desktopSettingsMarkup } from './desktop-section.js';
-import { tidyRulesSection } from './tidy-panel.js';
+import { STORE_URL, SUPPORT_EMAIL, VERSION } from '../core/constants.js';
+import { escapeHtml as esc } from '../core/escape.js';
+import { splitAtLastName } from '../core/middle-cut.js';
+import { iconFor, isInStorage, normaliseForStorage } from '../core/rules.js';
+import { belowRoot } from '../core/paths.js';
+import { activeGroup } from '../core/state.js';
+import { ACROSS_LIMIT, otherMatches } from './search.js';
+import { savedLayoutsSection } from '../panels/saved-layouts/saved-layouts-markup.js';
+import { desktopSettingsMarkup } from '../panels/desktop/desktop-markup.js';
+import { tidyRulesSection } from '../panels/tidy/tidy-markup.js';
 
 // The window-drag marker on the top bar's elements, part of the page's fixed markup. No host
-// reads it: the press handler of pointer-drag.js moves the window.
+// reads it: the press handler of input/pointer-drag.js moves the window.
 const DRAG = 'data-tuckbox-drag-region';
 
 const OPEN_HINT = 'Single-click selects. Double-click opens/runs.';

@@ -1,7 +1,7 @@
 // The start-up sequence: load and normalise the state (or fall back to the default categories),
 // fill in the default storage folder, render, save, sync silently, then install the drop hooks.
-import { installDropHooks } from './drop-hooks.js';
-import { syncStorage } from './intake.js';
+import { installDropHooks } from '../input/drop-hooks.js';
+import { syncStorage } from '../dock/intake.js';
 
 // Start-up phases for the start-up benchmark (scripts/bench-startup.sh).
 const mark = (name) => globalThis.performance?.mark?.(name);

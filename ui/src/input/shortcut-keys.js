@@ -1,6 +1,6 @@
 // The global shortcut as recorded from a key press: which physical key, which modifiers, and the
 // text the host reads ("Ctrl+Alt+T"). Pure.
-import { wordsFor } from './platform-words.js';
+import { wordsFor } from '../core/platform-words.js';
 
 const NAMED_CODES = {
   Space: 'Space',

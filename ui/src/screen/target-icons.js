@@ -2,8 +2,8 @@
 // near the visible part of the list, each target once per session (app.transient.targetIcons).
 // An answer replaces the emoji of the cards showing that target in place, without a render, so
 // a slow answer never holds the screen back; later renders take the icon from the cache.
-import { wantsSystemIcon } from './rules.js';
-import { activeGroup } from './state.js';
+import { wantsSystemIcon } from '../core/rules.js';
+import { activeGroup } from '../core/state.js';
 
 // The host answers one command at a time; a few icon requests in flight keep the user's own
 // commands from queueing behind a whole screen of them.

@@ -1,6 +1,6 @@
 // The markup of the settings panel's desktop section (global shortcut, start at login) and the
 // saved shortcut it shows. Pure.
-import { escapeHtml as esc } from './escape.js';
+import { escapeHtml as esc } from '../../core/escape.js';
 
 const RECORDING_LABEL = 'Press the keys\u2026 (Esc cancels)';
 

@@ -3,9 +3,9 @@
 // whatever made the change (the settings panel, a restored layout, an undo, a sync). Host calls
 // run one at a time; a change made while one is under way is applied after it, so the state of
 // the config at the end is the one in force.
-import { errorText } from './host-interface.js';
-import { savedShortcut } from './desktop-section.js';
-import { tidySettings } from './tidy-rules.js';
+import { errorText } from '../../core/host-interface.js';
+import { savedShortcut } from './desktop-markup.js';
+import { tidySettings } from '../tidy/tidy-rules.js';
 
 export function shortcutRefusal(text, error) {
   return `Global shortcut ${text} is not active: ${errorText(error)}`;

@@ -7,7 +7,7 @@ import {
   normalizeConfig,
   serializeConfig,
 } from './state.js';
-import { createHostSettings } from './host-settings.js';
+import { createHostSettings } from '../panels/desktop/host-settings.js';
 
 const NO_VIEW = { render() {}, showStatus() {} };
 

@@ -1,6 +1,6 @@
 // Moving a category or an item one place up or down in its list (from the keyboard).
-import { findItem } from './state.js';
-import { remember, steps } from './undo.js';
+import { findItem } from '../core/state.js';
+import { remember, steps } from '../core/undo.js';
 
 function shift(list, from, delta) {
   const to = from + delta;

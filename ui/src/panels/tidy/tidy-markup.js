@@ -1,7 +1,7 @@
 // The rules editor of the settings panel: one row per rule (what it matches, the extensions or
 // pattern, the category), in order, with buttons to move and remove it; "+ Rule" and "Tidy
 // automatically" beneath. Pure markup; tidy-wiring.js attaches its listeners.
-import { escapeHtml as esc } from './escape.js';
+import { escapeHtml as esc } from '../../core/escape.js';
 import { isOrphanRule, tidySettings } from './tidy-rules.js';
 
 const MATCH_LABELS = [

@@ -11,8 +11,8 @@
 // render abandons the batches of the previous one.
 import { UNDO_BUTTON, acrossCardsMarkup, cardEntries, screenCards, screenParts, searchField, statusLine } from './markup.js';
 import { updateList } from './list-update.js';
-import { ACROSS_LIMIT } from './search-across.js';
-import { updateTidyRules } from './tidy-panel.js';
+import { ACROSS_LIMIT } from './search.js';
+import { updateTidyRules } from '../panels/tidy/tidy-markup.js';
 
 const FOCUS_KEEPERS = ['searchBox', 'quickAddInput'];
 export const CARDS_PER_BATCH = 200;

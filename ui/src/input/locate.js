@@ -1,5 +1,5 @@
 // Which category lies under a point of the page, and the category a native drop belongs to.
-import { activeGroup } from './state.js';
+import { activeGroup } from '../core/state.js';
 
 const GROUP_SELECTOR = '[data-group-id]';
 

@@ -31,9 +31,9 @@ import {
   toggleAlwaysOnTop,
   toggleSettings,
   writeToSupport,
-} from './operations.js';
-import { browseStorage, saveSettings, syncStorage, useDefaultStorage } from './intake.js';
-import { NUMBERED_DEFAULT, itemMenuMessage, parseItemMenuAnswer } from './prompts.js';
+} from '../dock/items.js';
+import { browseStorage, saveSettings, syncStorage, useDefaultStorage } from '../dock/intake.js';
+import { NUMBERED_DEFAULT, itemMenuMessage, parseItemMenuAnswer } from '../screen/prompts.js';
 import {
   isClickSuppressed,
   isOnActionButton,
@@ -47,16 +47,16 @@ import {
 import { groupElementOf } from './locate.js';
 import { setDragging } from './drop-hooks.js';
 import { handleCategoryDrop, handleWebDrop } from './web-drop.js';
-import { activeGroup } from './state.js';
-import { undo } from './undo.js';
+import { activeGroup } from '../core/state.js';
+import { undo } from '../core/undo.js';
 import {
   askRestoreLayout,
   cancelRestoreLayout,
   confirmRestoreLayout,
   loadSavedLayouts,
   tickRestoreSettings,
-} from './saved-layouts-ops.js';
-import { tidyDesktop } from './tidy.js';
+} from '../panels/saved-layouts/saved-layouts-actions.js';
+import { tidyDesktop } from '../panels/tidy/tidy-actions.js';
 
 function run(promise) {
   Promise.resolve(promise).catch((error) => console.error('Tuckbox: the action failed.', error));

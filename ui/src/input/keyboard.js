@@ -1,7 +1,7 @@
 // The dock's keys, on the whole page: moving the selection through the cards, opening, renaming
 // and removing from the keyboard, search, categories by number, moving things up and down, the
 // item menu, and undo. Text fields keep their own editing keys.
-import { undo } from './undo.js';
+import { undo } from '../core/undo.js';
 import {
   activateGroup,
   deleteGroup,
@@ -10,11 +10,11 @@ import {
   renameGroup,
   renameItem,
   selectItem,
-} from './operations.js';
-import { moveGroupBy, moveItemBy } from './reorder.js';
-import { navigableItems } from './markup.js';
-import { cardOfItem } from './view.js';
-import { activeGroup, findItem } from './state.js';
+} from '../dock/items.js';
+import { moveGroupBy, moveItemBy } from '../dock/reorder.js';
+import { navigableItems } from '../screen/markup.js';
+import { cardOfItem } from '../screen/view.js';
+import { activeGroup, findItem } from '../core/state.js';
 
 function run(promise) {
   Promise.resolve(promise).catch((error) => console.error('Tuckbox: the action failed.', error));

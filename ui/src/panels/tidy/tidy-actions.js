@@ -1,9 +1,9 @@
 // Tidying the desktop by the user's rules: "Tidy desktop" (one confirmation, then the files
 // are taken in as a drop takes them in, as one undoable step), automatic tidying of entries
 // that appear and settle, and the changes the rules editor makes.
-import { errorText } from './host-interface.js';
-import { dropFailureAlert, moveIntoStorage, newItem } from './intake.js';
-import { remember, steps } from './undo.js';
+import { errorText } from '../../core/host-interface.js';
+import { dropFailureAlert, moveIntoStorage, newItem } from '../../dock/intake.js';
+import { remember, steps } from '../../core/undo.js';
 import {
   RULE_MATCHES,
   TIDY_KEY,
@@ -218,7 +218,7 @@ export function removeRule(app, ruleId) {
   });
 }
 
-/** The checkbox; the watch follows from the saved change (host-settings.js). */
+/** The checkbox; the watch follows from the saved change (panels/desktop/host-settings.js). */
 export async function setAutomatic(app, auto, enabled) {
   app.hostSettings.attachDesktopWatch(auto);
   await writeTidy(app, (tidy) => {

@@ -2,7 +2,7 @@
 // they serve every render), the tray's "Tidy desktop" and the host's desktop change reports.
 import {
   addRule, createAutoTidy, editRule, listenForTidy, moveRule, removeRule, setAutomatic, typeRuleValue,
-} from './tidy.js';
+} from './tidy-actions.js';
 
 function run(promise) {
   Promise.resolve(promise).catch((error) => console.error('Tuckbox: the tidy action failed.', error));

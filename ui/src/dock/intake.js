@@ -10,11 +10,11 @@ import {
   labelFromTarget,
   normaliseForStorage,
   storageKey,
-} from './rules.js';
-import { activeGroup } from './state.js';
-import { errorText } from './host-interface.js';
-import { remember, steps } from './undo.js';
-import { reattachRules } from './tidy-rules.js';
+} from '../core/rules.js';
+import { activeGroup } from '../core/state.js';
+import { errorText } from '../core/host-interface.js';
+import { remember, steps } from '../core/undo.js';
+import { reattachRules } from '../panels/tidy/tidy-rules.js';
 
 export const DROP_REPEAT_WINDOW_MS = 1200;
 const FAILURE_SEPARATOR = '\n\n---\n\n';

@@ -1,5 +1,5 @@
 // Texts of the numbered prompts and the reading of their answers. Pure: no DOM, no globals.
-import { wordsFor } from './platform-words.js';
+import { wordsFor } from '../core/platform-words.js';
 
 export const ENTER_NUMBER = 'Enter number:';
 export const NUMBERED_DEFAULT = '1';

@@ -1,11 +1,11 @@
 // Native drops: the two small actions every native report ends in, and the four hooks that
 // connect the host interface's drag-and-drop sources to them. One drop may arrive through
 // several hooks; the duplicate-drop guard of the intake takes it in once.
-import { intake } from './intake.js';
+import { intake } from '../dock/intake.js';
 import { groupForPosition, groupUnderPosition } from './locate.js';
-import { connectHostInterface } from './host-interface.js';
+import { connectHostInterface } from '../core/host-interface.js';
 
-import { wordsFor } from './platform-words.js';
+import { wordsFor } from '../core/platform-words.js';
 
 export const NO_PATHS_STATUS = wordsFor('windows').noPathsStatus;
 export const HOOKS_READY_STATUS = wordsFor('windows').hooksReadyStatus;

@@ -1,6 +1,6 @@
 // Search across categories: the items of the other categories that the search text lets
 // through, each with its category, in category order. Pure.
-import { activeGroup } from './state.js';
+import { activeGroup } from '../core/state.js';
 import { filterItems } from './markup.js';
 
 // The section shows this many matches at most; the rest are counted.

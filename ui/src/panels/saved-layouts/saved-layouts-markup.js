@@ -1,6 +1,6 @@
 // Saved layouts: the dated config snapshots the host keeps, listed in the settings panel for
 // restoring one. Pure: markup and texts only.
-import { escapeHtml as esc } from './escape.js';
+import { escapeHtml as esc } from '../../core/escape.js';
 
 const pad = (n) => String(n).padStart(2, '0');
 

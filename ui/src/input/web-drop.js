@@ -2,13 +2,13 @@
 // dropped files with usable paths, or dropped text lines. The document never starts a drag
 // that carries an item id (card drags are cancelled), but a drop that carries one still moves
 // that item.
-import { intake } from './intake.js';
+import { intake } from '../dock/intake.js';
 import { findGroup, groupElementOf } from './locate.js';
-import { moveItemToGroup } from './operations.js';
-import { startsWithDrivePath } from './rules.js';
-import { activeGroup } from './state.js';
+import { moveItemToGroup } from '../dock/items.js';
+import { startsWithDrivePath } from '../core/rules.js';
+import { activeGroup } from '../core/state.js';
 import { setDragging } from './drop-hooks.js';
-import { wordsFor } from './platform-words.js';
+import { wordsFor } from '../core/platform-words.js';
 
 const ITEM_ID_TYPE = 'application/x-tuckbox-item-id';
 export const BROWSER_LAYER_STATUS = wordsFor('windows').browserLayerStatus;

@@ -1,9 +1,9 @@
 // Listing and restoring saved layouts (the host's config snapshots). A restore reads the text as
 // start-up does, replaces the dock state, saves once and can be undone.
-import { errorText } from './host-interface.js';
-import { layoutSummary, layoutTime, restoredConfig } from './saved-layouts.js';
-import { stateFromText } from './startup.js';
-import { remember, steps } from './undo.js';
+import { errorText } from '../../core/host-interface.js';
+import { layoutSummary, layoutTime, restoredConfig } from './saved-layouts-markup.js';
+import { stateFromText } from '../../core/startup.js';
+import { remember, steps } from '../../core/undo.js';
 
 /** Asks the host for the saved layouts, newest first, and shows them. */
 export async function loadSavedLayouts(app) {

@@ -1,12 +1,12 @@
 // Every user action on categories and items, apart from dragging: each takes the app record,
 // asks through its dialogs, changes the state and ends in one commit (save, render, status).
-import { SPECIAL_ITEMS, STORE_URL, SUPPORT_EMAIL } from './constants.js';
-import { classify, isInStorage, isLocalPath, labelFromTarget } from './rules.js';
-import { activeGroup, findItem } from './state.js';
-import { errorText } from './host-interface.js';
+import { SPECIAL_ITEMS, STORE_URL, SUPPORT_EMAIL } from '../core/constants.js';
+import { classify, isInStorage, isLocalPath, labelFromTarget } from '../core/rules.js';
+import { activeGroup, findItem } from '../core/state.js';
+import { errorText } from '../core/host-interface.js';
 import { moveIntoStorage, newItem } from './intake.js';
-import { remember, steps } from './undo.js';
-import { rememberDeletedGroup } from './tidy-rules.js';
+import { remember, steps } from '../core/undo.js';
+import { rememberDeletedGroup } from '../panels/tidy/tidy-rules.js';
 import {
   NUMBERED_DEFAULT,
   destinationMessage,
@@ -14,7 +14,7 @@ import {
   parseDestinationAnswer,
   parseNumberedAnswer,
   specialItemsMessage,
-} from './prompts.js';
+} from '../screen/prompts.js';
 
 const VIEW_MODES = ['details', 'compact', 'icon'];
 
