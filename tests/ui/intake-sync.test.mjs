@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { syncStorage } from '../../ui/src/dock/intake.js';
-import { deleteGroup } from '../../ui/src/dock/items.js';
+import { deleteGroup } from '../../ui/src/dock/categories.js';
 import { isOrphanRule } from '../../ui/src/panels/tidy/tidy-rules.js';
 import { scriptedApp, smallDock, settle } from './ops-harness.mjs';
 

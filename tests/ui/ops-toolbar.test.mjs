@@ -13,7 +13,7 @@ import {
   toggleAlwaysOnTop,
   toggleSettings,
   writeToSupport,
-} from '../../ui/src/dock/items.js';
+} from '../../ui/src/dock/toolbar.js';
 import { STORE_URL, SUPPORT_EMAIL } from '../../ui/src/core/constants.js';
 import { scriptedApp, smallDock } from './ops-harness.mjs';
 

@@ -6,7 +6,7 @@ import { baseName, parentFolder } from '../../ui/src/core/paths.js';
 import { isInStorage, labelFromTarget } from '../../ui/src/core/rules.js';
 import { intake } from '../../ui/src/dock/intake.js';
 import { undo } from '../../ui/src/core/undo.js';
-import { filterItems } from '../../ui/src/screen/markup.js';
+import { filterItems } from '../../ui/src/screen/search.js';
 import { otherMatches } from '../../ui/src/screen/search.js';
 import { scriptedApp } from './ops-harness.mjs';
 

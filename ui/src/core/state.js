@@ -128,6 +128,12 @@ export function activeGroup(config) {
   return config.groups.find((group) => group.id === config.activeGroupId) ?? config.groups[0];
 }
 
+/** The category with this id, or null. */
+export function findGroup(config, groupId) {
+  if (groupId === null || groupId === undefined || groupId === '') return null;
+  return config.groups.find((group) => group.id === groupId) || null;
+}
+
 /** The first item with this id, with its category and position, or null. */
 export function findItem(config, id) {
   for (const group of config.groups) {

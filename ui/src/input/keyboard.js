@@ -2,15 +2,8 @@
 // and removing from the keyboard, search, categories by number, moving things up and down, the
 // item menu, and undo. Text fields keep their own editing keys.
 import { undo } from '../core/undo.js';
-import {
-  activateGroup,
-  deleteGroup,
-  openItem,
-  removeItem,
-  renameGroup,
-  renameItem,
-  selectItem,
-} from '../dock/items.js';
+import { activateGroup, deleteGroup, renameGroup } from '../dock/categories.js';
+import { openItem, removeItem, renameItem, selectItem } from '../dock/items.js';
 import { moveGroupBy, moveItemBy } from '../dock/reorder.js';
 import { navigableItems } from '../screen/markup.js';
 import { cardOfItem } from '../screen/view.js';

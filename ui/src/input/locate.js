@@ -1,12 +1,7 @@
 // Which category lies under a point of the page, and the category a native drop belongs to.
-import { activeGroup } from '../core/state.js';
+import { activeGroup, findGroup } from '../core/state.js';
 
 const GROUP_SELECTOR = '[data-group-id]';
-
-export function findGroup(config, groupId) {
-  if (groupId === null || groupId === undefined || groupId === '') return null;
-  return config.groups.find((group) => group.id === groupId) || null;
-}
 
 // The category button holding an element (or the element itself), or null.
 export function groupElementOf(element) {

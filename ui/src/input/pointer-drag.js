@@ -1,9 +1,9 @@
 // Dragging an item card onto a category with the pointer, the click suppression right after
 // such a drag, and moving the window by its top bar.
-import { findGroup, groupElementAt, groupElementOf } from './locate.js';
+import { groupElementAt, groupElementOf } from './locate.js';
 import { moveItemToGroup } from '../dock/items.js';
 import { connectHostInterface, errorText } from '../core/host-interface.js';
-import { findItem } from '../core/state.js';
+import { findGroup, findItem } from '../core/state.js';
 
 export const DRAG_THRESHOLD_PX = 7;
 export const CLICK_SUPPRESSION_MS = 650;

@@ -3,10 +3,10 @@
 // that carries an item id (card drags are cancelled), but a drop that carries one still moves
 // that item.
 import { intake } from '../dock/intake.js';
-import { findGroup, groupElementOf } from './locate.js';
+import { groupElementOf } from './locate.js';
 import { moveItemToGroup } from '../dock/items.js';
 import { startsWithDrivePath } from '../core/rules.js';
-import { activeGroup } from '../core/state.js';
+import { activeGroup, findGroup } from '../core/state.js';
 import { setDragging } from './drop-hooks.js';
 import { wordsFor } from '../core/platform-words.js';
 

@@ -3,35 +3,34 @@
 // so they too are attached once and serve each newly rendered screen.
 import {
   activateGroup,
-  addFile,
-  addFolder,
   addGroup,
-  addSpecial,
-  addUrl,
+  deleteGroup,
+  renameGroup,
+  showInCategory,
+} from '../dock/categories.js';
+import { addFile, addFolder, addSpecial, addUrl, quickAdd } from '../dock/adding.js';
+import {
   closeAbout,
   cycleViewMode,
-  deleteGroup,
-  editTarget,
-  exportCopy,
   hideWindow,
-  moveItemNumbered,
-  moveOut,
   openConfigFolder,
-  openItem,
   openStorageFolder,
   openStorePage,
-  quickAdd,
-  removeItem,
-  renameGroup,
-  renameItem,
-  revealItem,
-  selectItem,
-  showInCategory,
   toggleAbout,
   toggleAlwaysOnTop,
   toggleSettings,
   writeToSupport,
+} from '../dock/toolbar.js';
+import {
+  editTarget,
+  moveItemNumbered,
+  openItem,
+  removeItem,
+  renameItem,
+  revealItem,
+  selectItem,
 } from '../dock/items.js';
+import { exportCopy, moveOut } from '../dock/send-out.js';
 import { browseStorage, saveSettings, syncStorage, useDefaultStorage } from '../dock/intake.js';
 import { NUMBERED_DEFAULT, itemMenuMessage, parseItemMenuAnswer } from '../screen/prompts.js';
 import {

@@ -3,10 +3,9 @@
 import { STORE_URL, SUPPORT_EMAIL, VERSION } from '../core/constants.js';
 import { escapeHtml as esc } from '../core/escape.js';
 import { splitAtLastName } from '../core/middle-cut.js';
-import { iconFor, isInStorage, normaliseForStorage } from '../core/rules.js';
-import { belowRoot } from '../core/paths.js';
+import { iconFor, isInStorage } from '../core/rules.js';
 import { activeGroup } from '../core/state.js';
-import { ACROSS_LIMIT, otherMatches } from './search.js';
+import { ACROSS_LIMIT, filterItems, otherMatches, rootOf } from './search.js';
 import { savedLayoutsSection } from '../panels/saved-layouts/saved-layouts-markup.js';
 import { desktopSettingsMarkup } from '../panels/desktop/desktop-markup.js';
 import { tidyRulesSection } from '../panels/tidy/tidy-markup.js';
@@ -24,29 +23,6 @@ export function viewModeName(mode) {
   if (mode === 'compact') return 'Compact';
   return 'All Details';
 }
-
-const lower = (value) => (value == null ? '' : String(value)).toLowerCase();
-
-// What search reads of a target: for a stored item only the part below the storage root (its
-// category folder and name); the root is the program's choice and would match every one.
-function searchedTarget(item, { storageDir = '', platform = 'windows' }) {
-  const below = belowRoot(item.target, storageDir, platform, (value) => normaliseForStorage(value, platform));
-  return below === null ? item.target : below;
-}
-
-/**
- * The items that the search text lets through, in list order: label or target contain it.
- * `root`: { storageDir, platform } of the dock.
- */
-export function filterItems(items, searchText, root = {}) {
-  const needle = (searchText == null ? '' : String(searchText)).trim().toLowerCase();
-  if (needle === '') return items;
-  return items.filter((item) => lower(item.label).includes(needle) ||
-    lower(searchedTarget(item, root)).includes(needle));
-}
-
-/** The dock's storage root and platform, as search and the badge read paths. */
-export const rootOf = (app) => ({ storageDir: app.config.settings.storageDir || '', platform: app.platform });
 
 const activeClass = (on) => (on ? ' class="active"' : '');
 const button = (id, label, extra = '') => `<button type="button" id="${id}"${extra}>${label}</button>`;
