@@ -10,6 +10,7 @@ import { focusRestoreAsk, installPageListeners, itemMenu, wireElements } from '.
 import { installKeyboard } from './input/keyboard.js';
 import { applySavedShortcut, installDesktopSettings } from './panels/desktop/desktop-wiring.js';
 import { installTidy } from './panels/tidy/tidy-wiring.js';
+import { installAppearance } from './panels/appearance/appearance-wiring.js';
 import { listenForEngineUpdate, listenForRecovery } from './core/engine-update.js';
 
 globalThis.performance?.mark?.('tuckbox-script-start'); // for the start-up benchmark
@@ -44,7 +45,9 @@ installKeyboard(app, { openItemMenu: itemMenu });
 const desktopSettings = installDesktopSettings(app, window);
 const tidy = installTidy(app, window);
 const icons = createIconLoader(app, window);
+const appearance = installAppearance(app, window);
 app.onRendered = (root) => {
+  appearance.apply();
   wireElements(app, root);
   icons.watch(root);
   desktopSettings.rendered(root);

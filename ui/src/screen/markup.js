@@ -9,6 +9,7 @@ import { ACROSS_LIMIT, filterItems, otherMatches, rootOf } from './search.js';
 import { savedLayoutsSection } from '../panels/saved-layouts/saved-layouts-markup.js';
 import { desktopSettingsMarkup } from '../panels/desktop/desktop-markup.js';
 import { tidyRulesSection } from '../panels/tidy/tidy-markup.js';
+import { appearanceMarkup } from '../panels/appearance/appearance-markup.js';
 
 // The window-drag marker on the top bar's elements, part of the page's fixed markup. No host
 // reads it: the press handler of input/pointer-drag.js moves the window.
@@ -101,6 +102,7 @@ function settingsPanel(settings, app) {
     `<div class="check-row">Drag/drop always moves local files/folders into storage. Manual adds can still link or move.</div>` +
     savedLayoutsSection(app.transient.savedLayouts, app.transient.restoreAsk, app.config) +
     desktopSettingsMarkup(app) +
+    appearanceMarkup(app.config) +
     tidyRulesSection(app.config) +
     `</section>`
   );
