@@ -26,7 +26,8 @@ const isNumber = (value) => typeof value === 'number' && Number.isFinite(value);
 
 // Native pixels per CSS pixel of a host's drop positions. The Windows host reports physical
 // pixels of the web view; WebView2 renders the page at the control's rasterization scale, which
-// is the page's devicePixelRatio (the dock's zoom is fixed at 100 %). The GTK host reports CSS
+// is the page's devicePixelRatio (the shells keep their own zoom at 100 %; the dock's zoom is CSS
+// zoom on #app, which leaves viewport positions as they are). The GTK host reports CSS
 // pixels already.
 export function nativeScale(scope) {
   const ratio = scope.devicePixelRatio;

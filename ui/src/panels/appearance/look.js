@@ -35,7 +35,7 @@ export function zoomKey(event) {
   if (!(event.ctrlKey || event.metaKey) || event.altKey) return null;
   if (event.key === '+' || event.key === '=' || event.code === 'NumpadAdd') return 1;
   if (event.key === '-' || event.code === 'NumpadSubtract') return -1;
-  if ((event.key === '0' || event.code === 'Numpad0') && !event.shiftKey) return 0;
+  if ((event.key === '0' || event.code === 'Digit0' || event.code === 'Numpad0') && !event.shiftKey) return 0;
   return null;
 }
 
