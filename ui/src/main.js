@@ -51,6 +51,7 @@ app.onRendered = (root) => {
   wireElements(app, root);
   icons.watch(root);
   desktopSettings.rendered(root);
+  tidy.rendered(root);
   focusRestoreAsk(app, root);
 };
 app.onCardsAdded = (root) => icons.watch(root);

@@ -9,6 +9,7 @@ import { ACROSS_LIMIT, filterItems, otherMatches, rootOf } from './search.js';
 import { savedLayoutsSection } from '../panels/saved-layouts/saved-layouts-markup.js';
 import { desktopSettingsMarkup } from '../panels/desktop/desktop-markup.js';
 import { tidyRulesSection } from '../panels/tidy/tidy-markup.js';
+import { tidyOfferMarkup } from '../panels/tidy/tidy-offer-markup.js';
 import { appearanceMarkup } from '../panels/appearance/appearance-markup.js';
 
 // The window-drag marker on the top bar's elements, part of the page's fixed markup. No host
@@ -252,6 +253,7 @@ export function screenParts(app, logoSrc = '', { cardLimit = Infinity, cards = s
       toolbar(config, transient) +
       (settings.showSettings ? settingsPanel(settings, app) : '') +
       (settings.showAbout ? aboutPanel(logoSrc) : '') +
+      tidyOfferMarkup(app) +
       `<div class="panel-head"><div class="panel-title"><h2>${esc(group.name)}</h2>` +
       `<p class="hint">${PANEL_HINT}</p></div>` +
       searchField(transient.searchText) +

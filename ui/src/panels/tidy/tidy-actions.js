@@ -21,6 +21,7 @@ import {
   settle,
   settledEntries,
 } from './tidy-settle.js';
+import { offersStarters, starterChoices } from './tidy-starters.js';
 
 export const NOTHING_TO_TIDY = 'Nothing on the desktop matches a tidy rule.';
 export const TIDY_EVENT = 'tuckbox-tidy-desktop';
@@ -63,8 +64,21 @@ async function takeIn(app, plan, title) {
   if (failures.length > 0) app.dialogs.alert(dropFailureAlert(failures));
 }
 
-/** "Tidy desktop": what would move, one confirmation, then the moves. */
+/** With no rules yet, "Tidy" shows the starter rules offer (tidy-offer-markup.js). */
+export function showStarterOffer(app) {
+  app.transient.tidyOffer = { choices: starterChoices(app.config, app.platform) };
+  app.refresh();
+}
+
+/**
+ * "Tidy desktop": what would move, one confirmation, then the moves; with no rules yet, the
+ * starter rules offer instead (until declined for good).
+ */
 export async function tidyDesktop(app) {
+  if (offersStarters(app.config)) {
+    showStarterOffer(app);
+    return;
+  }
   let entries;
   try {
     entries = await listDesktop(app);
