@@ -70,6 +70,7 @@ const S = {
   settingsButton: [...FRAME, '--panel-tint', '--control'],
   settingsField: [...FRAME, '--panel-tint', '--field'],
   about: [...FRAME, '--about-tint'],
+  settingsAsk: [...FRAME, '--panel-tint', '--accent-12'], // "Restore" asking in the panel
   card: ['--bg', '--shell-bottom', '--card'],
   cardSelected: ['--bg', '--shell-bottom', '--card', '--accent-12'],
   cardButton: ['--bg', '--shell-bottom', '--card', '--control'],
@@ -83,8 +84,8 @@ const S = {
 // [text token, opacity of the text, surfaces]
 const TEXTS = [
   ['--text', 1, ['frame', 'frameBottom', 'category', 'activeCategory', 'toolbarButton', 'toolbarButtonHover',
-    'settings', 'settingsButton', 'settingsField', 'about', 'card', 'cardSelected', 'cardButton', 'ghost', 'menu']],
-  ['--muted', 1, ['frame', 'frameBottom', 'categoryChip', 'activeCategoryChip', 'settings', 'about', 'card',
+    'settings', 'settingsButton', 'settingsField', 'settingsAsk', 'about', 'card', 'cardSelected', 'cardButton', 'ghost', 'menu']],
+  ['--muted', 1, ['frame', 'frameBottom', 'categoryChip', 'activeCategoryChip', 'settings', 'settingsAsk', 'about', 'card',
     'cardSelected', 'cardChip', 'empty']],
   ['--muted', 0.7, ['settingsField']], // placeholders
   ['--hint', 1, ['category', 'activeCategory']], // "drop here"
