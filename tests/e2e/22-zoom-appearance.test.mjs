@@ -1,0 +1,77 @@
+// The dock's look in the real window: Ctrl+plus zooms the whole document (the frame still fills
+// the window, and a card dragged at 125 % lands on the category under the pointer), Ctrl+0
+// goes back; the light appearance is chosen in the settings panel. Both are written into the
+// config only once set.
+
+import { KEY, assert, journey } from './lib/journey.mjs';
+
+const move = (x, y, duration = 0) => ({ type: 'pointerMove', origin: 'viewport', x, y, duration });
+
+const look = () => {
+  const shell = document.querySelector('.shell').getBoundingClientRect();
+  return {
+    theme: document.documentElement.dataset.theme,
+    zoom: getComputedStyle(document.getElementById('app')).zoom,
+    shell: [Math.round(shell.right), Math.round(shell.bottom)],
+    viewport: [window.innerWidth, window.innerHeight],
+    status: document.getElementById('statusText').textContent,
+  };
+};
+
+journey('zoom and appearance: Ctrl+plus, a drag at 125 %, Ctrl+0, the light style', async (j) => {
+  await j.start();
+  const before = await j.exec(look);
+
+  await j.step('Ctrl+plus twice: 125 %, saved, the frame still fills the window', async () => {
+    await j.click('.group[data-group-id="web"]');
+    await j.press(KEY.CONTROL, '=');
+    await j.waitStatus('Zoom 110 %.');
+    await j.press(KEY.CONTROL, '+');
+    await j.waitStatus('Zoom 125 %.');
+    const now = await j.exec(look);
+    assert.equal(now.zoom, '1.25');
+    assert.deepEqual(now.viewport, before.viewport);
+    assert.equal(j.config().zoom, 125);
+    await j.screenshot('zoomed-125');
+  });
+
+  await j.step('a card dragged at 125 % lands on the category under the pointer', async () => {
+    const card = await j.centre('.item .item-main');
+    const projects = await j.centre('.group[data-group-id="projects"]');
+    const path = [];
+    for (let i = 1; i <= 8; i += 1) {
+      path.push(move(Math.round(card.x + ((projects.x - card.x) * i) / 8), Math.round(card.y + ((projects.y - card.y) * i) / 8), 20));
+    }
+    await j.session.pointer([move(card.x, card.y), { type: 'pointerDown', button: 0 }, move(card.x + 12, card.y, 20), ...path]);
+    await j.waitStatus('Release to move item to Projects.');
+    await j.session.pointer([{ type: 'pointerUp', button: 0 }]);
+    await j.waitStatus('Moved Velmora Store to Projects.');
+    const config = j.config();
+    assert.deepEqual(config.groups.find((g) => g.id === 'projects').items.map((i) => i.label), ['Velmora Store']);
+  });
+
+  await j.step('Ctrl+0: back to 100 %', async () => {
+    await j.press(KEY.CONTROL, '0');
+    await j.waitStatus('Zoom 100 %.');
+    assert.equal((await j.exec(look)).zoom, '1');
+    assert.equal(j.config().zoom, 100);
+  });
+
+  await j.step('the light appearance from the settings panel, kept after a restart', async () => {
+    assert.equal('appearance' in j.config(), false);
+    await j.click('#settingsBtn');
+    await j.exec(() => {
+      const select = document.getElementById('appearanceSelect');
+      select.value = 'light';
+      select.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    await j.waitFor('light theme', () => document.documentElement.dataset.theme === 'light');
+    assert.equal(j.config().appearance, 'light');
+    await j.click('#settingsBtn');
+    await j.click('.group[data-group-id="system"]');
+    await j.click('.item .item-main');
+    await j.screenshot('light');
+    await j.restart();
+    assert.equal((await j.exec(look)).theme, 'light');
+  });
+});
