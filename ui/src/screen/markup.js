@@ -102,8 +102,7 @@ function settingsPanel(settings, app) {
     `</div>` +
     `<div class="check-row">Drag/drop always moves local files/folders into storage. Manual adds can still link or move.</div>` +
     savedLayoutsSection(app.transient.savedLayouts, app.transient.restoreAsk, app.config) +
-    desktopSettingsMarkup(app) +
-    appearanceMarkup(app.config) +
+    `<div class="settings-row">` + desktopSettingsMarkup(app) + appearanceMarkup(app.config) + `</div>` +
     tidyRulesSection(app.config) +
     `</section>`
   );

@@ -1,4 +1,4 @@
-// The settings panel's "Appearance" row: the colour choice, and the zoom with its keys. Pure.
+// The settings panel's "Appearance" choice (its tooltip names the zoom and its keys). Pure.
 import { escapeHtml as esc } from '../../core/escape.js';
 import { APPEARANCES, appearanceOf, zoomOf } from './look.js';
 
@@ -9,8 +9,7 @@ export function appearanceMarkup(config) {
   return (
     `<div class="appearance-settings">` +
     `<label class="desktop-settings-label" for="appearanceSelect">Appearance</label>` +
-    `<select id="appearanceSelect">${options}</select>` +
-    `<span class="appearance-zoom">Zoom ${zoomOf(config)} % (Ctrl+plus, Ctrl+minus, Ctrl+0)</span>` +
+    `<select id="appearanceSelect" title="Zoom ${zoomOf(config)} %: Ctrl+plus, Ctrl+minus, Ctrl+0">${options}</select>` +
     `</div>`
   );
 }
