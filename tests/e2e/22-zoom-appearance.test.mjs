@@ -18,6 +18,22 @@ const look = () => {
   };
 };
 
+// Where an element is drawn, in viewport pixels: WebKit answers getBoundingClientRect of zoomed
+// content in the content's own (unzoomed) pixels, Chromium in the viewport's; the point that
+// the page's hit test finds the element at is the one a pointer has to reach. (WebDriver's own
+// element rectangle is refused for zoomed content by WebKit's driver.)
+const centreOf = (css) => {
+  const element = document.querySelector(css);
+  const box = element.getBoundingClientRect();
+  const zoom = Number(getComputedStyle(document.getElementById('app')).zoom) || 1;
+  for (const scale of [1, zoom]) {
+    const x = Math.round((box.left + box.width / 2) * scale);
+    const y = Math.round((box.top + box.height / 2) * scale);
+    if (element.contains(document.elementFromPoint(x, y))) return { x, y, scale };
+  }
+  return null;
+};
+
 journey('zoom and appearance: Ctrl+plus, a drag at 125 %, Ctrl+0, the light style', async (j) => {
   await j.start();
   const before = await j.exec(look);
@@ -36,8 +52,9 @@ journey('zoom and appearance: Ctrl+plus, a drag at 125 %, Ctrl+0, the light styl
   });
 
   await j.step('a card dragged at 125 % lands on the category under the pointer', async () => {
-    const card = await j.centre('.item .item-main');
-    const projects = await j.centre('.group[data-group-id="projects"]');
+    const card = await j.exec(centreOf, ['.item .item-main']);
+    const projects = await j.exec(centreOf, ['.group[data-group-id="projects"]']);
+    assert.ok(card && projects, 'the page finds the card and the category');
     const path = [];
     for (let i = 1; i <= 8; i += 1) {
       path.push(move(Math.round(card.x + ((projects.x - card.x) * i) / 8), Math.round(card.y + ((projects.y - card.y) * i) / 8), 20));
