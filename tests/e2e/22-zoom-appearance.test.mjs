@@ -1,9 +1,11 @@
 // The dock's look in the real window: Ctrl+plus zooms the whole document (the frame still fills
-// the window, and a card dragged at 125 % lands on the category under the pointer), Ctrl+0
+// the window; a card dragged at 125 % and a file dropped from another program land on the
+// category under the pointer, the floating label beside it), Ctrl+0
 // goes back; the light appearance is chosen in the settings panel. Both are written into the
 // config only once set.
 
-import { KEY, assert, journey } from './lib/journey.mjs';
+import { KEY, assert, fs, journey, path } from './lib/journey.mjs';
+import { beginDrag, finishDrag, startDragSource } from './lib/native-drag.mjs';
 
 const move = (x, y, duration = 0) => ({ type: 'pointerMove', origin: 'viewport', x, y, duration });
 
@@ -35,6 +37,8 @@ const centreOf = (css) => {
 };
 
 journey('zoom and appearance: Ctrl+plus, a drag at 125 %, Ctrl+0, the light style', async (j) => {
+  const dropped = path.join(j.paths.desktop, 'notes.txt');
+  fs.writeFileSync(dropped, 'notes\n');
   await j.start();
   const before = await j.exec(look);
 
@@ -61,10 +65,31 @@ journey('zoom and appearance: Ctrl+plus, a drag at 125 %, Ctrl+0, the light styl
     }
     await j.session.pointer([move(card.x, card.y), { type: 'pointerDown', button: 0 }, move(card.x + 12, card.y, 20), ...path]);
     await j.waitStatus('Release to move item to Projects.');
+    const ghost = await j.exec(() => {
+      const rect = document.getElementById('internalDragGhost').getBoundingClientRect();
+      return { x: Math.round(rect.left), y: Math.round(rect.top) };
+    });
+    assert.ok(Math.abs(ghost.x - (projects.x + 12)) <= 1 && Math.abs(ghost.y - (projects.y + 12)) <= 1,
+      `the floating label sits 12 px right of and below the pointer ${JSON.stringify(projects)}: ${JSON.stringify(ghost)}`);
     await j.session.pointer([{ type: 'pointerUp', button: 0 }]);
     await j.waitStatus('Moved Velmora Store to Projects.');
     const config = j.config();
     assert.deepEqual(config.groups.find((g) => g.id === 'projects').items.map((i) => i.label), ['Velmora Store']);
+  });
+
+  await j.step('a file dropped from another program at 125 % lands on the category under the pointer', async () => {
+    const source = await startDragSource(j.paths.env, [dropped]);
+    try {
+      const windowRect = await j.session.windowRect();
+      const apps = await j.exec(centreOf, ['.group[data-group-id="apps"]']);
+      const target = { x: windowRect.x + apps.x, y: windowRect.y + apps.y };
+      beginDrag(j.paths.env, target);
+      finishDrag(j.paths.env, target);
+      await j.waitStatus('1 item moved into Apps storage.');
+      assert.deepEqual(j.tree(j.paths.storage), ['Apps/', 'Apps/notes.txt']);
+    } finally {
+      await source.stop();
+    }
   });
 
   await j.step('Ctrl+0: back to 100 %', async () => {
