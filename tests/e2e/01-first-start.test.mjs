@@ -9,7 +9,7 @@ import {
   drawDefaultItemIds,
   normalizeConfig,
   serializeConfig,
-} from '../../ui/src/state.js';
+} from '../../ui/src/core/state.js';
 
 // The document's own default state as a first start saves it: with the item ids that run drew
 // and the storage root the host named.

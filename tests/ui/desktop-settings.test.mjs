@@ -3,16 +3,16 @@
 // from and written to the host.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { keyNameFromCode, readShortcutPress } from '../../ui/src/shortcut-keys.js';
+import { keyNameFromCode, readShortcutPress } from '../../ui/src/input/shortcut-keys.js';
 import {
   applySavedShortcut,
   clearShortcut,
   recordShortcutPress,
   setStartAtLogin,
   startRecording,
-} from '../../ui/src/desktop-settings.js';
-import { desktopSettingsMarkup } from '../../ui/src/desktop-section.js';
-import { serializeConfig } from '../../ui/src/state.js';
+} from '../../ui/src/panels/desktop/desktop-wiring.js';
+import { desktopSettingsMarkup } from '../../ui/src/panels/desktop/desktop-markup.js';
+import { serializeConfig } from '../../ui/src/core/state.js';
 import { scriptedApp, smallDock } from './ops-harness.mjs';
 
 const press = (code, key, modifiers = {}) => ({

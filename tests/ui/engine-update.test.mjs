@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import {
   ENGINE_RECOVERED_EVENT, ENGINE_RECOVERED_STATUS, ENGINE_UPDATE_EVENT, ENGINE_UPDATE_STATUS,
   listenForEngineUpdate, listenForRecovery,
-} from '../../ui/src/engine-update.js';
+} from '../../ui/src/core/engine-update.js';
 
 test('the host\'s engine update notice becomes the status line', async () => {
   const listeners = new Map();

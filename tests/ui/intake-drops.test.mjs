@@ -1,7 +1,7 @@
 // Dropped lists: the duplicate-drop guard and the intake's texts.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { intake } from '../../ui/src/intake.js';
+import { intake } from '../../ui/src/dock/intake.js';
 import { scriptedApp, smallDock } from './ops-harness.mjs';
 
 const storeMove = (args) => `C:\\Store\\${args.groupName}\\${args.source.split('\\').pop()}`;

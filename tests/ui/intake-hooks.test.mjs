@@ -7,9 +7,9 @@ import {
   HOOKS_READY_STATUS,
   NO_PATHS_STATUS,
   installDropHooks,
-} from '../../ui/src/drop-hooks.js';
-import { candidatePoints, groupForPosition } from '../../ui/src/locate.js';
-import { connectHostInterface } from '../../ui/src/host-interface.js';
+} from '../../ui/src/input/drop-hooks.js';
+import { candidatePoints, groupForPosition } from '../../ui/src/input/locate.js';
+import { connectHostInterface } from '../../ui/src/core/host-interface.js';
 import { scriptedApp, smallDock, settle } from './ops-harness.mjs';
 
 // The script interface as the Linux host offers it: the window's drag-drop stream and listen.

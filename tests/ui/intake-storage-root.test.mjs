@@ -1,7 +1,7 @@
 // Changing the storage root and the three settings buttons.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { browseStorage, changeStorageRoot, saveSettings, useDefaultStorage } from '../../ui/src/intake.js';
+import { browseStorage, changeStorageRoot, saveSettings, useDefaultStorage } from '../../ui/src/dock/intake.js';
 import { scriptedApp, smallDock } from './ops-harness.mjs';
 
 test('the same root written differently moves nothing and says so', async () => {

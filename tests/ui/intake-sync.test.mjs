@@ -2,9 +2,9 @@
 // sync-running flag, and the tidy rules of a category that comes back.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { syncStorage } from '../../ui/src/intake.js';
-import { deleteGroup } from '../../ui/src/operations.js';
-import { isOrphanRule } from '../../ui/src/tidy-rules.js';
+import { syncStorage } from '../../ui/src/dock/intake.js';
+import { deleteGroup } from '../../ui/src/dock/categories.js';
+import { isOrphanRule } from '../../ui/src/panels/tidy/tidy-rules.js';
 import { scriptedApp, smallDock, settle } from './ops-harness.mjs';
 
 const entry = (group, name, kind = 'file') => ({ group, name, path: `C:\\Store\\${group}\\${name}`, kind });

@@ -1,9 +1,9 @@
 // Where the arrow keys take the selection, and which items of other categories a search finds.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { stepIndex } from '../../ui/src/keyboard.js';
-import { ACROSS_LIMIT, otherMatches } from '../../ui/src/search-across.js';
-import { navigableItems } from '../../ui/src/markup.js';
+import { stepIndex } from '../../ui/src/input/keyboard.js';
+import { ACROSS_LIMIT, otherMatches } from '../../ui/src/screen/search.js';
+import { navigableItems } from '../../ui/src/screen/markup.js';
 
 test('arrow, Home and End steps in a grid of 10 cards in 4 columns', () => {
   // [key, from, to]

@@ -1,9 +1,10 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { VERSION } from '../../ui/src/constants.js';
-import { escapeHtml } from '../../ui/src/escape.js';
-import { filterItems, renderMarkup, viewModeName } from '../../ui/src/markup.js';
-import { createTransient, defaultConfig, drawDefaultItemIds, normalizeConfig } from '../../ui/src/state.js';
+import { VERSION } from '../../ui/src/core/constants.js';
+import { escapeHtml } from '../../ui/src/core/escape.js';
+import { renderMarkup, viewModeName } from '../../ui/src/screen/markup.js';
+import { filterItems } from '../../ui/src/screen/search.js';
+import { createTransient, defaultConfig, drawDefaultItemIds, normalizeConfig } from '../../ui/src/core/state.js';
 
 let counter = 0;
 const newId = () => `id-${++counter}`;

@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { splitAtLastName } from '../../ui/src/middle-cut.js';
+import { splitAtLastName } from '../../ui/src/core/middle-cut.js';
 
 test('a target splits before its last name, separators after the name stay with it', () => {
   const cases = [

@@ -1,17 +1,8 @@
 // Category operations, the order save → render → status, and adding items.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  activateGroup,
-  addFile,
-  addFolder,
-  addGroup,
-  addSpecial,
-  addUrl,
-  deleteGroup,
-  quickAdd,
-  renameGroup,
-} from '../../ui/src/operations.js';
+import { activateGroup, addGroup, deleteGroup, renameGroup } from '../../ui/src/dock/categories.js';
+import { addFile, addFolder, addSpecial, addUrl, quickAdd } from '../../ui/src/dock/adding.js';
 import { scriptedApp, smallDock } from './ops-harness.mjs';
 
 const kinds = (log) => log.map((entry) => entry.split(':')[0]);

@@ -1,7 +1,7 @@
-// A scripted app record for operation tests: the real app record from ui/src/app.js with a
+// A scripted app record for operation tests: the real app record from ui/src/core/app.js with a
 // host that answers commands from a table and dialogs that answer from queues. Everything
 // that happens lands, in order, in one log.
-import { createApp } from '../../ui/src/app.js';
+import { createApp } from '../../ui/src/core/app.js';
 
 export function scriptedApp({ commands = {}, prompts = [], confirms = [], platform = 'windows', config } = {}) {
   const log = [];

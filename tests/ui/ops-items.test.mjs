@@ -4,15 +4,14 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   editTarget,
-  exportCopy,
   moveItemNumbered,
   moveItemToGroup,
-  moveOut,
   openItem,
   removeItem,
   renameItem,
   revealItem,
-} from '../../ui/src/operations.js';
+} from '../../ui/src/dock/items.js';
+import { exportCopy, moveOut } from '../../ui/src/dock/send-out.js';
 import { scriptedApp, smallDock } from './ops-harness.mjs';
 
 function dockWithLinks() {

@@ -2,9 +2,15 @@
 // renders after the save; selecting, opening, showing, exporting and opening folders never save.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import * as ops from '../../ui/src/operations.js';
-import { changeStorageRoot, intake, syncStorage } from '../../ui/src/intake.js';
+import * as adding from '../../ui/src/dock/adding.js';
+import * as categories from '../../ui/src/dock/categories.js';
+import * as items from '../../ui/src/dock/items.js';
+import * as sendOut from '../../ui/src/dock/send-out.js';
+import * as toolbar from '../../ui/src/dock/toolbar.js';
+import { changeStorageRoot, intake, syncStorage } from '../../ui/src/dock/intake.js';
 import { scriptedApp, smallDock } from './ops-harness.mjs';
+
+const ops = { ...adding, ...categories, ...items, ...sendOut, ...toolbar };
 
 const storeMove = (args) => `C:\\Store\\${args.groupName}\\${args.source.split('\\').pop()}`;
 const COMMANDS = {

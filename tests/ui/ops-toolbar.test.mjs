@@ -13,8 +13,8 @@ import {
   toggleAlwaysOnTop,
   toggleSettings,
   writeToSupport,
-} from '../../ui/src/operations.js';
-import { STORE_URL, SUPPORT_EMAIL } from '../../ui/src/constants.js';
+} from '../../ui/src/dock/toolbar.js';
+import { STORE_URL, SUPPORT_EMAIL } from '../../ui/src/core/constants.js';
 import { scriptedApp, smallDock } from './ops-harness.mjs';
 
 test('always on top: sends the flipped value, then saves; a refusal leaves the value unsaved', async () => {

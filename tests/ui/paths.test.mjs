@@ -2,12 +2,12 @@
 // Windows both "\" and "/" separate. The undo of a drop and search read paths this way.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { baseName, parentFolder } from '../../ui/src/paths.js';
-import { isInStorage, labelFromTarget } from '../../ui/src/rules.js';
-import { intake } from '../../ui/src/intake.js';
-import { undo } from '../../ui/src/undo.js';
-import { filterItems } from '../../ui/src/markup.js';
-import { otherMatches } from '../../ui/src/search-across.js';
+import { baseName, parentFolder } from '../../ui/src/core/paths.js';
+import { isInStorage, labelFromTarget } from '../../ui/src/core/rules.js';
+import { intake } from '../../ui/src/dock/intake.js';
+import { undo } from '../../ui/src/core/undo.js';
+import { filterItems } from '../../ui/src/screen/search.js';
+import { otherMatches } from '../../ui/src/screen/search.js';
 import { scriptedApp } from './ops-harness.mjs';
 
 test('parent, name, label and storage membership follow the platform', () => {

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mapInOrder } from '../../ui/src/pipeline.js';
+import { mapInOrder } from '../../ui/src/core/pipeline.js';
 
 test('answers come back in the order of the values, with no more than the limit under way', async () => {
   let underWay = 0;

@@ -2,10 +2,10 @@
 // of Explorer, Windows paths or the Windows key.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { itemMenuMessage } from '../../ui/src/prompts.js';
-import { readShortcutPress } from '../../ui/src/shortcut-keys.js';
-import { handleWebDrop } from '../../ui/src/web-drop.js';
-import { dropAction } from '../../ui/src/drop-hooks.js';
+import { itemMenuMessage } from '../../ui/src/screen/prompts.js';
+import { readShortcutPress } from '../../ui/src/input/shortcut-keys.js';
+import { handleWebDrop } from '../../ui/src/input/web-drop.js';
+import { dropAction } from '../../ui/src/input/drop-hooks.js';
 import { scriptedApp, smallDock } from './ops-harness.mjs';
 
 const WINDOWS_TEXTS = {

@@ -8,8 +8,8 @@ import {
   parseItemMenuAnswer,
   parseNumberedAnswer,
   specialItemsMessage,
-} from '../../ui/src/prompts.js';
-import { SPECIAL_ITEMS } from '../../ui/src/constants.js';
+} from '../../ui/src/screen/prompts.js';
+import { SPECIAL_ITEMS } from '../../ui/src/core/constants.js';
 
 test('numbered list messages', () => {
   assert.equal(

@@ -13,7 +13,7 @@ import {
   wantsSystemIcon,
   startsWithDrivePath,
   storageKey,
-} from '../../ui/src/rules.js';
+} from '../../ui/src/core/rules.js';
 
 const GLOBE = '\u{1F310}';
 const RECYCLE = '\u267B\uFE0F';

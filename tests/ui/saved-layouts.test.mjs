@@ -8,9 +8,9 @@ import {
   loadSavedLayouts,
   restoreLayout,
   tickRestoreSettings,
-} from '../../ui/src/saved-layouts-ops.js';
-import { layoutSummary, layoutTime, savedLayoutsSection } from '../../ui/src/saved-layouts.js';
-import { undo } from '../../ui/src/undo.js';
+} from '../../ui/src/panels/saved-layouts/saved-layouts-actions.js';
+import { layoutSummary, layoutTime, savedLayoutsSection } from '../../ui/src/panels/saved-layouts/saved-layouts-markup.js';
+import { undo } from '../../ui/src/core/undo.js';
 import { scriptedApp, smallDock } from './ops-harness.mjs';
 
 const LIST = [

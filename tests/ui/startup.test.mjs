@@ -1,7 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { createApp } from '../../ui/src/app.js';
-import { runStartup } from '../../ui/src/startup.js';
+import { createApp } from '../../ui/src/core/app.js';
+import { runStartup } from '../../ui/src/core/startup.js';
 
 const DEFAULT_ROOT = 'C:\\Users\\Ann\\Documents\\Tuckbox_Storage';
 

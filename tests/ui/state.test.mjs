@@ -7,8 +7,8 @@ import {
   findItem,
   normalizeConfig,
   serializeConfig,
-} from '../../ui/src/state.js';
-import { createApp } from '../../ui/src/app.js';
+} from '../../ui/src/core/state.js';
+import { createApp } from '../../ui/src/core/app.js';
 
 function idSource(prefix = 'id') {
   let n = 0;

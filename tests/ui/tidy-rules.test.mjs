@@ -10,7 +10,7 @@ import {
   tidyConfirmText,
   tidyPlan,
   tidySettings,
-} from '../../ui/src/tidy-rules.js';
+} from '../../ui/src/panels/tidy/tidy-rules.js';
 import {
   createSettleWatch,
   isTemporaryName,
@@ -18,7 +18,7 @@ import {
   observe,
   settle,
   settledEntries,
-} from '../../ui/src/tidy-settle.js';
+} from '../../ui/src/panels/tidy/tidy-settle.js';
 
 const file = (name) => ({ name, path: `/desk/${name}`, kind: 'file' });
 const folder = (name) => ({ name, path: `/desk/${name}`, kind: 'folder' });
@@ -148,7 +148,7 @@ test('a new entry settles after 30 quiet seconds; a change restarts the wait; ol
 });
 
 test('the editor shows each rule in order, escaped, and marks one whose category is gone', async () => {
-  const { tidyRulesSection } = await import('../../ui/src/tidy-panel.js');
+  const { tidyRulesSection } = await import('../../ui/src/panels/tidy/tidy-markup.js');
   const config = {
     groups: [{ id: 'images', name: 'Images <&>', items: [] }],
     tidy: { rules: [

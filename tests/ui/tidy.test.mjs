@@ -2,9 +2,9 @@
 // confirmation, the moves a drop makes, one undo step; nothing saved until a rule is set.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { addRule, createAutoTidy, editRule, moveRule, removeRule, setAutomatic, tidyDesktop, NOTHING_TO_TIDY } from '../../ui/src/tidy.js';
-import { undo } from '../../ui/src/undo.js';
-import { serializeConfig } from '../../ui/src/state.js';
+import { addRule, createAutoTidy, editRule, moveRule, removeRule, setAutomatic, tidyDesktop, NOTHING_TO_TIDY } from '../../ui/src/panels/tidy/tidy-actions.js';
+import { undo } from '../../ui/src/core/undo.js';
+import { serializeConfig } from '../../ui/src/core/state.js';
 import { scriptedApp } from './ops-harness.mjs';
 import { fakeFiles } from './fake-files.mjs';
 

@@ -2,14 +2,20 @@
 // through the transfer commands, never replacing anything.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import * as ops from '../../ui/src/operations.js';
-import { changeStorageRoot, intake } from '../../ui/src/intake.js';
-import { moveGroupBy, moveItemBy } from '../../ui/src/reorder.js';
-import { handleCategoryDrop } from '../../ui/src/web-drop.js';
-import { undo } from '../../ui/src/undo.js';
-import { HISTORY_LIMIT } from '../../ui/src/history.js';
+import * as adding from '../../ui/src/dock/adding.js';
+import * as categories from '../../ui/src/dock/categories.js';
+import * as items from '../../ui/src/dock/items.js';
+import * as sendOut from '../../ui/src/dock/send-out.js';
+import * as toolbar from '../../ui/src/dock/toolbar.js';
+import { changeStorageRoot, intake } from '../../ui/src/dock/intake.js';
+import { moveGroupBy, moveItemBy } from '../../ui/src/dock/reorder.js';
+import { handleCategoryDrop } from '../../ui/src/input/web-drop.js';
+import { undo } from '../../ui/src/core/undo.js';
+import { HISTORY_LIMIT } from '../../ui/src/core/history.js';
 import { scriptedApp } from './ops-harness.mjs';
 import { fakeFiles } from './fake-files.mjs';
+
+const ops = { ...adding, ...categories, ...items, ...sendOut, ...toolbar };
 
 const DOCK = {
   activeGroupId: 'files',

@@ -2,7 +2,7 @@
 // usable paths and text lines are taken in; anything else only explains itself.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { BROWSER_LAYER_STATUS, handleCategoryDrop, handleWebDrop } from '../../ui/src/web-drop.js';
+import { BROWSER_LAYER_STATUS, handleCategoryDrop, handleWebDrop } from '../../ui/src/input/web-drop.js';
 import { scriptedApp, smallDock } from './ops-harness.mjs';
 
 const ITEM_ID = 'application/x-tuckbox-item-id';

@@ -1,16 +1,17 @@
 // Entry point of the document: connects the host interface, builds the app record, installs the
 // page-wide listeners and runs the start-up sequence.
-import { createApp } from './app.js';
-import { LOGO_DATA_URL } from './logo.js';
-import { connectHostInterface } from './host-interface.js';
-import { runStartup } from './startup.js';
-import { createIconLoader } from './target-icons.js';
-import { createView } from './view.js';
-import { focusRestoreAsk, installPageListeners, itemMenu, wireElements } from './wiring.js';
-import { installKeyboard } from './keyboard.js';
-import { applySavedShortcut, installDesktopSettings } from './desktop-settings.js';
-import { installTidy } from './tidy-wiring.js';
-import { listenForEngineUpdate, listenForRecovery } from './engine-update.js';
+import { createApp } from './core/app.js';
+import { LOGO_DATA_URL } from './screen/logo.js';
+import { connectHostInterface } from './core/host-interface.js';
+import { runStartup } from './core/startup.js';
+import { createIconLoader } from './screen/target-icons.js';
+import { createView } from './screen/view.js';
+import { focusRestoreAsk, installPageListeners, itemMenu, wireElements } from './input/wiring.js';
+import { installKeyboard } from './input/keyboard.js';
+import { applySavedShortcut, installDesktopSettings } from './panels/desktop/desktop-wiring.js';
+import { installTidy } from './panels/tidy/tidy-wiring.js';
+import { installAppearance } from './panels/appearance/appearance-wiring.js';
+import { listenForEngineUpdate, listenForRecovery } from './core/engine-update.js';
 
 globalThis.performance?.mark?.('tuckbox-script-start'); // for the start-up benchmark
 
@@ -44,10 +45,13 @@ installKeyboard(app, { openItemMenu: itemMenu });
 const desktopSettings = installDesktopSettings(app, window);
 const tidy = installTidy(app, window);
 const icons = createIconLoader(app, window);
+const appearance = installAppearance(app, window);
 app.onRendered = (root) => {
+  appearance.apply();
   wireElements(app, root);
   icons.watch(root);
   desktopSettings.rendered(root);
+  tidy.rendered(root);
   focusRestoreAsk(app, root);
 };
 app.onCardsAdded = (root) => icons.watch(root);

@@ -7,7 +7,7 @@ import { mkdir, mkdtemp } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { useDock } from './harness.mjs';
-import { activeGroup, defaultConfig, drawDefaultItemIds, normalizeConfig } from '../../../ui/src/state.js';
+import { activeGroup, defaultConfig, drawDefaultItemIds, normalizeConfig } from '../../../ui/src/core/state.js';
 
 const dock = useDock();
 

@@ -6,8 +6,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 
 import { assert, missing, profile, resetProfile, sleep, WindowsProgram } from './harness.mjs';
-import { defaultConfig, normalizeConfig, serializeConfig } from '../../../ui/src/state.js';
-import { ENGINE_RECOVERED_STATUS } from '../../../ui/src/engine-update.js';
+import { defaultConfig, normalizeConfig, serializeConfig } from '../../../ui/src/core/state.js';
+import { ENGINE_RECOVERED_STATUS } from '../../../ui/src/core/engine-update.js';
 
 const skip = missing();
 const READY = 'Ready. Drop files/folders from Desktop or File Explorer onto a category.';

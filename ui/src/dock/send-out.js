@@ -1,0 +1,63 @@
+// Sending an item's target out of the dock: a copy exported to a folder, or the file moved out
+// of storage (and the item with it).
+import { findItem } from '../core/state.js';
+import { errorText } from '../core/host-interface.js';
+import { remember, steps } from '../core/undo.js';
+import { NUMBERED_DEFAULT, destinationMessage, parseDestinationAnswer } from '../screen/prompts.js';
+import { takeOut } from './items.js';
+
+// The destination folder for export and move out: the desktop, or what the user picks when
+// asked; null when the user gives none. Failures reach the caller.
+async function findDestination(app, title, toDesktop) {
+  if (toDesktop) return app.host.invoke('get_desktop_dir');
+  const answer = await app.dialogs.prompt(destinationMessage(title), NUMBERED_DEFAULT);
+  const choice = parseDestinationAnswer(answer);
+  if (choice === 'desktop') return app.host.invoke('get_desktop_dir');
+  if (choice === 'choose') return app.host.invoke('pick_folder_for_export');
+  return null;
+}
+
+function hasValue(path) {
+  return path !== null && path !== undefined && path !== '';
+}
+
+// Sends the item's target to a destination folder with a host command: answers { path } with
+// the command's answer, or null when no destination was given.
+async function sendItemOut(app, item, { title, command, toDesktop }) {
+  const destination = await findDestination(app, title, toDesktop);
+  if (!hasValue(destination)) return null;
+  const path = await app.host.invoke(command, { source: item.target, destinationDir: destination });
+  return { path };
+}
+
+export async function exportCopy(app, itemId, { toDesktop = false } = {}) {
+  const found = findItem(app.config, itemId);
+  if (!found) return;
+  try {
+    const copied = await sendItemOut(app, found.item,
+      { title: 'Export copy', command: 'copy_to_folder', toDesktop });
+    if (copied === null) return;
+    app.setStatus(`Exported ${found.item.label} to ${copied.path}`);
+  } catch (e) {
+    app.dialogs.alert(`Could not export item:\n${errorText(e)}`);
+  }
+}
+
+export async function moveOut(app, itemId, { toDesktop = false } = {}) {
+  const found = findItem(app.config, itemId);
+  if (!found) return;
+  try {
+    const movedTo = await sendItemOut(app, found.item,
+      { title: 'Move out', command: 'move_out_of_storage', toDesktop });
+    if (movedTo === null) return;
+    const taken = takeOut(app.config, itemId);
+    if (taken) {
+      remember(app, steps.moveOut(taken.item, taken.group, taken.index, movedTo.path,
+        app.config.settings.storageDir, app.platform));
+    }
+    app.transient.selectedItemId = null;
+    await app.commit(`Moved ${found.item.label} out to ${movedTo.path}`);
+  } catch (e) {
+    app.dialogs.alert(`Could not move item out:\n${errorText(e)}`);
+  }
+}

@@ -1,0 +1,75 @@
+// The toolbar's and the panels' own actions: always on top, the view mode, the settings and
+// about panels, their links and folders, and hiding the window.
+import { STORE_URL, SUPPORT_EMAIL } from '../core/constants.js';
+import { VIEW_MODES } from '../core/state.js';
+import { errorText } from '../core/host-interface.js';
+import { openTarget } from './items.js';
+
+// A failure of set_always_on_top is not reported: the flipped value stays in memory and the
+// next save writes it.
+export async function toggleAlwaysOnTop(app) {
+  const settings = app.config.settings;
+  settings.alwaysOnTop = !settings.alwaysOnTop;
+  await app.host.invoke('set_always_on_top', { enabled: settings.alwaysOnTop });
+  await app.commit();
+}
+
+export function nextViewMode(mode) {
+  return VIEW_MODES[(VIEW_MODES.indexOf(mode) + 1) % VIEW_MODES.length];
+}
+
+export async function cycleViewMode(app) {
+  app.config.settings.viewMode = nextViewMode(app.config.settings.viewMode);
+  await app.commit();
+}
+
+export async function toggleSettings(app) {
+  const settings = app.config.settings;
+  settings.showSettings = !settings.showSettings;
+  if (settings.showSettings) settings.showAbout = false;
+  await app.commit();
+}
+
+export async function toggleAbout(app) {
+  const settings = app.config.settings;
+  settings.showAbout = !settings.showAbout;
+  if (settings.showAbout) settings.showSettings = false;
+  await app.commit();
+}
+
+export async function closeAbout(app) {
+  app.config.settings.showAbout = false;
+  await app.commit();
+}
+
+export function openStorePage(app) {
+  return openTarget(app, { target: STORE_URL });
+}
+
+export function writeToSupport(app) {
+  return openTarget(app, { target: `mailto:${SUPPORT_EMAIL}` });
+}
+
+async function openFolder(app, command, args) {
+  try {
+    await app.host.invoke(command, args);
+  } catch (e) {
+    app.dialogs.alert(errorText(e));
+  }
+}
+
+export function openConfigFolder(app) {
+  return openFolder(app, 'open_config_folder', {});
+}
+
+export function openStorageFolder(app) {
+  return openFolder(app, 'open_storage_folder', { storageDir: app.config.settings.storageDir || '' });
+}
+
+export async function hideWindow(app) {
+  try {
+    await app.host.invoke('hide_window');
+  } catch (e) {
+    console.debug('hide_window failed', e);
+  }
+}
