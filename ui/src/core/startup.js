@@ -1,7 +1,8 @@
 // The start-up sequence: load and normalise the state (or fall back to the default categories),
-// fill in the default storage folder, render, save, sync silently, then install the drop hooks.
-import { installDropHooks } from '../input/drop-hooks.js';
+// fill in the default storage folder, render, save, sync silently, then install the drop hook.
+import { installDropHook } from '../input/native-drop.js';
 import { syncStorage } from '../dock/intake.js';
+import { COMMANDS, callHost } from './host-commands.js';
 
 // Start-up phases for the start-up benchmark (scripts/bench-startup.sh).
 const mark = (name) => globalThis.performance?.mark?.(name);
@@ -15,15 +16,15 @@ export function stateFromText(app, text) {
 }
 
 async function loadState(app) {
-  return stateFromText(app, await app.host.invoke('load_config'));
+  return stateFromText(app, await callHost(app.host, COMMANDS.loadConfig));
 }
 
 async function defaultStorageDir(app) {
-  const answer = await app.host.invoke('get_default_storage_dir');
+  const answer = await callHost(app.host, COMMANDS.getDefaultStorageDir);
   return answer == null ? '' : String(answer);
 }
 
-export async function runStartup(app, steps = { syncStorage, installDropHooks }) {
+export async function runStartup(app, steps = { syncStorage, installDropHook }) {
   let loaded;
   try {
     loaded = await loadState(app);
@@ -69,8 +70,8 @@ export async function runStartup(app, steps = { syncStorage, installDropHooks })
     console.warn('Storage scan failed', error);
   }
   try {
-    await steps.installDropHooks(app);
+    await steps.installDropHook(app);
   } catch (error) {
-    console.error('Tuckbox: installing the drop hooks failed.', error);
+    console.error('Tuckbox: installing the drop hook failed.', error);
   }
 }

@@ -8,6 +8,7 @@ import { remember, steps } from '../core/undo.js';
 import { NUMBERED_DEFAULT, parseNumberedAnswer, specialItemsMessage } from '../screen/prompts.js';
 import { moveIntoStorage, newItem } from './intake.js';
 import { ask } from './ask.js';
+import { COMMANDS, callHost } from '../core/host-commands.js';
 
 function rememberAdded(app, group, item, from = null) {
   remember(app, steps.addItems(group, [{ id: item.id, from }], app.config.activeGroupId,
@@ -28,7 +29,7 @@ async function targetFor(app, text, group) {
 
 async function addPicked(app, command, noun) {
   try {
-    const picked = await app.host.invoke(command);
+    const picked = await callHost(app.host, command);
     if (picked === null || picked === undefined || picked === '') return;
     const group = activeGroup(app.config);
     const { target, stored, from } = await targetFor(app, picked, group);
@@ -42,11 +43,11 @@ async function addPicked(app, command, noun) {
 }
 
 export function addFile(app) {
-  return addPicked(app, 'pick_file', 'file');
+  return addPicked(app, COMMANDS.pickFile, 'file');
 }
 
 export function addFolder(app) {
-  return addPicked(app, 'pick_folder', 'folder');
+  return addPicked(app, COMMANDS.pickFolder, 'folder');
 }
 
 export async function addUrl(app) {

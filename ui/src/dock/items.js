@@ -7,6 +7,7 @@ import { remember, steps } from '../core/undo.js';
 import { NUMBERED_DEFAULT, moveToGroupMessage, parseNumberedAnswer } from '../screen/prompts.js';
 import { moveIntoStorage } from './intake.js';
 import { ask } from './ask.js';
+import { COMMANDS, callHost } from '../core/host-commands.js';
 
 export function selectItem(app, itemId) {
   app.transient.selectedItemId = itemId;
@@ -40,7 +41,7 @@ export async function revealItem(app, itemId) {
   const found = findItem(app.config, itemId);
   if (!found) return;
   try {
-    await app.host.invoke('reveal_target', { target: found.item.target });
+    await callHost(app.host, COMMANDS.revealTarget, { target: found.item.target });
   } catch (e) {
     app.dialogs.alert(`Could not reveal item:\n${errorText(e)}`);
   }
@@ -111,7 +112,7 @@ export async function openTarget(app, { label, target }) {
   const name = label || target;
   app.refresh(`Opening ${name}...`);
   try {
-    await app.host.invoke('launch_target', { target });
+    await callHost(app.host, COMMANDS.launchTarget, { target });
   } catch (e) {
     app.refresh(`Could not open ${name}.`);
     app.dialogs.alert(`Could not open:\n${target}\n\n${errorText(e)}`);

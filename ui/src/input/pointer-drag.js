@@ -199,8 +199,8 @@ function watchPressEnd(scope) {
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// A primary press on the top bar (not on a control) moves the window: through the script
-// interface, else through the host command. The second press of a double click does not: the
+// A primary press on the top bar (not on a control) moves the window through the script
+// interface's window drag. The second press of a double click does not: the
 // double click maximises or restores the window. A press that ends before the host could start
 // the drag was a click, so its refusal is no failure.
 export async function windowDrag(
@@ -215,13 +215,9 @@ export async function windowDrag(
   const press = watchPressEnd(event.view ?? globalThis.window);
   try {
     await hostInterface.startWindowDrag();
-  } catch {
-    try {
-      await app.host.invoke('start_window_drag');
-    } catch (error) {
-      if (!press.ended) await pause(PRESS_END_WAIT_MS);
-      if (!press.ended) app.setStatus(`Window drag failed: ${errorText(error)}`);
-    }
+  } catch (error) {
+    if (!press.ended) await pause(PRESS_END_WAIT_MS);
+    if (!press.ended) app.setStatus(`Window drag failed: ${errorText(error)}`);
   } finally {
     press.stop();
   }

@@ -7,7 +7,7 @@ import { groupElementOf } from './locate.js';
 import { moveItemToGroup } from '../dock/items.js';
 import { startsWithDrivePath } from '../core/rules.js';
 import { activeGroup, findGroup } from '../core/state.js';
-import { setDragging } from './drop-hooks.js';
+import { setDragging } from './native-drop.js';
 import { wordsFor } from '../core/platform-words.js';
 
 const ITEM_ID_TYPE = 'application/x-tuckbox-item-id';

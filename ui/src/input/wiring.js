@@ -44,7 +44,7 @@ import {
   windowDrag,
 } from './pointer-drag.js';
 import { groupElementOf } from './locate.js';
-import { setDragging } from './drop-hooks.js';
+import { setDragging } from './native-drop.js';
 import { handleCategoryDrop, handleWebDrop } from './web-drop.js';
 import { activeGroup } from '../core/state.js';
 import { undo } from '../core/undo.js';

@@ -21,6 +21,7 @@ import {
   settle,
   settledEntries,
 } from './tidy-settle.js';
+import { COMMANDS, callHost } from '../../core/host-commands.js';
 
 export const NOTHING_TO_TIDY = 'Nothing on the desktop matches a tidy rule.';
 export const TIDY_EVENT = 'tuckbox-tidy-desktop';
@@ -29,7 +30,7 @@ export const DESKTOP_CHANGED_EVENT = 'tuckbox-desktop-changed';
 async function listDesktop(app) {
   // The storage setting lets the host mark the storage folder when it lies on the desktop.
   const storageDir = app.config.settings?.storageDir || '';
-  const entries = await app.host.invoke('list_desktop', { storageDir });
+  const entries = await callHost(app.host, COMMANDS.listDesktop, { storageDir });
   return Array.isArray(entries) ? entries : [];
 }
 
@@ -131,13 +132,13 @@ export function createAutoTidy(app, { quietMs, scope = globalThis } = {}) {
       if (watch) return;
       // Watch first, then list: an entry made in between is either listed (and left alone as
       // one that was there) or reported by the watch.
-      await app.host.invoke('watch_desktop', { enabled: true });
+      await callHost(app.host, COMMANDS.watchDesktop, { enabled: true });
       watch = createSettleWatch(await listDesktop(app));
     },
     async stop() {
       watch = null;
       clearTimer();
-      await app.host.invoke('watch_desktop', { enabled: false });
+      await callHost(app.host, COMMANDS.watchDesktop, { enabled: false });
     },
     changed,
     get active() {
