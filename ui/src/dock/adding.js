@@ -3,7 +3,7 @@
 import { SPECIAL_ITEMS } from '../core/constants.js';
 import { isLocalPath, labelFromTarget } from '../core/rules.js';
 import { activeGroup } from '../core/state.js';
-import { errorText } from '../core/host-interface.js';
+import { alertFailure } from '../core/host-interface.js';
 import { remember, steps } from '../core/undo.js';
 import { NUMBERED_DEFAULT, parseNumberedAnswer, specialItemsMessage } from '../screen/prompts.js';
 import { moveIntoStorage, newItem } from './intake.js';
@@ -38,7 +38,7 @@ async function addPicked(app, command, noun) {
     group.items.push(item);
     await app.commit(addedText(item.label, group));
   } catch (e) {
-    app.dialogs.alert(`Could not add ${noun}:\n${errorText(e)}`);
+    alertFailure(app, `Could not add ${noun}`, e);
   }
 }
 
@@ -95,6 +95,6 @@ export async function quickAdd(app) {
     app.transient.quickAddText = '';
     await app.commit(addedText(item.label, group));
   } catch (e) {
-    app.dialogs.alert(`Could not add target:\n${errorText(e)}`);
+    alertFailure(app, 'Could not add target', e);
   }
 }

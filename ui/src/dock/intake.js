@@ -12,7 +12,7 @@ import {
   storageKey,
 } from '../core/rules.js';
 import { activeGroup } from '../core/state.js';
-import { errorText } from '../core/host-interface.js';
+import { alertFailure, errorText } from '../core/host-interface.js';
 import { remember, steps } from '../core/undo.js';
 import { reattachRules } from '../panels/tidy/tidy-rules.js';
 import { TRANSFERS_UNDER_WAY, mapInOrder } from '../core/pipeline.js';
@@ -197,7 +197,7 @@ export async function browseStorage(app) {
     if (picked === null || picked === undefined || picked === '') return;
     await changeStorageRoot(app, picked);
   } catch (e) {
-    app.dialogs.alert(`Could not choose storage folder:\n${errorText(e)}`);
+    alertFailure(app, 'Could not choose storage folder', e);
   }
 }
 
@@ -281,7 +281,7 @@ export async function syncStorage(app, { reported = false } = {}) {
   try {
     await runSync(app, reported);
   } catch (e) {
-    if (reported) app.dialogs.alert(`Could not scan storage:\n${errorText(e)}`);
+    if (reported) alertFailure(app, 'Could not scan storage', e);
     else console.warn('Storage scan failed', e);
   } finally {
     app.transient.syncRunning = false;

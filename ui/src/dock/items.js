@@ -2,7 +2,7 @@
 // remove, move to another category, open. Each asks through the dialogs and ends in one commit.
 import { classify, isInStorage, isLocalPath } from '../core/rules.js';
 import { findGroup, findItem } from '../core/state.js';
-import { errorText } from '../core/host-interface.js';
+import { alertFailure, errorText } from '../core/host-interface.js';
 import { remember, steps } from '../core/undo.js';
 import { NUMBERED_DEFAULT, moveToGroupMessage, parseNumberedAnswer } from '../screen/prompts.js';
 import { moveIntoStorage } from './intake.js';
@@ -43,7 +43,7 @@ export async function revealItem(app, itemId) {
   try {
     await callHost(app.host, COMMANDS.revealTarget, { target: found.item.target });
   } catch (e) {
-    app.dialogs.alert(`Could not reveal item:\n${errorText(e)}`);
+    alertFailure(app, 'Could not reveal item', e);
   }
 }
 
@@ -90,8 +90,7 @@ export async function moveItemToGroup(app, itemId, groupId) {
       target = await moveIntoStorage(app, target, destination);
       stored = true;
     } catch (e) {
-      app.dialogs.alert(
-        `Could not move "${item.label}" into ${destination.name} storage:\n${errorText(e)}`);
+      alertFailure(app, `Could not move "${item.label}" into ${destination.name} storage`, e);
       return;
     }
   }

@@ -1,7 +1,7 @@
 // Sending an item's target out of the dock: a copy exported to a folder, or the file moved out
 // of storage (and the item with it).
 import { findItem } from '../core/state.js';
-import { errorText } from '../core/host-interface.js';
+import { alertFailure } from '../core/host-interface.js';
 import { remember, steps } from '../core/undo.js';
 import { NUMBERED_DEFAULT, destinationMessage, parseDestinationAnswer } from '../screen/prompts.js';
 import { takeOut } from './items.js';
@@ -40,7 +40,7 @@ export async function exportCopy(app, itemId, { toDesktop = false } = {}) {
     if (copied === null) return;
     app.setStatus(`Exported ${found.item.label} to ${copied.path}`);
   } catch (e) {
-    app.dialogs.alert(`Could not export item:\n${errorText(e)}`);
+    alertFailure(app, 'Could not export item', e);
   }
 }
 
@@ -59,6 +59,6 @@ export async function moveOut(app, itemId, { toDesktop = false } = {}) {
     app.transient.selectedItemId = null;
     await app.commit(`Moved ${found.item.label} out to ${movedTo.path}`);
   } catch (e) {
-    app.dialogs.alert(`Could not move item out:\n${errorText(e)}`);
+    alertFailure(app, 'Could not move item out', e);
   }
 }

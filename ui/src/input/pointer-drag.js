@@ -4,11 +4,10 @@ import { groupElementAt, groupElementOf } from './locate.js';
 import { moveItemToGroup } from '../dock/items.js';
 import { connectHostInterface, errorText } from '../core/host-interface.js';
 import { findGroup, findItem } from '../core/state.js';
+import { cleanDragState, clearDropTargets, markDropTarget, moveDragLabel, showItemDrag } from './drag-visuals.js';
 
 export const DRAG_THRESHOLD_PX = 7;
 export const CLICK_SUPPRESSION_MS = 650;
-const GHOST_OFFSET_PX = 12;
-const GHOST_ID = 'internalDragGhost';
 const ACTION_BUTTON_SELECTOR =
   '[data-rename-id], [data-reveal-id], [data-export-id], [data-putback-id], [data-move-id], [data-remove-id], ' +
   '[data-show-group-id]';
@@ -58,19 +57,8 @@ export function pointerDown(app, event, card) {
 
 function startDrag(app, drag, doc) {
   drag.started = true;
-  drag.card.classList.add('internal-dragging');
-  const root = doc.getElementById('app');
-  if (root) root.classList.add('dragging', 'internal-drag-active');
-  const ghost = doc.createElement('div');
-  ghost.id = GHOST_ID;
-  ghost.className = 'internal-drag-ghost';
-  ghost.textContent = drag.label || 'Move item';
-  doc.body.appendChild(ghost);
+  showItemDrag(doc, drag.card, drag.label);
   app.setStatus(DRAG_STARTED_STATUS);
-}
-
-function clearDropTargets(doc) {
-  for (const element of doc.querySelectorAll('.drop-target')) element.classList.remove('drop-target');
 }
 
 // Every pointer move on the page.
@@ -91,31 +79,18 @@ export function pointerMove(app, event, doc = globalThis.document) {
   }
 
   event.preventDefault();
-  const ghost = doc.getElementById(GHOST_ID);
-  if (ghost) {
-    ghost.style.transform =
-      `translate(${event.clientX + GHOST_OFFSET_PX}px, ${event.clientY + GHOST_OFFSET_PX}px)`;
-  }
+  moveDragLabel(doc, event.clientX, event.clientY);
   clearDropTargets(doc);
   const target = groupElementAt(doc, event.clientX, event.clientY);
   if (target) {
     t.lastHoveredGroupId = target.getAttribute('data-group-id');
-    target.classList.add('drop-target');
+    markDropTarget(target, true);
     const nameElement = target.querySelector('.group-name');
     const name = nameElement ? nameElement.textContent : 'that category';
     app.setStatus(`Release to move item to ${name}.`);
   } else {
     app.setStatus(DRAG_NO_TARGET_STATUS);
   }
-}
-
-export function cleanDragState(doc = globalThis.document) {
-  clearDropTargets(doc);
-  for (const card of doc.querySelectorAll('.internal-dragging')) card.classList.remove('internal-dragging');
-  const ghost = doc.getElementById(GHOST_ID);
-  if (ghost) ghost.remove();
-  const root = doc.getElementById('app');
-  if (root) root.classList.remove('dragging', 'internal-drag-active');
 }
 
 // Release: a press that never travelled was a click; a started drag moves the item to the

@@ -3,7 +3,7 @@
 // whatever made the change (the settings panel, a restored layout, an undo, a sync). Host calls
 // run one at a time; a change made while one is under way is applied after it, so the state of
 // the config at the end is the one in force.
-import { errorText } from '../../core/host-interface.js';
+import { alertFailure, errorText } from '../../core/host-interface.js';
 import { savedShortcut } from './desktop-markup.js';
 import { tidySettings } from '../tidy/tidy-rules.js';
 import { COMMANDS, callHost } from '../../core/host-commands.js';
@@ -52,7 +52,7 @@ export function createHostSettings(app) {
       if (wanted) await desktopWatch.start();
       else await desktopWatch.stop();
     } catch (e) {
-      app.dialogs.alert(`Could not watch the desktop:\n${errorText(e)}`);
+      alertFailure(app, 'Could not watch the desktop', e);
     }
   }
 

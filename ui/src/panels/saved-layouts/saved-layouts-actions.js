@@ -1,6 +1,6 @@
 // Listing and restoring saved layouts (the host's config snapshots). A restore reads the text as
 // start-up does, replaces the dock state, saves once and can be undone.
-import { errorText } from '../../core/host-interface.js';
+import { alertFailure } from '../../core/host-interface.js';
 import { layoutSummary, layoutTime, restoredConfig } from './saved-layouts-markup.js';
 import { stateFromText } from '../../core/startup.js';
 import { remember, steps } from '../../core/undo.js';
@@ -12,7 +12,7 @@ export async function loadSavedLayouts(app) {
     const list = await callHost(app.host, COMMANDS.listConfigSnapshots);
     app.transient.savedLayouts = Array.isArray(list) ? list : [];
   } catch (e) {
-    app.dialogs.alert(`Could not list saved layouts:\n${errorText(e)}`);
+    alertFailure(app, 'Could not list saved layouts', e);
     return;
   }
   app.refresh();
@@ -59,7 +59,7 @@ export async function restoreLayout(app, name, { withSettings = false } = {}) {
     restored = restoredConfig((raw) => stateFromText(app, raw), text, app.config, { withSettings });
   } catch (e) {
     app.refresh();
-    app.dialogs.alert(`Could not restore saved layout:\n${errorText(e)}`);
+    alertFailure(app, 'Could not restore saved layout', e);
     return;
   }
   const when = layoutTime(snapshot.time);

@@ -1,7 +1,7 @@
 // Tidying the desktop by the user's rules: "Tidy desktop" (one confirmation, then the files
 // are taken in as a drop takes them in, as one undoable step), automatic tidying of entries
 // that appear and settle, and the changes the rules editor makes.
-import { errorText } from '../../core/host-interface.js';
+import { alertFailure, errorText } from '../../core/host-interface.js';
 import { dropFailureAlert, moveIntoStorage, newItem } from '../../dock/intake.js';
 import { remember, steps } from '../../core/undo.js';
 import {
@@ -70,7 +70,7 @@ export async function tidyDesktop(app) {
   try {
     entries = await listDesktop(app);
   } catch (e) {
-    app.dialogs.alert(`Could not list the desktop:\n${errorText(e)}`);
+    alertFailure(app, 'Could not list the desktop', e);
     return;
   }
   const plan = tidyPlan(app.config, entries);
