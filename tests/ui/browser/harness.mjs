@@ -93,6 +93,7 @@ function installStandInShell({ platform, answers }) {
     },
     window: {
       startDragging: () => Promise.resolve(),
+      onDragDropEvent: () => Promise.resolve(() => {}),
     },
   };
 }
