@@ -1,8 +1,8 @@
-// Bundles the document's script and stylesheet under the fixed names the page refers to, and
-// copies the page beside them: the folder the host embeds. CMake gives every fact:
+// Bundles the document's script and stylesheet under the fixed names CMake gives, and writes the
+// page beside them with those names in it: the folder the host embeds. CMake gives every fact:
 //   node ui/build.mjs --out DIR --version X.Y.Z --script assets/NAME.js --style assets/NAME.css
 import { build } from 'esbuild';
-import { copyFile, mkdir, readFile } from 'node:fs/promises';
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
@@ -16,12 +16,13 @@ for (const name of required) {
   if (!args[name]) throw new Error(`build.mjs: --${name} is required`);
 }
 
-// The page names the bundle's files itself; a name it does not use would leave it unstyled or
-// without its script.
+// The page's template holds one place for each bundle file; the names are written in here, so
+// the build's names are the only ones.
 const pagePath = path.join(here, 'index.html');
-const page = await readFile(pagePath, 'utf8');
-for (const file of [args.script, args.style]) {
-  if (!page.includes(`"/${file}"`)) throw new Error(`build.mjs: index.html does not refer to /${file}`);
+let page = await readFile(pagePath, 'utf8');
+for (const [slot, file] of [['{{TUCKBOX_SCRIPT}}', args.script], ['{{TUCKBOX_STYLE}}', args.style]]) {
+  if (page.split(slot).length !== 2) throw new Error(`build.mjs: index.html must hold ${slot} once`);
+  page = page.replace(slot, () => file);
 }
 
 const outDir = path.resolve(args.out);
@@ -46,4 +47,4 @@ await build({
   charset: 'utf8',
 });
 
-await copyFile(pagePath, path.join(outDir, 'index.html'));
+await writeFile(path.join(outDir, 'index.html'), page);

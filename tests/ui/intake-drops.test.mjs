@@ -136,3 +136,31 @@ test('a failing save stops before the status text, render and alert, and reaches
   assert.deepEqual(s.messages.alert, []);
   assert.equal(s.group('files').items.length, 3, 'the change stays in memory');
 });
+
+// A drop's moves go out in order without waiting for each answer (the pipeline undo uses), and
+// the items and failures keep the order of the drop however the answers are timed.
+test('a drop sends its moves ahead in order; items and failures keep the drop order', async () => {
+  const pending = [];
+  const s = scriptedApp({
+    config: smallDock(),
+    commands: {
+      move_to_storage: (args) => new Promise((resolve, reject) => pending.push({ args, resolve, reject })),
+    },
+  });
+  const drop = ['C:\\Desk\\a.txt', 'https://example.com/', 'C:\\Desk\\b.txt', 'C:\\Desk\\c.txt'];
+  const done = intake(s.app, drop);
+  await new Promise((resolve) => setImmediate(resolve));
+  assert.deepEqual(pending.map((p) => p.args.source), ['C:\\Desk\\a.txt', 'C:\\Desk\\b.txt', 'C:\\Desk\\c.txt']);
+  // Answered last to first; b fails.
+  pending[2].resolve('C:\\Store\\Files\\c.txt');
+  pending[1].reject('Access is denied. (os error 5)');
+  pending[0].resolve('C:\\Store\\Files\\a.txt');
+  await done;
+  assert.deepEqual(s.group('files').items.slice(2).map((item) => item.target),
+    ['C:\\Store\\Files\\a.txt', 'https://example.com/', 'C:\\Store\\Files\\c.txt']);
+  assert.equal(s.status(), '2 items moved into Files storage; added 1 link.');
+  assert.deepEqual(s.messages.alert, [
+    'Tuckbox could not move 1 dropped item into storage. Nothing was added for failed items.\n\n' +
+    'C:\\Desk\\b.txt\nAccess is denied. (os error 5)',
+  ]);
+});

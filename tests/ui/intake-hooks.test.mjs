@@ -7,7 +7,7 @@ import {
   HOOKS_READY_STATUS,
   NO_PATHS_STATUS,
   installDropHooks,
-} from '../../ui/src/input/drop-hooks.js';
+} from '../../ui/src/input/native-drop.js';
 import { candidatePoints, groupForPosition } from '../../ui/src/input/locate.js';
 import { connectHostInterface } from '../../ui/src/core/host-interface.js';
 import { scriptedApp, smallDock, settle } from './ops-harness.mjs';

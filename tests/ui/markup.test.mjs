@@ -79,10 +79,10 @@ test('the default screen carries every control and its texts', () => {
   const html = renderMarkup(state, 'LOGO');
   const fragments = [
     '<div id="dropZone" class="shell view-details">',
-    '<header class="topbar" id="dragBar" data-tuckbox-drag-region>',
+    '<header class="topbar" id="dragBar">',
     '<img src="LOGO" alt="Tuckbox" draggable="false">',
-    '<div class="title" data-tuckbox-drag-region>Tuckbox</div>',
-    '<div class="subtitle" data-tuckbox-drag-region>Desktop cleanup dock</div>',
+    '<div class="title">Tuckbox</div>',
+    '<div class="subtitle">Desktop cleanup dock</div>',
     '<button type="button" id="minimizeBtn" title="Hide to tray" aria-label="Hide to tray">\u2014</button>',
     '<button type="button" id="closeBtn" title="Hide to tray" aria-label="Hide to tray">\u00D7</button>',
     '<h2 class="groups-title">Categories</h2>',

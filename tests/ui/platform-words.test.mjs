@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { itemMenuMessage } from '../../ui/src/screen/prompts.js';
 import { readShortcutPress } from '../../ui/src/input/shortcut-keys.js';
 import { handleWebDrop } from '../../ui/src/input/web-drop.js';
-import { dropAction } from '../../ui/src/input/drop-hooks.js';
+import { dropAction } from '../../ui/src/input/native-drop.js';
 import { scriptedApp, smallDock } from './ops-harness.mjs';
 
 const WINDOWS_TEXTS = {

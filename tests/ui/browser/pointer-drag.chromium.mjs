@@ -133,13 +133,12 @@ for (const { name, answer, status } of [
   });
 }
 
-// The host refuses a drag whose press is over by the time it asks (a click): so do both doors.
+// The host refuses a drag whose press is over by the time it asks (a click).
 const REFUSED = 'Could not start window drag: the primary button is not pressed';
 
 test('a double click on the top bar toggles maximise with no drag failure; a held refused press still says so', async () => {
   const { page, errors } = await dock.open({ answers: {
     load_config: JSON.stringify(CONFIG),
-    start_window_drag: { reject: REFUSED },
     'plugin:window|internal_toggle_maximize': null,
   } });
   await page.evaluate((text) => {
@@ -170,6 +169,8 @@ test('a double click on the top bar toggles maximise with no drag failure; a hel
   await page.waitForFunction(() => document.getElementById('statusText').textContent.startsWith('Window drag failed'));
   await page.mouse.up();
   assert.equal((await calls()).status, `Window drag failed: ${REFUSED}`);
+  // The window drag has one route: no host command is tried after the refusal.
+  assert.deepEqual(await page.evaluate(() => window.__shellCalls.filter((c) => c.command === 'start_window_drag')), []);
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -8,6 +8,7 @@ import {
   serializeConfig,
 } from './state.js';
 import { createHostSettings } from '../panels/desktop/host-settings.js';
+import { COMMANDS, callHost } from './host-commands.js';
 
 const NO_VIEW = { render() {}, showStatus() {} };
 
@@ -49,7 +50,7 @@ export function createApp({
 
     /** Sends the whole state to the host; a failure reaches the caller. */
     async save() {
-      await host.invoke('save_config', { configJson: serializeConfig(app.config) });
+      await callHost(host, COMMANDS.saveConfig, { configJson: serializeConfig(app.config) });
     },
 
     render() {

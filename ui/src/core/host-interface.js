@@ -25,6 +25,14 @@ export function errorText(error) {
   return String(error);
 }
 
+/**
+ * The alert of a failed action: what failed, a colon, a line break and the error's text (the
+ * host's message as it gave it).
+ */
+export function alertFailure(app, what, error) {
+  app.dialogs.alert(`${what}:\n${errorText(error)}`);
+}
+
 // A call that throws at once becomes a rejected promise, like a refused one.
 const settle = (call) => new Promise((resolve) => resolve(call()));
 

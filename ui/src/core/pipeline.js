@@ -2,6 +2,9 @@
 // previous answer is back keeps the host busy instead of waiting on each round trip, without
 // changing the order in which the files move.
 
+// Transfers of one drop or one undo step that may be sent ahead of the answers.
+export const TRANSFERS_UNDER_WAY = 32;
+
 /** The answers of work(value) for every value, in order, with at most `limit` under way. */
 export async function mapInOrder(values, limit, work) {
   const answers = new Array(values.length);

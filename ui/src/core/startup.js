@@ -1,7 +1,8 @@
 // The start-up sequence: load and normalise the state (or fall back to the default categories),
 // fill in the default storage folder, render, save, sync silently, then install the drop hooks.
-import { installDropHooks } from '../input/drop-hooks.js';
+import { installDropHooks } from '../input/native-drop.js';
 import { syncStorage } from '../dock/intake.js';
+import { COMMANDS, callHost } from './host-commands.js';
 
 // Start-up phases for the start-up benchmark (scripts/bench-startup.sh).
 const mark = (name) => globalThis.performance?.mark?.(name);
@@ -15,11 +16,11 @@ export function stateFromText(app, text) {
 }
 
 async function loadState(app) {
-  return stateFromText(app, await app.host.invoke('load_config'));
+  return stateFromText(app, await callHost(app.host, COMMANDS.loadConfig));
 }
 
 async function defaultStorageDir(app) {
-  const answer = await app.host.invoke('get_default_storage_dir');
+  const answer = await callHost(app.host, COMMANDS.getDefaultStorageDir);
   return answer == null ? '' : String(answer);
 }
 

@@ -6,13 +6,12 @@ import { activeGroup, findItem } from './state.js';
 import { errorText } from './host-interface.js';
 import { newestStep, pushStep, takeNewestStep } from './history.js';
 import { baseName, parentFolder } from './paths.js';
-import { mapInOrder } from './pipeline.js';
+import { TRANSFERS_UNDER_WAY, mapInOrder } from './pipeline.js';
+import { COMMANDS, callHost } from './host-commands.js';
 
 // How long the status line offers the "Undo" button after an undoable action.
 export const UNDO_OFFER_MS = 6000;
 const FAILURE_SEPARATOR = '\n\n---\n\n';
-// Transfers of one undo step that may be sent ahead of the answers.
-const TRANSFERS_UNDER_WAY = 32;
 
 /** Records a step of a change the user made, and offers its undo in the status line. */
 export function remember(app, step) {
@@ -57,7 +56,7 @@ function moveWithin(list, value, index) {
 // a name that came back numbered is noted for the status line.
 async function transfer(app, outcome, command, args, wantedName) {
   try {
-    const path = await app.host.invoke(command, args);
+    const path = await callHost(app.host, command, args);
     const name = baseName(path, app.platform);
     if (name !== wantedName) outcome.renamed.push(name);
     return path;
@@ -70,7 +69,7 @@ async function transfer(app, outcome, command, args, wantedName) {
 // Moves a file back into the folder it was taken from. Automatic tidying leaves it there until
 // it changes: the user just took it back.
 async function backToFolder(app, outcome, source, originalPath) {
-  const path = await transfer(app, outcome, 'move_out_of_storage',
+  const path = await transfer(app, outcome, COMMANDS.moveOutOfStorage,
     { source, destinationDir: parentFolder(originalPath, app.platform) }, baseName(originalPath, app.platform));
   if (path !== null) app.transient.putBackPaths.add(path);
   return path;
@@ -165,7 +164,7 @@ const INVERSES = {
     const wanted = baseName(step.item.target, app.platform);
     // A stored file goes back into its category folder; a linked one to the folder it came from.
     const path = step.wasStored
-      ? await transfer(app, outcome, 'move_to_storage', {
+      ? await transfer(app, outcome, COMMANDS.moveToStorage, {
         source: step.movedTo,
         storageDir: app.config.settings.storageDir || '',
         groupName: group.name || 'General',

@@ -3,11 +3,12 @@
 import { SPECIAL_ITEMS } from '../core/constants.js';
 import { isLocalPath, labelFromTarget } from '../core/rules.js';
 import { activeGroup } from '../core/state.js';
-import { errorText } from '../core/host-interface.js';
+import { alertFailure } from '../core/host-interface.js';
 import { remember, steps } from '../core/undo.js';
 import { NUMBERED_DEFAULT, parseNumberedAnswer, specialItemsMessage } from '../screen/prompts.js';
 import { moveIntoStorage, newItem } from './intake.js';
 import { ask } from './ask.js';
+import { COMMANDS, callHost } from '../core/host-commands.js';
 
 function rememberAdded(app, group, item, from = null) {
   remember(app, steps.addItems(group, [{ id: item.id, from }], app.config.activeGroupId,
@@ -28,7 +29,7 @@ async function targetFor(app, text, group) {
 
 async function addPicked(app, command, noun) {
   try {
-    const picked = await app.host.invoke(command);
+    const picked = await callHost(app.host, command);
     if (picked === null || picked === undefined || picked === '') return;
     const group = activeGroup(app.config);
     const { target, stored, from } = await targetFor(app, picked, group);
@@ -37,16 +38,16 @@ async function addPicked(app, command, noun) {
     group.items.push(item);
     await app.commit(addedText(item.label, group));
   } catch (e) {
-    app.dialogs.alert(`Could not add ${noun}:\n${errorText(e)}`);
+    alertFailure(app, `Could not add ${noun}`, e);
   }
 }
 
 export function addFile(app) {
-  return addPicked(app, 'pick_file', 'file');
+  return addPicked(app, COMMANDS.pickFile, 'file');
 }
 
 export function addFolder(app) {
-  return addPicked(app, 'pick_folder', 'folder');
+  return addPicked(app, COMMANDS.pickFolder, 'folder');
 }
 
 export async function addUrl(app) {
@@ -94,6 +95,6 @@ export async function quickAdd(app) {
     app.transient.quickAddText = '';
     await app.commit(addedText(item.label, group));
   } catch (e) {
-    app.dialogs.alert(`Could not add target:\n${errorText(e)}`);
+    alertFailure(app, 'Could not add target', e);
   }
 }

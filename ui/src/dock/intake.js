@@ -12,9 +12,11 @@ import {
   storageKey,
 } from '../core/rules.js';
 import { activeGroup } from '../core/state.js';
-import { errorText } from '../core/host-interface.js';
+import { alertFailure, errorText } from '../core/host-interface.js';
 import { remember, steps } from '../core/undo.js';
 import { reattachRules } from '../panels/tidy/tidy-rules.js';
+import { TRANSFERS_UNDER_WAY, mapInOrder } from '../core/pipeline.js';
+import { COMMANDS, callHost } from '../core/host-commands.js';
 
 export const DROP_REPEAT_WINDOW_MS = 1200;
 const FAILURE_SEPARATOR = '\n\n---\n\n';
@@ -30,7 +32,7 @@ function groupNameOf(group) {
 // Moves one local path into the category's storage subfolder and answers with the new path.
 // A failure reaches the caller.
 export async function moveIntoStorage(app, path, group = activeGroup(app.config)) {
-  return app.host.invoke('move_to_storage', {
+  return callHost(app.host, COMMANDS.moveToStorage, {
     source: path,
     storageDir: storageDirOf(app),
     groupName: groupNameOf(group),
@@ -87,29 +89,33 @@ export async function intake(app, texts, group, { activeBefore } = {}) {
   const accepted = acceptDrop(app, texts);
   if (!accepted || accepted.length === 0) return;
   const receiving = group || activeGroup(app.config);
+  // The moves go out in order through the pipeline; each answer lands in its own place, so the
+  // items are added in the order of the drop whatever the timing of the answers.
+  const outcomes = await mapInOrder(accepted, TRANSFERS_UNDER_WAY, async (text) => {
+    const path = fileAddressToPath(text, app.platform);
+    if (path === '') return null;
+    if (!isLocalPath(path, app.platform)) return { path, target: path, stored: false };
+    try {
+      return { path, target: await moveIntoStorage(app, path, receiving), stored: true };
+    } catch (e) {
+      return { path, failure: `${path}\n${errorText(e)}` };
+    }
+  });
   const failures = [];
   const taken = [];
   let added = 0;
   let moved = 0;
-  for (const text of accepted) {
-    const path = fileAddressToPath(text, app.platform);
-    if (path === '') continue;
-    let target = path;
-    let stored = false;
-    if (isLocalPath(path, app.platform)) {
-      try {
-        target = await moveIntoStorage(app, path, receiving);
-        stored = true;
-      } catch (e) {
-        failures.push(`${path}\n${errorText(e)}`);
-        continue;
-      }
+  for (const outcome of outcomes) {
+    if (outcome === null) continue;
+    if (outcome.failure) {
+      failures.push(outcome.failure);
+      continue;
     }
-    const item = newItem(app, target, stored);
+    const item = newItem(app, outcome.target, outcome.stored);
     receiving.items.push(item);
-    taken.push({ id: item.id, from: stored ? path : null });
+    taken.push({ id: item.id, from: outcome.stored ? outcome.path : null });
     added += 1;
-    if (stored) moved += 1;
+    if (outcome.stored) moved += 1;
   }
   if (added > 0) {
     remember(app, steps.addItems(receiving, taken, previousActiveId,
@@ -144,7 +150,7 @@ export async function changeStorageRoot(app, newText) {
   }
   // A folder that cannot be made or written is refused before anything moves.
   try {
-    await app.host.invoke('check_storage_dir', { storageDir: root });
+    await callHost(app.host, COMMANDS.checkStorageDir, { storageDir: root });
   } catch (e) {
     app.refresh('Storage folder unchanged.');
     app.dialogs.alert(`Could not change the storage folder:\n${errorText(e)}\n\n` +
@@ -158,7 +164,7 @@ export async function changeStorageRoot(app, newText) {
     for (const item of [...group.items]) {
       if (!isManaged(item, oldRoot, app.platform)) continue;
       try {
-        const target = await app.host.invoke('move_to_storage', {
+        const target = await callHost(app.host, COMMANDS.moveToStorage, {
           source: item.target,
           storageDir: root,
           groupName: groupNameOf(group),
@@ -187,11 +193,11 @@ export async function changeStorageRoot(app, newText) {
 // "Browse" in the settings panel.
 export async function browseStorage(app) {
   try {
-    const picked = await app.host.invoke('pick_storage_dir');
+    const picked = await callHost(app.host, COMMANDS.pickStorageDir);
     if (picked === null || picked === undefined || picked === '') return;
     await changeStorageRoot(app, picked);
   } catch (e) {
-    app.dialogs.alert(`Could not choose storage folder:\n${errorText(e)}`);
+    alertFailure(app, 'Could not choose storage folder', e);
   }
 }
 
@@ -203,7 +209,7 @@ export async function saveSettings(app, fieldText) {
 
 // "Default": back to the default storage root. Failures are not reported.
 export async function useDefaultStorage(app) {
-  const root = await app.host.invoke('get_default_storage_dir');
+  const root = await callHost(app.host, COMMANDS.getDefaultStorageDir);
   await changeStorageRoot(app, root);
 }
 
@@ -220,7 +226,7 @@ function sameName(a, b) {
 }
 
 async function runSync(app, reported) {
-  const entries = (await app.host.invoke('scan_storage', { storageDir: storageDirOf(app) })) || [];
+  const entries = (await callHost(app.host, COMMANDS.scanStorage, { storageDir: storageDirOf(app) })) || [];
   const config = app.config;
   const root = storageDirOf(app);
   const entryKeys = new Set(entries.map((entry) => storageKey(entry.path)));
@@ -275,7 +281,7 @@ export async function syncStorage(app, { reported = false } = {}) {
   try {
     await runSync(app, reported);
   } catch (e) {
-    if (reported) app.dialogs.alert(`Could not scan storage:\n${errorText(e)}`);
+    if (reported) alertFailure(app, 'Could not scan storage', e);
     else console.warn('Storage scan failed', e);
   } finally {
     app.transient.syncRunning = false;

@@ -2,11 +2,12 @@
 // remove, move to another category, open. Each asks through the dialogs and ends in one commit.
 import { classify, isInStorage, isLocalPath } from '../core/rules.js';
 import { findGroup, findItem } from '../core/state.js';
-import { errorText } from '../core/host-interface.js';
+import { alertFailure, errorText } from '../core/host-interface.js';
 import { remember, steps } from '../core/undo.js';
 import { NUMBERED_DEFAULT, moveToGroupMessage, parseNumberedAnswer } from '../screen/prompts.js';
 import { moveIntoStorage } from './intake.js';
 import { ask } from './ask.js';
+import { COMMANDS, callHost } from '../core/host-commands.js';
 
 export function selectItem(app, itemId) {
   app.transient.selectedItemId = itemId;
@@ -40,9 +41,9 @@ export async function revealItem(app, itemId) {
   const found = findItem(app.config, itemId);
   if (!found) return;
   try {
-    await app.host.invoke('reveal_target', { target: found.item.target });
+    await callHost(app.host, COMMANDS.revealTarget, { target: found.item.target });
   } catch (e) {
-    app.dialogs.alert(`Could not reveal item:\n${errorText(e)}`);
+    alertFailure(app, 'Could not reveal item', e);
   }
 }
 
@@ -89,8 +90,7 @@ export async function moveItemToGroup(app, itemId, groupId) {
       target = await moveIntoStorage(app, target, destination);
       stored = true;
     } catch (e) {
-      app.dialogs.alert(
-        `Could not move "${item.label}" into ${destination.name} storage:\n${errorText(e)}`);
+      alertFailure(app, `Could not move "${item.label}" into ${destination.name} storage`, e);
       return;
     }
   }
@@ -111,7 +111,7 @@ export async function openTarget(app, { label, target }) {
   const name = label || target;
   app.refresh(`Opening ${name}...`);
   try {
-    await app.host.invoke('launch_target', { target });
+    await callHost(app.host, COMMANDS.launchTarget, { target });
   } catch (e) {
     app.refresh(`Could not open ${name}.`);
     app.dialogs.alert(`Could not open:\n${target}\n\n${errorText(e)}`);

@@ -1,19 +1,20 @@
 // Sending an item's target out of the dock: a copy exported to a folder, or the file moved out
 // of storage (and the item with it).
 import { findItem } from '../core/state.js';
-import { errorText } from '../core/host-interface.js';
+import { alertFailure } from '../core/host-interface.js';
 import { remember, steps } from '../core/undo.js';
 import { NUMBERED_DEFAULT, destinationMessage, parseDestinationAnswer } from '../screen/prompts.js';
 import { takeOut } from './items.js';
+import { COMMANDS, callHost } from '../core/host-commands.js';
 
 // The destination folder for export and move out: the desktop, or what the user picks when
 // asked; null when the user gives none. Failures reach the caller.
 async function findDestination(app, title, toDesktop) {
-  if (toDesktop) return app.host.invoke('get_desktop_dir');
+  if (toDesktop) return callHost(app.host, COMMANDS.getDesktopDir);
   const answer = await app.dialogs.prompt(destinationMessage(title), NUMBERED_DEFAULT);
   const choice = parseDestinationAnswer(answer);
-  if (choice === 'desktop') return app.host.invoke('get_desktop_dir');
-  if (choice === 'choose') return app.host.invoke('pick_folder_for_export');
+  if (choice === 'desktop') return callHost(app.host, COMMANDS.getDesktopDir);
+  if (choice === 'choose') return callHost(app.host, COMMANDS.pickFolderForExport);
   return null;
 }
 
@@ -26,7 +27,7 @@ function hasValue(path) {
 async function sendItemOut(app, item, { title, command, toDesktop }) {
   const destination = await findDestination(app, title, toDesktop);
   if (!hasValue(destination)) return null;
-  const path = await app.host.invoke(command, { source: item.target, destinationDir: destination });
+  const path = await callHost(app.host, command, { source: item.target, destinationDir: destination });
   return { path };
 }
 
@@ -35,11 +36,11 @@ export async function exportCopy(app, itemId, { toDesktop = false } = {}) {
   if (!found) return;
   try {
     const copied = await sendItemOut(app, found.item,
-      { title: 'Export copy', command: 'copy_to_folder', toDesktop });
+      { title: 'Export copy', command: COMMANDS.copyToFolder, toDesktop });
     if (copied === null) return;
     app.setStatus(`Exported ${found.item.label} to ${copied.path}`);
   } catch (e) {
-    app.dialogs.alert(`Could not export item:\n${errorText(e)}`);
+    alertFailure(app, 'Could not export item', e);
   }
 }
 
@@ -48,7 +49,7 @@ export async function moveOut(app, itemId, { toDesktop = false } = {}) {
   if (!found) return;
   try {
     const movedTo = await sendItemOut(app, found.item,
-      { title: 'Move out', command: 'move_out_of_storage', toDesktop });
+      { title: 'Move out', command: COMMANDS.moveOutOfStorage, toDesktop });
     if (movedTo === null) return;
     const taken = takeOut(app.config, itemId);
     if (taken) {
@@ -58,6 +59,6 @@ export async function moveOut(app, itemId, { toDesktop = false } = {}) {
     app.transient.selectedItemId = null;
     await app.commit(`Moved ${found.item.label} out to ${movedTo.path}`);
   } catch (e) {
-    app.dialogs.alert(`Could not move item out:\n${errorText(e)}`);
+    alertFailure(app, 'Could not move item out', e);
   }
 }

@@ -4,13 +4,14 @@ import { STORE_URL, SUPPORT_EMAIL } from '../core/constants.js';
 import { VIEW_MODES } from '../core/state.js';
 import { errorText } from '../core/host-interface.js';
 import { openTarget } from './items.js';
+import { COMMANDS, callHost } from '../core/host-commands.js';
 
 // A failure of set_always_on_top is not reported: the flipped value stays in memory and the
 // next save writes it.
 export async function toggleAlwaysOnTop(app) {
   const settings = app.config.settings;
   settings.alwaysOnTop = !settings.alwaysOnTop;
-  await app.host.invoke('set_always_on_top', { enabled: settings.alwaysOnTop });
+  await callHost(app.host, COMMANDS.setAlwaysOnTop, { enabled: settings.alwaysOnTop });
   await app.commit();
 }
 
@@ -52,23 +53,23 @@ export function writeToSupport(app) {
 
 async function openFolder(app, command, args) {
   try {
-    await app.host.invoke(command, args);
+    await callHost(app.host, command, args);
   } catch (e) {
     app.dialogs.alert(errorText(e));
   }
 }
 
 export function openConfigFolder(app) {
-  return openFolder(app, 'open_config_folder', {});
+  return openFolder(app, COMMANDS.openConfigFolder, {});
 }
 
 export function openStorageFolder(app) {
-  return openFolder(app, 'open_storage_folder', { storageDir: app.config.settings.storageDir || '' });
+  return openFolder(app, COMMANDS.openStorageFolder, { storageDir: app.config.settings.storageDir || '' });
 }
 
 export async function hideWindow(app) {
   try {
-    await app.host.invoke('hide_window');
+    await callHost(app.host, COMMANDS.hideWindow);
   } catch (e) {
     console.debug('hide_window failed', e);
   }

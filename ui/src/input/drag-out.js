@@ -3,6 +3,7 @@
 // file or folder, or a web item's address. Inside the window the card drag stays a move between
 // categories; items the system cannot hand over (shell locations, settings pages) stay inside.
 import { errorText } from '../core/host-interface.js';
+import { COMMANDS, callHost } from '../core/host-commands.js';
 
 export const DRAG_OUT_STATUS = 'Drop onto another program to give it a copy or a link; the item stays here.';
 const DRAG_OUT_FAILED = 'Drag out failed: ';
@@ -24,7 +25,7 @@ export function isOutsideWindow(win, x, y) {
  */
 export function startDragOut(app, item) {
   app.setStatus(DRAG_OUT_STATUS);
-  return app.host.invoke('start_drag_out', { target: item.target }).catch((error) => {
+  return callHost(app.host, COMMANDS.startDragOut, { target: item.target }).catch((error) => {
     app.setStatus(DRAG_OUT_FAILED + errorText(error));
   });
 }

@@ -5,11 +5,10 @@ import { moveItemToGroup } from '../dock/items.js';
 import { connectHostInterface, errorText } from '../core/host-interface.js';
 import { findGroup, findItem } from '../core/state.js';
 import { canDragOut, isOutsideWindow, startDragOut } from './drag-out.js';
+import { cleanDragState, clearDropTargets, markDropTarget, moveDragLabel, showItemDrag } from './drag-visuals.js';
 
 export const DRAG_THRESHOLD_PX = 7;
 export const CLICK_SUPPRESSION_MS = 650;
-const GHOST_OFFSET_PX = 12;
-const GHOST_ID = 'internalDragGhost';
 const ACTION_BUTTON_SELECTOR =
   '[data-rename-id], [data-reveal-id], [data-export-id], [data-putback-id], [data-move-id], [data-remove-id], ' +
   '[data-show-group-id]';
@@ -59,19 +58,8 @@ export function pointerDown(app, event, card) {
 
 function startDrag(app, drag, doc) {
   drag.started = true;
-  drag.card.classList.add('internal-dragging');
-  const root = doc.getElementById('app');
-  if (root) root.classList.add('dragging', 'internal-drag-active');
-  const ghost = doc.createElement('div');
-  ghost.id = GHOST_ID;
-  ghost.className = 'internal-drag-ghost';
-  ghost.textContent = drag.label || 'Move item';
-  doc.body.appendChild(ghost);
+  showItemDrag(doc, drag.card, drag.label);
   app.setStatus(DRAG_STARTED_STATUS);
-}
-
-function clearDropTargets(doc) {
-  for (const element of doc.querySelectorAll('.drop-target')) element.classList.remove('drop-target');
 }
 
 // Every pointer move on the page.
@@ -93,16 +81,12 @@ export function pointerMove(app, event, doc = globalThis.document) {
 
   event.preventDefault();
   if (leaveForAnotherProgram(app, drag, event, doc)) return;
-  const ghost = doc.getElementById(GHOST_ID);
-  if (ghost) {
-    ghost.style.transform =
-      `translate(${event.clientX + GHOST_OFFSET_PX}px, ${event.clientY + GHOST_OFFSET_PX}px)`;
-  }
+  moveDragLabel(doc, event.clientX, event.clientY);
   clearDropTargets(doc);
   const target = groupElementAt(doc, event.clientX, event.clientY);
   if (target) {
     t.lastHoveredGroupId = target.getAttribute('data-group-id');
-    target.classList.add('drop-target');
+    markDropTarget(target, true);
     const nameElement = target.querySelector('.group-name');
     const name = nameElement ? nameElement.textContent : 'that category';
     app.setStatus(`Release to move item to ${name}.`);
@@ -129,15 +113,6 @@ function leaveForAnotherProgram(app, drag, event, doc) {
   cleanDragState(doc);
   startDragOut(app, found.item);
   return true;
-}
-
-export function cleanDragState(doc = globalThis.document) {
-  clearDropTargets(doc);
-  for (const card of doc.querySelectorAll('.internal-dragging')) card.classList.remove('internal-dragging');
-  const ghost = doc.getElementById(GHOST_ID);
-  if (ghost) ghost.remove();
-  const root = doc.getElementById('app');
-  if (root) root.classList.remove('dragging', 'internal-drag-active');
 }
 
 // Release: a press that never travelled was a click; a started drag moves the item to the
@@ -221,8 +196,8 @@ function watchPressEnd(scope) {
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// A primary press on the top bar (not on a control) moves the window: through the script
-// interface, else through the host command. The second press of a double click does not: the
+// A primary press on the top bar (not on a control) moves the window through the script
+// interface's window drag. The second press of a double click does not: the
 // double click maximises or restores the window. A press that ends before the host could start
 // the drag was a click, so its refusal is no failure.
 export async function windowDrag(
@@ -237,13 +212,9 @@ export async function windowDrag(
   const press = watchPressEnd(event.view ?? globalThis.window);
   try {
     await hostInterface.startWindowDrag();
-  } catch {
-    try {
-      await app.host.invoke('start_window_drag');
-    } catch (error) {
-      if (!press.ended) await pause(PRESS_END_WAIT_MS);
-      if (!press.ended) app.setStatus(`Window drag failed: ${errorText(error)}`);
-    }
+  } catch (error) {
+    if (!press.ended) await pause(PRESS_END_WAIT_MS);
+    if (!press.ended) app.setStatus(`Window drag failed: ${errorText(error)}`);
   } finally {
     press.stop();
   }

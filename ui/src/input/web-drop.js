@@ -7,7 +7,7 @@ import { groupElementOf } from './locate.js';
 import { moveItemToGroup } from '../dock/items.js';
 import { startsWithDrivePath } from '../core/rules.js';
 import { activeGroup, findGroup } from '../core/state.js';
-import { setDragging } from './drop-hooks.js';
+import { markDropTarget, setDragging } from './drag-visuals.js';
 import { wordsFor } from '../core/platform-words.js';
 
 const ITEM_ID_TYPE = 'application/x-tuckbox-item-id';
@@ -82,7 +82,7 @@ export async function handleWebDrop(app, event, group = null, scope = globalThis
 export async function handleCategoryDrop(app, event, button, scope = globalThis) {
   event.preventDefault();
   event.stopPropagation();
-  button.classList.remove('drop-target');
+  markDropTarget(button, false);
   setDragging(false, scope);
   const group = findGroup(app.config, button.getAttribute('data-group-id'));
   const itemId = readData(event.dataTransfer, ITEM_ID_TYPE);

@@ -44,7 +44,7 @@ import {
   windowDrag,
 } from './pointer-drag.js';
 import { groupElementOf } from './locate.js';
-import { setDragging } from './drop-hooks.js';
+import { markDropTarget, setDragging } from './drag-visuals.js';
 import { handleCategoryDrop, handleWebDrop } from './web-drop.js';
 import { activeGroup } from '../core/state.js';
 import { undo } from '../core/undo.js';
@@ -260,7 +260,7 @@ function onDragEnterOrOver(app, event, doc) {
   if (group) {
     event.preventDefault();
     app.transient.lastHoveredGroupId = group.getAttribute('data-group-id');
-    group.classList.add('drop-target');
+    markDropTarget(group, true);
     setDragging(true, doc.defaultView ?? globalThis);
     if (event.type === 'dragover' && event.dataTransfer) event.dataTransfer.dropEffect = 'move';
   }
@@ -274,7 +274,7 @@ function onDragEnterOrOver(app, event, doc) {
 function onDragLeave(event, doc) {
   const target = event.target;
   const group = groupElementOf(target);
-  if (group) group.classList.remove('drop-target');
+  if (group) markDropTarget(group, false);
   if (!closestOf(target, '#dropZone')) return;
   // WebKitGTK leaves relatedTarget empty on external drags; the element now under the pointer
   // tells whether the drag really left the frame. A drag leaving the window is also reported

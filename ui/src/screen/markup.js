@@ -12,10 +12,6 @@ import { tidyRulesSection } from '../panels/tidy/tidy-markup.js';
 import { tidyOfferMarkup } from '../panels/tidy/tidy-offer-markup.js';
 import { appearanceMarkup } from '../panels/appearance/appearance-markup.js';
 
-// The window-drag marker on the top bar's elements, part of the page's fixed markup. No host
-// reads it: the press handler of input/pointer-drag.js moves the window.
-const DRAG = 'data-tuckbox-drag-region';
-
 const OPEN_HINT = 'Single-click selects. Double-click opens/runs.';
 const PANEL_HINT =
   'Single-click selects. Double-click opens/runs. Drop files/folders onto a category to move them into storage.';
@@ -29,13 +25,14 @@ export function viewModeName(mode) {
 const activeClass = (on) => (on ? ' class="active"' : '');
 const button = (id, label, extra = '') => `<button type="button" id="${id}"${extra}>${label}</button>`;
 
+// The top bar moves the window: the press handler of input/pointer-drag.js starts the drag.
 function topBar(logoSrc) {
   return (
-    `<header class="topbar" id="dragBar" ${DRAG}>` +
-    `<div class="brand" ${DRAG}>` +
-    `<div class="logo" ${DRAG}><img src="${esc(logoSrc)}" alt="Tuckbox" draggable="false"></div>` +
-    `<div class="brand-text" ${DRAG}><div class="title" ${DRAG}>Tuckbox</div>` +
-    `<div class="subtitle" ${DRAG}>Desktop cleanup dock</div></div>` +
+    `<header class="topbar" id="dragBar">` +
+    `<div class="brand">` +
+    `<div class="logo"><img src="${esc(logoSrc)}" alt="Tuckbox" draggable="false"></div>` +
+    `<div class="brand-text"><div class="title">Tuckbox</div>` +
+    `<div class="subtitle">Desktop cleanup dock</div></div>` +
     `</div>` +
     `<div class="window-actions">` +
     button('minimizeBtn', '\u2014', ' title="Hide to tray" aria-label="Hide to tray"') +

@@ -4,6 +4,7 @@
 // a slow answer never holds the screen back; later renders take the icon from the cache.
 import { wantsSystemIcon } from '../core/rules.js';
 import { activeGroup } from '../core/state.js';
+import { COMMANDS, callHost } from '../core/host-commands.js';
 
 // The host answers one command at a time; a few icon requests in flight keep the user's own
 // commands from queueing behind a whole screen of them.
@@ -73,7 +74,7 @@ export function createIconLoader(app, win) {
       const target = waiting.shift();
       inFlight += 1;
       Promise.resolve()
-        .then(() => app.host.invoke('get_target_icon', { target }))
+        .then(() => callHost(app.host, COMMANDS.getTargetIcon, { target }))
         .then((answer) => (isImage(answer) ? answer : null), () => null)
         .then((url) => {
           inFlight -= 1;

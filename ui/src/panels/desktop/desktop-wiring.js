@@ -6,6 +6,7 @@ import { errorText } from '../../core/host-interface.js';
 import { readShortcutPress } from '../../input/shortcut-keys.js';
 import { savedShortcut } from './desktop-markup.js';
 import { shortcutRefusal } from './host-settings.js';
+import { COMMANDS, callHost } from '../../core/host-commands.js';
 
 function run(promise) {
   Promise.resolve(promise).catch((error) => console.error('Tuckbox: the action failed.', error));
@@ -85,7 +86,7 @@ export async function clearShortcut(app) {
 /** Asks the system whether Tuckbox starts at login; null (and the reason shown) when it cannot say. */
 export async function readStartAtLogin(app) {
   try {
-    app.transient.startAtLogin = (await app.host.invoke('get_start_at_login')) === true;
+    app.transient.startAtLogin = (await callHost(app.host, COMMANDS.getStartAtLogin)) === true;
     return null;
   } catch (error) {
     app.transient.startAtLogin = null;
@@ -97,7 +98,7 @@ export async function setStartAtLogin(app, enabled) {
   let failure = null;
   let otherCopy = null; // the installed program the entry names, when this copy runs from elsewhere
   try {
-    const answer = await app.host.invoke('set_start_at_login', { enabled });
+    const answer = await callHost(app.host, COMMANDS.setStartAtLogin, { enabled });
     if (typeof answer === 'string') otherCopy = answer;
   } catch (error) {
     failure = errorText(error);

@@ -3,9 +3,10 @@
 // whatever made the change (the settings panel, a restored layout, an undo, a sync). Host calls
 // run one at a time; a change made while one is under way is applied after it, so the state of
 // the config at the end is the one in force.
-import { errorText } from '../../core/host-interface.js';
+import { alertFailure, errorText } from '../../core/host-interface.js';
 import { savedShortcut } from './desktop-markup.js';
 import { tidySettings } from '../tidy/tidy-rules.js';
+import { COMMANDS, callHost } from '../../core/host-commands.js';
 
 export function shortcutRefusal(text, error) {
   return `Global shortcut ${text} is not active: ${errorText(error)}`;
@@ -28,7 +29,7 @@ export function createHostSettings(app) {
     const wanted = wantedShortcut();
     if (wanted === shortcutInForce) return;
     try {
-      await app.host.invoke('set_global_shortcut', { shortcut: wanted });
+      await callHost(app.host, COMMANDS.setGlobalShortcut, { shortcut: wanted });
       shortcutInForce = wanted;
       // A refusal of this shortcut said before is no longer true.
       if (wanted !== '' && app.transient.shortcutNote.startsWith(`Global shortcut ${wanted} `)) {
@@ -51,7 +52,7 @@ export function createHostSettings(app) {
       if (wanted) await desktopWatch.start();
       else await desktopWatch.stop();
     } catch (e) {
-      app.dialogs.alert(`Could not watch the desktop:\n${errorText(e)}`);
+      alertFailure(app, 'Could not watch the desktop', e);
     }
   }
 
@@ -85,7 +86,7 @@ export function createHostSettings(app) {
       let answer = null;
       return queue(async () => {
         try {
-          await app.host.invoke('set_global_shortcut', { shortcut: text });
+          await callHost(app.host, COMMANDS.setGlobalShortcut, { shortcut: text });
           shortcutInForce = text;
         } catch (error) {
           answer = error;

@@ -1,17 +1,18 @@
 // Listing and restoring saved layouts (the host's config snapshots). A restore reads the text as
 // start-up does, replaces the dock state, saves once and can be undone.
-import { errorText } from '../../core/host-interface.js';
+import { alertFailure } from '../../core/host-interface.js';
 import { layoutSummary, layoutTime, restoredConfig } from './saved-layouts-markup.js';
 import { stateFromText } from '../../core/startup.js';
 import { remember, steps } from '../../core/undo.js';
+import { COMMANDS, callHost } from '../../core/host-commands.js';
 
 /** Asks the host for the saved layouts, newest first, and shows them. */
 export async function loadSavedLayouts(app) {
   try {
-    const list = await app.host.invoke('list_config_snapshots');
+    const list = await callHost(app.host, COMMANDS.listConfigSnapshots);
     app.transient.savedLayouts = Array.isArray(list) ? list : [];
   } catch (e) {
-    app.dialogs.alert(`Could not list saved layouts:\n${errorText(e)}`);
+    alertFailure(app, 'Could not list saved layouts', e);
     return;
   }
   app.refresh();
@@ -54,11 +55,11 @@ export async function restoreLayout(app, name, { withSettings = false } = {}) {
   if (!snapshot) return;
   let restored;
   try {
-    const text = await app.host.invoke('read_config_snapshot', { name });
+    const text = await callHost(app.host, COMMANDS.readConfigSnapshot, { name });
     restored = restoredConfig((raw) => stateFromText(app, raw), text, app.config, { withSettings });
   } catch (e) {
     app.refresh();
-    app.dialogs.alert(`Could not restore saved layout:\n${errorText(e)}`);
+    alertFailure(app, 'Could not restore saved layout', e);
     return;
   }
   const when = layoutTime(snapshot.time);

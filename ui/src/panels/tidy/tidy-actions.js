@@ -1,7 +1,7 @@
 // Tidying the desktop by the user's rules: "Tidy desktop" (one confirmation, then the files
 // are taken in as a drop takes them in, as one undoable step), automatic tidying of entries
 // that appear and settle, and the changes the rules editor makes.
-import { errorText } from '../../core/host-interface.js';
+import { alertFailure, errorText } from '../../core/host-interface.js';
 import { dropFailureAlert, moveIntoStorage, newItem } from '../../dock/intake.js';
 import { remember, steps } from '../../core/undo.js';
 import {
@@ -22,6 +22,7 @@ import {
   settledEntries,
 } from './tidy-settle.js';
 import { offersStarters, starterChoices } from './tidy-starters.js';
+import { COMMANDS, callHost } from '../../core/host-commands.js';
 
 export const NOTHING_TO_TIDY = 'Nothing on the desktop matches a tidy rule.';
 export const TIDY_EVENT = 'tuckbox-tidy-desktop';
@@ -30,7 +31,7 @@ export const DESKTOP_CHANGED_EVENT = 'tuckbox-desktop-changed';
 async function listDesktop(app) {
   // The storage setting lets the host mark the storage folder when it lies on the desktop.
   const storageDir = app.config.settings?.storageDir || '';
-  const entries = await app.host.invoke('list_desktop', { storageDir });
+  const entries = await callHost(app.host, COMMANDS.listDesktop, { storageDir });
   return Array.isArray(entries) ? entries : [];
 }
 
@@ -83,7 +84,7 @@ export async function tidyDesktop(app) {
   try {
     entries = await listDesktop(app);
   } catch (e) {
-    app.dialogs.alert(`Could not list the desktop:\n${errorText(e)}`);
+    alertFailure(app, 'Could not list the desktop', e);
     return;
   }
   const plan = tidyPlan(app.config, entries);
@@ -145,13 +146,13 @@ export function createAutoTidy(app, { quietMs, scope = globalThis } = {}) {
       if (watch) return;
       // Watch first, then list: an entry made in between is either listed (and left alone as
       // one that was there) or reported by the watch.
-      await app.host.invoke('watch_desktop', { enabled: true });
+      await callHost(app.host, COMMANDS.watchDesktop, { enabled: true });
       watch = createSettleWatch(await listDesktop(app));
     },
     async stop() {
       watch = null;
       clearTimer();
-      await app.host.invoke('watch_desktop', { enabled: false });
+      await callHost(app.host, COMMANDS.watchDesktop, { enabled: false });
     },
     changed,
     get active() {

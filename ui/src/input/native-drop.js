@@ -4,22 +4,13 @@
 import { intake } from '../dock/intake.js';
 import { groupForPosition, groupUnderPosition } from './locate.js';
 import { connectHostInterface } from '../core/host-interface.js';
-
 import { wordsFor } from '../core/platform-words.js';
+import { setDragging } from './drag-visuals.js';
 
 export const NO_PATHS_STATUS = wordsFor('windows').noPathsStatus;
 export const HOOKS_READY_STATUS = wordsFor('windows').hooksReadyStatus;
 export const HOOKS_FAILED_STATUS =
   'Native drag/drop did not initialize. Use + File or + Folder and send the runtime message.';
-
-function appElement(scope) {
-  return scope.document ? scope.document.getElementById('app') : null;
-}
-
-export function setDragging(on, scope = globalThis) {
-  const element = appElement(scope);
-  if (element) element.classList.toggle('dragging', Boolean(on));
-}
 
 function report(error) {
   console.error('Tuckbox: a drop could not be taken in.', error);
