@@ -5,6 +5,7 @@ import { escapeHtml as esc } from '../core/escape.js';
 import { splitAtLastName } from '../core/middle-cut.js';
 import { iconFor, isInStorage } from '../core/rules.js';
 import { activeGroup } from '../core/state.js';
+import { isMissing } from '../core/missing.js';
 import { ACROSS_LIMIT, filterItems, otherMatches, rootOf } from './search.js';
 import { savedLayoutsSection } from '../panels/saved-layouts/saved-layouts-markup.js';
 import { desktopSettingsMarkup } from '../panels/desktop/desktop-markup.js';
@@ -139,15 +140,18 @@ function itemCard(item, selectedId, root, icons, group = null) {
   const id = esc(item.id);
   const target = esc(item.target);
   const stored = item.stored === true || isInStorage(item.target, root.storageDir, root.platform);
+  const missing = isMissing(root.missing, item, root.platform);
   return (
-    `<article class="item${item.id === selectedId ? ' selected' : ''}" data-item-id="${id}" title="${target}"${item.id === selectedId ? ' aria-current="true"' : ''}>` +
+    `<article class="item${item.id === selectedId ? ' selected' : ''}${missing ? ' missing' : ''}" data-item-id="${id}" title="${target}"${item.id === selectedId ? ' aria-current="true"' : ''}>` +
     `<button type="button" class="item-main" data-item-open-id="${id}" title="${target ? `${target}&#10;` : ''}${OPEN_HINT}">` +
     `<span class="item-icon">${iconMarkup(item, icons)}</span>` +
     `<span class="item-text"><span class="item-title"><strong>${esc(item.label)}</strong>` +
     (stored ? ` <span class="badge">stored</span>` : '') +
+    (missing ? ` <span class="badge badge-missing" title="Not found at this place any more">missing</span>` : '') +
     `</span>${targetLine(item.target)}</span></button>` +
     (group ? `<button type="button" class="item-group" data-show-group-id="${esc(group.id)}" data-show-item-id="${id}" title="Show in its category">${esc(group.name)}</button>` : '') +
     `<div class="item-actions">` +
+    (missing ? `<button type="button" data-locate-id="${id}">Locate\u2026</button>` : '') +
     `<button type="button" data-rename-id="${id}">Rename</button>` +
     `<button type="button" data-reveal-id="${id}">Show</button>` +
     `<button type="button" data-export-id="${id}">Export</button>` +
@@ -170,9 +174,12 @@ export function shownItems(app) {
   return filterItems(Array.isArray(items) ? items : [], app.transient.searchText, rootOf(app));
 }
 
+// What a card needs besides its item: the storage root and the targets found missing.
+const cardRoot = (app) => ({ ...rootOf(app), missing: app.transient.missingTargets });
+
 /** The card of each of these items, in order: [{ id, html }]. */
 export function cardEntries(app, items) {
-  const root = rootOf(app);
+  const root = cardRoot(app);
   const { selectedItemId: selectedId, targetIcons: icons } = app.transient;
   return items.map((item) => ({ id: item.id, html: itemCard(item, selectedId, root, icons) }));
 }
@@ -192,7 +199,7 @@ export function navigableItems(app) {
 
 /** The cards of these matches of other categories ([{ item, group }]), in order. */
 export function acrossCardsMarkup(app, matches) {
-  const root = rootOf(app);
+  const root = cardRoot(app);
   const { selectedItemId: selectedId, targetIcons: icons } = app.transient;
   let cards = '';
   for (const { item, group } of matches) cards += itemCard(item, selectedId, root, icons, group);
