@@ -5,6 +5,7 @@ import { undo } from '../core/undo.js';
 import { activateGroup, deleteGroup, renameGroup } from '../dock/categories.js';
 import { openItem, removeItem, renameItem, selectItem } from '../dock/items.js';
 import { moveGroupBy, moveItemBy } from '../dock/reorder.js';
+import { closeAbout, toggleSettings } from '../dock/toolbar.js';
 import { navigableItems } from '../screen/markup.js';
 import { cardOfItem } from '../screen/view.js';
 import { activeGroup, findItem } from '../core/state.js';
@@ -114,6 +115,16 @@ function escapeSearch(app, doc, box) {
   if (selected && cardOfItem(doc, selected)) focusCard(doc, selected);
 }
 
+// Escape closes the open panel (settings or about) and leaves the focus on the button that
+// opens it again.
+function closePanel(app, doc) {
+  const { showSettings, showAbout } = app.config.settings;
+  const [close, opener] = showAbout ? [closeAbout, 'aboutBtn'] : [toggleSettings, 'settingsBtn'];
+  if (!showSettings && !showAbout) return false;
+  run(close(app).then(() => doc.getElementById(opener)?.focus()));
+  return true;
+}
+
 function selectedItemId(app) {
   const id = app.transient.selectedItemId;
   return id && findItem(app.config, id) ? id : null;
@@ -166,6 +177,8 @@ export function installKeyboard(app, { openItemMenu }, scope = globalThis) {
     } else if (key === 'Escape' && target?.id === 'searchBox') {
       handled();
       escapeSearch(app, doc, target);
+    } else if (key === 'Escape' && !event.defaultPrevented && !ctrl && closePanel(app, doc)) {
+      handled();
     } else if (ctrl && !event.altKey && /^[1-9]$/.test(key)) {
       const group = app.config.groups[Number(key) - 1];
       handled();

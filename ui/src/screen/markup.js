@@ -26,6 +26,8 @@ export function viewModeName(mode) {
 }
 
 const activeClass = (on) => (on ? ' class="active"' : '');
+// A button that stays on or off: its look and what a screen reader says of it.
+const toggle = (on) => `${activeClass(on)} aria-pressed="${on ? 'true' : 'false'}"`;
 const button = (id, label, extra = '') => `<button type="button" id="${id}"${extra}>${label}</button>`;
 
 function topBar(logoSrc) {
@@ -37,8 +39,8 @@ function topBar(logoSrc) {
     `<div class="subtitle" ${DRAG}>Desktop cleanup dock</div></div>` +
     `</div>` +
     `<div class="window-actions">` +
-    button('minimizeBtn', '\u2014', ' title="Hide to tray" aria-label="Hide to tray"') +
-    button('closeBtn', '\u00D7', ' title="Hide to tray" aria-label="Hide to tray"') +
+    button('minimizeBtn', '\u2014', ' title="Hide to tray" aria-label="Minimize to tray"') +
+    button('closeBtn', '\u00D7', ' title="Hide to tray" aria-label="Close to tray"') +
     `</div></header>`
   );
 }
@@ -61,8 +63,8 @@ function groupsPane(config, active) {
     button('renameGroupBtn', 'Rename') +
     button('deleteGroupBtn', 'Delete', ' class="danger-soft"') +
     `</div><div class="left-bottom-tools">` +
-    button('settingsBtn', '\u2699 Settings', activeClass(Boolean(showSettings))) +
-    button('aboutBtn', '\u24D8 About', activeClass(Boolean(showAbout))) +
+    button('settingsBtn', '\u2699 Settings', toggle(Boolean(showSettings))) +
+    button('aboutBtn', '\u24D8 About', toggle(Boolean(showAbout))) +
     `</div></aside>`
   );
 }
@@ -74,14 +76,14 @@ function toolbar(config, transient) {
     button('addFolderBtn', '+ Folder') +
     button('addUrlBtn', '+ URL') +
     button('addSpecialBtn', '+ Special') +
-    `<input id="quickAddInput" class="quick-add" type="text" placeholder="Paste URL or path..." value="${esc(transient.quickAddText)}">` +
+    `<input id="quickAddInput" class="quick-add" type="text" placeholder="Paste URL or path..." aria-label="Paste URL or path" value="${esc(transient.quickAddText)}">` +
     button('quickAddBtn', 'Add') +
     button('storageBtn', 'Storage') +
     button('syncTopBtn', 'Sync') +
     button('tidyBtn', 'Tidy', ' title="Tidy desktop" aria-label="Tidy desktop"') +
     `<span class="spacer"></span>` +
     button('viewBtn', esc(viewModeName(config.settings.viewMode))) +
-    button('topBtn', 'Top', activeClass(Boolean(config.settings.alwaysOnTop))) +
+    button('topBtn', 'Top', `${toggle(Boolean(config.settings.alwaysOnTop))} title="Always on top"`) +
     `</div>`
   );
 }
@@ -92,7 +94,7 @@ function settingsPanel(settings, app) {
     `<div class="settings-intro"><h3>Dedicated storage area</h3>` +
     `<p>Dropped files/folders are automatically moved into a subfolder for the category you drop onto.</p></div>` +
     `<div class="settings-grid">` +
-    `<input id="storageDirInput" type="text" value="${esc(settings.storageDir)}" placeholder="C:\\Users\\You\\Documents\\Tuckbox_Storage">` +
+    `<input id="storageDirInput" type="text" aria-label="Storage folder" value="${esc(settings.storageDir)}" placeholder="C:\\Users\\You\\Documents\\Tuckbox_Storage">` +
     button('browseStorageBtn', 'Browse') +
     button('saveSettingsBtn', 'Save Settings') +
     button('defaultStorageBtn', 'Default') +
@@ -138,11 +140,15 @@ function iconMarkup(item, icons) {
 
 function itemCard(item, selectedId, root, icons, group = null) {
   const id = esc(item.id);
+  const name = esc(item.label);
+  // Each action says which item it acts on: a screen reader reads the buttons apart from the card.
+  const act = (attribute, text, verb = text, extra = '') =>
+    `<button type="button"${extra} ${attribute}="${id}" aria-label="${verb} ${name}">${text}</button>`;
   const target = esc(item.target);
   const stored = item.stored === true || isInStorage(item.target, root.storageDir, root.platform);
   const missing = isMissing(root.missing, item, root.platform);
   return (
-    `<article class="item${item.id === selectedId ? ' selected' : ''}${missing ? ' missing' : ''}" data-item-id="${id}" title="${target}"${item.id === selectedId ? ' aria-current="true"' : ''}>` +
+    `<article class="item${item.id === selectedId ? ' selected' : ''}${missing ? ' missing' : ''}" role="listitem" data-item-id="${id}" title="${target}"${item.id === selectedId ? ' aria-current="true"' : ''}>` +
     `<button type="button" class="item-main" data-item-open-id="${id}" title="${target ? `${target}&#10;` : ''}${OPEN_HINT}">` +
     `<span class="item-icon">${iconMarkup(item, icons)}</span>` +
     `<span class="item-text"><span class="item-title"><strong>${esc(item.label)}</strong>` +
@@ -151,13 +157,13 @@ function itemCard(item, selectedId, root, icons, group = null) {
     `</span>${targetLine(item.target)}</span></button>` +
     (group ? `<button type="button" class="item-group" data-show-group-id="${esc(group.id)}" data-show-item-id="${id}" title="Show in its category">${esc(group.name)}</button>` : '') +
     `<div class="item-actions">` +
-    (missing ? `<button type="button" data-locate-id="${id}">Locate\u2026</button>` : '') +
-    `<button type="button" data-rename-id="${id}">Rename</button>` +
-    `<button type="button" data-reveal-id="${id}">Show</button>` +
-    `<button type="button" data-export-id="${id}">Export</button>` +
-    `<button type="button" data-putback-id="${id}">Out</button>` +
-    `<button type="button" data-move-id="${id}">Move</button>` +
-    `<button type="button" class="danger-soft" data-remove-id="${id}">Remove</button>` +
+    act('data-rename-id', 'Rename') +
+    // A gone target has nothing to show: its place is taken by finding it again.
+    (missing ? act('data-locate-id', 'Locate\u2026') : act('data-reveal-id', 'Show')) +
+    act('data-export-id', 'Export') +
+    act('data-putback-id', 'Out', 'Move out') +
+    act('data-move-id', 'Move') +
+    act('data-remove-id', 'Remove', 'Remove', ' class="danger-soft"') +
     `</div></article>`
   );
 }
@@ -166,7 +172,7 @@ function itemCard(item, selectedId, root, icons, group = null) {
 export const UNDO_BUTTON = '<button type="button" id="undoBtn" class="undo-offer">Undo</button>';
 
 const EMPTY_STATE =
-  '<div class="empty">Nothing in this group yet.<br>Drag desktop files/folders here, or use the buttons above.</div>';
+  '<div class="empty" role="listitem">Nothing in this group yet.<br>Drag desktop files/folders here, or use the buttons above.</div>';
 
 /** The items of the active category that the search text lets through. */
 export function shownItems(app) {
@@ -212,12 +218,12 @@ function acrossSection(app, matches, written) {
   if (matches.length === 0) return '';
   const more = matches.length > ACROSS_LIMIT
     ? `<p class="across-more">Showing ${ACROSS_LIMIT} of ${matches.length} matches.</p>` : '';
-  return `<section class="across" aria-label="In other categories">` +
+  return `<section class="across" role="listitem" aria-label="In other categories">` +
     `<h3 class="across-title">In other categories</h3>` +
-    `<div class="across-items">${acrossCardsMarkup(app, matches.slice(0, written))}</div>${more}</section>`;
+    `<div class="across-items" role="list" aria-label="In other categories">${acrossCardsMarkup(app, matches.slice(0, written))}</div>${more}</section>`;
 }
 
-const LIST_OPEN = '<div class="items" role="group" aria-label="Items">';
+const LIST_OPEN = '<div class="items" role="list" aria-label="Items">';
 
 /** The status text, and the "Undo" button when it is offered. */
 export function statusLine(text, undoOffer) {
@@ -226,7 +232,7 @@ export function statusLine(text, undoOffer) {
 
 /** The search field, holding `text`. */
 export function searchField(text) {
-  return `<input id="searchBox" type="text" placeholder="Search Tuckbox..." value="${esc(text)}">`;
+  return `<input id="searchBox" type="text" placeholder="Search Tuckbox..." aria-label="Search Tuckbox" value="${esc(text)}">`;
 }
 
 /**
