@@ -154,3 +154,32 @@ test('no serious or critical accessibility violation on the main screens', async
   await page.evaluate(() => document.querySelector('.toolbar').insertAdjacentHTML('beforeend', '<button type="button"></button>'));
   assert.match((await axeViolations(page)).join('\n'), /^button-name: /m);
 });
+
+test('Escape closes the open panel and leaves the focus on its button; a focused card has a ring all round', async () => {
+  const { page, errors } = await dock();
+  for (const [button, panel] of [['#settingsBtn', '.settings-panel'], ['#aboutBtn', '.about-panel']]) {
+    await page.click(button);
+    await page.waitForSelector(panel);
+    assert.equal(await page.getAttribute(button, 'aria-pressed'), 'true');
+    await page.locator('.items > .item:first-child .item-main').focus();
+    await page.keyboard.press('Escape');
+    await page.waitForSelector(panel, { state: 'detached' });
+    assert.equal(await page.evaluate(() => document.activeElement?.id), button.slice(1));
+    assert.equal(await page.getAttribute(button, 'aria-pressed'), 'false');
+  }
+  // Escape in the search box still clears it and leaves the panels alone.
+  await page.click('#settingsBtn');
+  await page.fill('#searchBox', 'item 1');
+  await page.locator('#searchBox').press('Escape');
+  assert.equal(await page.inputValue('#searchBox'), '');
+  assert.equal(await page.locator('.settings-panel').count(), 1);
+
+  await page.locator('.items > .item:first-child .item-main').focus();
+  await page.keyboard.press('ArrowRight');
+  const ring = await page.evaluate(() => {
+    const style = getComputedStyle(document.activeElement.closest('.item'));
+    return `${style.outlineStyle} ${style.outlineWidth}`;
+  });
+  assert.equal(ring, 'solid 2px');
+  assert.deepEqual(errors, []);
+});
