@@ -8,7 +8,7 @@ import { createIconLoader } from './screen/target-icons.js';
 import { createMissingChecker } from './screen/missing-marks.js';
 import { createView } from './screen/view.js';
 import { focusRestoreAsk, installPageListeners, itemMenu, wireElements } from './input/wiring.js';
-import { installKeyboard } from './input/keyboard.js';
+import { installKeyboard, keepListTabStop } from './input/keyboard.js';
 import { applySavedShortcut, installDesktopSettings } from './panels/desktop/desktop-wiring.js';
 import { installTidy } from './panels/tidy/tidy-wiring.js';
 import { listenForEngineUpdate, listenForRecovery } from './core/engine-update.js';
@@ -48,6 +48,7 @@ const icons = createIconLoader(app, window);
 const missingMarks = createMissingChecker(app, window);
 app.onRendered = (root) => {
   wireElements(app, root);
+  keepListTabStop(root);
   icons.watch(root);
   missingMarks.rendered();
   desktopSettings.rendered(root);

@@ -29,6 +29,11 @@ const activeClass = (on) => (on ? ' class="active"' : '');
 // A button that stays on or off: its look and what a screen reader says of it.
 const toggle = (on) => `${activeClass(on)} aria-pressed="${on ? 'true' : 'false'}"`;
 const button = (id, label, extra = '') => `<button type="button" id="${id}"${extra}>${label}</button>`;
+// Groups of buttons are one stop of the Tab key each: the first button takes the stop, the
+// arrows move within the group (input/keyboard.js).
+const ROVING = ' data-roving';
+const NO_TAB = ' tabindex="-1"';
+const rest = (id, label, extra = '') => button(id, label, `${extra}${NO_TAB}`);
 
 function topBar(logoSrc) {
   return (
@@ -38,9 +43,9 @@ function topBar(logoSrc) {
     `<div class="brand-text" ${DRAG}><div class="title" ${DRAG}>Tuckbox</div>` +
     `<div class="subtitle" ${DRAG}>Desktop cleanup dock</div></div>` +
     `</div>` +
-    `<div class="window-actions">` +
+    `<div class="window-actions"${ROVING}>` +
     button('minimizeBtn', '\u2014', ' title="Hide to tray" aria-label="Minimize to tray"') +
-    button('closeBtn', '\u00D7', ' title="Hide to tray" aria-label="Close to tray"') +
+    rest('closeBtn', '\u00D7', ' title="Hide to tray" aria-label="Close to tray"') +
     `</div></header>`
   );
 }
@@ -50,7 +55,7 @@ function groupsPane(config, active) {
   for (const group of config.groups) {
     const items = Array.isArray(group.items) ? group.items : [];
     list +=
-      `<button type="button" class="group${group === active ? ' active' : ''}" data-group-id="${esc(group.id)}" title="${esc(group.name)}"${group === active ? ' aria-current="true"' : ''}>` +
+      `<button type="button" class="group${group === active ? ' active' : ''}" data-group-id="${esc(group.id)}" title="${esc(group.name)}"${group === active ? ' aria-current="true"' : NO_TAB}>` +
       `<span class="group-name">${esc(group.name)}</span><small class="drop-hint">drop here</small>` +
       `<span class="count">${items.length}</span></button>`;
   }
@@ -58,32 +63,32 @@ function groupsPane(config, active) {
   return (
     `<aside class="groups"><h2 class="groups-title">Categories</h2>` +
     `<div class="group-list" role="group" aria-label="Categories">${list}</div>` +
-    `<div class="group-tools">` +
+    `<div class="group-tools"${ROVING}>` +
     button('addGroupBtn', '+ Group') +
-    button('renameGroupBtn', 'Rename') +
-    button('deleteGroupBtn', 'Delete', ' class="danger-soft"') +
-    `</div><div class="left-bottom-tools">` +
+    rest('renameGroupBtn', 'Rename') +
+    rest('deleteGroupBtn', 'Delete', ' class="danger-soft"') +
+    `</div><div class="left-bottom-tools"${ROVING}>` +
     button('settingsBtn', '\u2699 Settings', toggle(Boolean(showSettings))) +
-    button('aboutBtn', '\u24D8 About', toggle(Boolean(showAbout))) +
+    rest('aboutBtn', '\u24D8 About', toggle(Boolean(showAbout))) +
     `</div></aside>`
   );
 }
 
 function toolbar(config, transient) {
   return (
-    `<div class="toolbar">` +
+    `<div class="toolbar"${ROVING} role="toolbar" aria-label="Tools">` +
     button('addFileBtn', '+ File') +
-    button('addFolderBtn', '+ Folder') +
-    button('addUrlBtn', '+ URL') +
-    button('addSpecialBtn', '+ Special') +
+    rest('addFolderBtn', '+ Folder') +
+    rest('addUrlBtn', '+ URL') +
+    rest('addSpecialBtn', '+ Special') +
     `<input id="quickAddInput" class="quick-add" type="text" placeholder="Paste URL or path..." aria-label="Paste URL or path" value="${esc(transient.quickAddText)}">` +
-    button('quickAddBtn', 'Add') +
-    button('storageBtn', 'Storage') +
-    button('syncTopBtn', 'Sync') +
-    button('tidyBtn', 'Tidy', ' title="Tidy desktop" aria-label="Tidy desktop"') +
+    rest('quickAddBtn', 'Add') +
+    rest('storageBtn', 'Storage') +
+    rest('syncTopBtn', 'Sync') +
+    rest('tidyBtn', 'Tidy', ' title="Tidy desktop" aria-label="Tidy desktop"') +
     `<span class="spacer"></span>` +
-    button('viewBtn', esc(viewModeName(config.settings.viewMode))) +
-    button('topBtn', 'Top', `${toggle(Boolean(config.settings.alwaysOnTop))} title="Always on top"`) +
+    rest('viewBtn', esc(viewModeName(config.settings.viewMode))) +
+    rest('topBtn', 'Top', `${toggle(Boolean(config.settings.alwaysOnTop))} title="Always on top"`) +
     `</div>`
   );
 }
@@ -143,19 +148,19 @@ function itemCard(item, selectedId, root, icons, group = null) {
   const name = esc(item.label);
   // Each action says which item it acts on: a screen reader reads the buttons apart from the card.
   const act = (attribute, text, verb = text, extra = '') =>
-    `<button type="button"${extra} ${attribute}="${id}" aria-label="${verb} ${name}">${text}</button>`;
+    `<button type="button"${extra} ${attribute}="${id}" aria-label="${verb} ${name}" tabindex="-1">${text}</button>`;
   const target = esc(item.target);
   const stored = item.stored === true || isInStorage(item.target, root.storageDir, root.platform);
   const missing = isMissing(root.missing, item, root.platform);
   return (
     `<article class="item${item.id === selectedId ? ' selected' : ''}${missing ? ' missing' : ''}" role="listitem" data-item-id="${id}" title="${target}"${item.id === selectedId ? ' aria-current="true"' : ''}>` +
-    `<button type="button" class="item-main" data-item-open-id="${id}" title="${target ? `${target}&#10;` : ''}${OPEN_HINT}">` +
+    `<button type="button" class="item-main" data-item-open-id="${id}"${item.id === selectedId ? '' : NO_TAB} title="${target ? `${target}&#10;` : ''}${OPEN_HINT}">` +
     `<span class="item-icon">${iconMarkup(item, icons)}</span>` +
     `<span class="item-text"><span class="item-title"><strong>${esc(item.label)}</strong>` +
     (stored ? ` <span class="badge">stored</span>` : '') +
     (missing ? ` <span class="badge badge-missing" title="Not found at this place any more">missing</span>` : '') +
     `</span>${targetLine(item.target)}</span></button>` +
-    (group ? `<button type="button" class="item-group" data-show-group-id="${esc(group.id)}" data-show-item-id="${id}" title="Show in its category">${esc(group.name)}</button>` : '') +
+    (group ? `<button type="button" class="item-group" data-show-group-id="${esc(group.id)}" data-show-item-id="${id}"${NO_TAB} title="Show in its category">${esc(group.name)}</button>` : '') +
     `<div class="item-actions">` +
     act('data-rename-id', 'Rename') +
     // A gone target has nothing to show: its place is taken by finding it again.
