@@ -231,3 +231,13 @@ test('a missing card: marked, Locate… in the place of Show, every action named
   assert.match(second, /^ class="item" role="listitem"/);
   assert.ok(second.includes('data-reveal-id="b"') && !second.includes('data-locate-id'));
 });
+
+test('the about panel lists the keys', () => {
+  const state = stateWith(null);
+  state.config.settings.showAbout = true;
+  const html = renderMarkup(state, 'LOGO');
+  assert.ok(html.includes('<h3 class="about-keys-title">Keys</h3>'));
+  for (const keys of ['Tab, Shift+Tab', 'Enter or Right on a category', 'Escape', 'Ctrl+Z']) {
+    assert.ok(html.includes(`<dt>${keys}</dt>`), keys);
+  }
+});

@@ -6,6 +6,7 @@ import { splitAtLastName } from '../core/middle-cut.js';
 import { iconFor, isInStorage } from '../core/rules.js';
 import { activeGroup } from '../core/state.js';
 import { isMissing } from '../core/missing.js';
+import { KEYS } from './keys.js';
 import { ACROSS_LIMIT, filterItems, otherMatches, rootOf } from './search.js';
 import { savedLayoutsSection } from '../panels/saved-layouts/saved-layouts-markup.js';
 import { desktopSettingsMarkup } from '../panels/desktop/desktop-markup.js';
@@ -120,6 +121,9 @@ function aboutPanel(logoSrc) {
     `<div class="about-brand"><img src="${esc(logoSrc)}" alt="Tuckbox" draggable="false">` +
     `<div><b>Tuckbox</b><div class="about-version">Desktop cleanup dock \u2022 Version ${esc(VERSION)}</div></div></div>` +
     `<p class="about-copy">Organize desktop files, folders, apps, and web shortcuts into storage-backed categories.</p>` +
+    `<h3 class="about-keys-title">Keys</h3><dl class="about-keys">` +
+    KEYS.map(([keys, action]) => `<div><dt>${esc(keys)}</dt><dd>${esc(action)}</dd></div>`).join('') +
+    `</dl>` +
     `<div class="about-actions">` +
     button('aboutStoreBtn', 'Velmora Store') +
     button('aboutSupportBtn', 'Email Support') +
