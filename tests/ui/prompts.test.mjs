@@ -46,6 +46,13 @@ test('item menu answers compare exactly as typed', () => {
   }
 });
 
+test('a missing item\'s menu offers Locate… as 11, after the usual entries', () => {
+  assert.match(itemMenuMessage('linux', { missing: true }), /\n10\. Remove\n11\. Locate\u2026\n\nEnter number:$/);
+  assert.equal(parseItemMenuAnswer('11', { missing: true }), 11);
+  assert.equal(parseItemMenuAnswer('11'), null);
+  assert.equal(parseItemMenuAnswer('10', { missing: true }), 10);
+});
+
 test('destination answers are trimmed; only 1 and 2 count', () => {
   const cases = [['1', 'desktop'], [' 2 ', 'choose'], ['3', null], ['', null], [null, null], ['desktop', null]];
   for (const [answer, expected] of cases) assert.equal(parseDestinationAnswer(answer), expected);

@@ -154,3 +154,82 @@ test('no serious or critical accessibility violation on the main screens', async
   await page.evaluate(() => document.querySelector('.toolbar').insertAdjacentHTML('beforeend', '<button type="button"></button>'));
   assert.match((await axeViolations(page)).join('\n'), /^button-name: /m);
 });
+
+test('Escape closes the open panel and leaves the focus on its button; a focused card has a ring all round', async () => {
+  const { page, errors } = await dock();
+  for (const [button, panel] of [['#settingsBtn', '.settings-panel'], ['#aboutBtn', '.about-panel']]) {
+    await page.click(button);
+    await page.waitForSelector(panel);
+    assert.equal(await page.getAttribute(button, 'aria-pressed'), 'true');
+    await page.locator('.items > .item:first-child .item-main').focus();
+    await page.keyboard.press('Escape');
+    await page.waitForSelector(panel, { state: 'detached' });
+    assert.equal(await page.evaluate(() => document.activeElement?.id), button.slice(1));
+    assert.equal(await page.getAttribute(button, 'aria-pressed'), 'false');
+  }
+  // Escape in the search box still clears it and leaves the panels alone.
+  await page.click('#settingsBtn');
+  await page.fill('#searchBox', 'item 1');
+  await page.locator('#searchBox').press('Escape');
+  assert.equal(await page.inputValue('#searchBox'), '');
+  assert.equal(await page.locator('.settings-panel').count(), 1);
+
+  await page.locator('.items > .item:first-child .item-main').focus();
+  await page.keyboard.press('ArrowRight');
+  const ring = await page.evaluate(() => {
+    const style = getComputedStyle(document.activeElement.closest('.item'));
+    return `${style.outlineStyle} ${style.outlineWidth}`;
+  });
+  assert.equal(ring, 'solid 2px');
+  assert.deepEqual(errors, []);
+});
+
+test('one Tab stop per group of controls; arrows within; Enter or Right on a category goes into its items', async () => {
+  const { page, errors } = await dock();
+  const focusName = () => page.evaluate(() => {
+    const el = document.activeElement;
+    return el?.closest('[data-item-id]')?.dataset.itemId ?? el?.closest('[data-group-id]')?.dataset.groupId ?? el?.id ?? null;
+  });
+  // Tab from the start of the page through every stop, once round.
+  await page.evaluate(() => document.activeElement?.blur());
+  const stops = [];
+  for (let i = 0; i < 20; i += 1) {
+    await page.keyboard.press('Tab');
+    const name = await focusName();
+    if (!name || stops.includes(name)) break;
+    stops.push(name);
+  }
+  assert.deepEqual(stops, ['minimizeBtn', 'a', 'addGroupBtn', 'settingsBtn', 'addFileBtn', 'quickAddInput', 'searchBox', 'a-0']);
+
+  // Arrows move within the toolbar, and Tab comes back to the button last used.
+  await page.focus('#addFileBtn');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await focusName(), 'addUrlBtn');
+  await page.keyboard.press('End');
+  assert.equal(await focusName(), 'topBtn');
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Tab');
+  assert.equal(await focusName(), 'topBtn');
+
+  // Down through the categories, Right into Beta's items: its first card selected and focused.
+  await page.focus('.group[data-group-id="a"]');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await focusName(), 'b');
+  await page.keyboard.press('ArrowRight');
+  await page.waitForFunction(() => document.querySelector('.group.active')?.dataset.groupId === 'b');
+  await page.waitForFunction(() => document.activeElement?.closest('[data-item-id]')?.dataset.itemId === 'b-0');
+  assert.equal((await state(page)).selected, 'b-0');
+  // The selected card is the list's stop: Tab leaves the list, Shift+Tab comes back to it.
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await focusName(), 'shared');
+  await page.keyboard.press('Tab');
+  assert.notEqual(await page.evaluate(() => Boolean(document.activeElement?.closest('.items'))), true);
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await focusName(), 'shared');
+  // Enter on a category does the same.
+  await page.focus('.group[data-group-id="a"]');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.activeElement?.closest('[data-item-id]')?.dataset.itemId === 'a-0');
+  assert.deepEqual(errors, []);
+});

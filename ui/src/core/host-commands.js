@@ -33,6 +33,7 @@ export const COMMANDS = Object.freeze({
   listDesktop: command('list_desktop', 'storageDir'),
   watchDesktop: command('watch_desktop', 'enabled'),
   startDragOut: command('start_drag_out', 'target'),
+  checkTargets: command('check_targets', 'paths'),
 });
 
 /**

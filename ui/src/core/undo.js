@@ -263,6 +263,8 @@ export const steps = {
     ({ kind: 'rename-item', title: `renaming ${oldLabel}`, itemId: item.id, oldLabel }),
   editTarget: (item, old) =>
     ({ kind: 'edit-target', title: `editing the target of ${item.label}`, itemId: item.id, old }),
+  locateItem: (item, old) =>
+    ({ kind: 'edit-target', title: `locating ${item.label}`, itemId: item.id, old }),
   removeItem: (item, group, index, previousSelectedId) => ({
     kind: 'remove-item', title: `removing ${item.label}`, item, groupId: group.id, index,
     previousSelectedId,

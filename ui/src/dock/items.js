@@ -37,6 +37,32 @@ export async function editTarget(app, itemId) {
   await app.commit();
 }
 
+// "Locate…" of a missing item: the file or folder is picked at its new place (a folder for a
+// folder item), and the item points there: one undo step, saved.
+export async function locateItem(app, itemId) {
+  const found = findItem(app.config, itemId);
+  if (!found) return;
+  const command = found.item.type === 'folder' ? COMMANDS.pickFolder : COMMANDS.pickFile;
+  let picked;
+  try {
+    picked = await callHost(app.host, command);
+  } catch (e) {
+    app.dialogs.alert(`Could not locate "${found.item.label}":\n${errorText(e)}`);
+    return;
+  }
+  if (typeof picked !== 'string' || picked === '') return;
+  // Looked up again: the item may have gone while the dialog was open.
+  const now = findItem(app.config, itemId);
+  if (!now) return;
+  const item = now.item;
+  remember(app, steps.locateItem(item, { target: item.target, type: item.type, stored: item.stored }));
+  item.target = picked;
+  item.type = classify(picked);
+  item.stored = isInStorage(picked, app.config.settings.storageDir || '', app.platform);
+  app.transient.missingTargets?.delete(picked);
+  await app.commit(`Located ${item.label}.`);
+}
+
 export async function revealItem(app, itemId) {
   const found = findItem(app.config, itemId);
   if (!found) return;

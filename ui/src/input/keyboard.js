@@ -5,6 +5,7 @@ import { undo } from '../core/undo.js';
 import { activateGroup, deleteGroup, renameGroup } from '../dock/categories.js';
 import { openItem, removeItem, renameItem, selectItem } from '../dock/items.js';
 import { moveGroupBy, moveItemBy } from '../dock/reorder.js';
+import { closeAbout, toggleSettings } from '../dock/toolbar.js';
 import { navigableItems } from '../screen/markup.js';
 import { cardOfItem } from '../screen/view.js';
 import { activeGroup, findItem } from '../core/state.js';
@@ -88,10 +89,46 @@ function focusedGroupId(target) {
   return group ? group.getAttribute('data-group-id') : null;
 }
 
-function moveGroupFocus(doc, target, delta) {
+// Moves the focus within a group of controls that is one stop of the Tab key, and the stop
+// with it, so that Tab comes back to the control last used.
+function moveStop(from, to) {
+  if (!to || to === from) return;
+  from.setAttribute('tabindex', '-1');
+  to.removeAttribute('tabindex');
+  to.focus();
+}
+
+const STEP_KEYS = { ArrowLeft: -1, ArrowUp: -1, ArrowRight: 1, ArrowDown: 1 };
+
+function moveInGroup(controls, current, key) {
+  const index = controls.indexOf(current);
+  if (index < 0) return;
+  const next = key === 'Home' ? 0 : key === 'End' ? controls.length - 1 : index + STEP_KEYS[key];
+  moveStop(current, controls[Math.min(Math.max(next, 0), controls.length - 1)]);
+}
+
+function moveGroupFocus(doc, target, key) {
   const buttons = [...doc.querySelectorAll('.group[data-group-id]')];
-  const next = buttons[buttons.indexOf(target.closest('[data-group-id]')) + delta];
-  next?.focus();
+  moveInGroup(buttons, target.closest('[data-group-id]'), key);
+}
+
+// Enter or Right on a category: it becomes the active one and the focus moves into its items,
+// onto the selected card, else the first one (then selected).
+async function enterItems(app, doc, groupId) {
+  if (activeGroup(app.config).id !== groupId) await activateGroup(app, groupId);
+  const ids = navigableItems(app).map((item) => item.id);
+  if (ids.length === 0) return;
+  const selected = app.transient.selectedItemId;
+  const id = ids.includes(selected) ? selected : ids[0];
+  if (id !== selected) selectItem(app, id);
+  focusCard(doc, id);
+}
+
+/** After a render: with no card selected, the first card is the item list's stop of Tab. */
+export function keepListTabStop(root) {
+  const list = root.querySelector('.items');
+  if (!list || list.querySelector('.item-main:not([tabindex="-1"])')) return;
+  list.querySelector('.item-main')?.removeAttribute('tabindex');
 }
 
 function focusSearch(doc) {
@@ -112,6 +149,16 @@ function escapeSearch(app, doc, box) {
   box.blur();
   const selected = app.transient.selectedItemId;
   if (selected && cardOfItem(doc, selected)) focusCard(doc, selected);
+}
+
+// Escape closes the open panel (settings or about) and leaves the focus on the button that
+// opens it again.
+function closePanel(app, doc) {
+  const { showSettings, showAbout } = app.config.settings;
+  const [close, opener] = showAbout ? [closeAbout, 'aboutBtn'] : [toggleSettings, 'settingsBtn'];
+  if (!showSettings && !showAbout) return false;
+  run(close(app).then(() => doc.getElementById(opener)?.focus()));
+  return true;
 }
 
 function selectedItemId(app) {
@@ -166,6 +213,8 @@ export function installKeyboard(app, { openItemMenu }, scope = globalThis) {
     } else if (key === 'Escape' && target?.id === 'searchBox') {
       handled();
       escapeSearch(app, doc, target);
+    } else if (key === 'Escape' && !event.defaultPrevented && !ctrl && closePanel(app, doc)) {
+      handled();
     } else if (ctrl && !event.altKey && /^[1-9]$/.test(key)) {
       const group = app.config.groups[Number(key) - 1];
       handled();
@@ -183,11 +232,17 @@ export function installKeyboard(app, { openItemMenu }, scope = globalThis) {
       const itemId = selectedItemId(app);
       handled();
       if (itemId) run(menuFromKey(app, openItemMenu, itemId));
+    } else if (NAV_KEYS.has(key) && target?.closest?.('[data-roving]') && target.tagName === 'BUTTON') {
+      handled();
+      moveInGroup([...target.closest('[data-roving]').querySelectorAll('button:not([disabled])')], target, key);
     } else if (focusedGroupId(target) !== null) {
       const groupId = focusedGroupId(target);
-      if (key === 'ArrowUp' || key === 'ArrowDown') {
+      if (key === 'ArrowUp' || key === 'ArrowDown' || key === 'Home' || key === 'End') {
         handled();
-        moveGroupFocus(doc, target, key === 'ArrowUp' ? -1 : 1);
+        moveGroupFocus(doc, target, key);
+      } else if (key === 'Enter' || key === 'ArrowRight') {
+        handled();
+        run(enterItems(app, doc, groupId));
       } else if (key === 'F2') {
         handled();
         run(renameGroup(app, groupId));

@@ -23,6 +23,7 @@ import {
 } from '../dock/toolbar.js';
 import {
   editTarget,
+  locateItem,
   moveItemNumbered,
   openItem,
   removeItem,
@@ -46,7 +47,8 @@ import {
 import { groupElementOf } from './locate.js';
 import { markDropTarget, setDragging } from './drag-visuals.js';
 import { handleCategoryDrop, handleWebDrop } from './web-drop.js';
-import { activeGroup } from '../core/state.js';
+import { activeGroup, findItem } from '../core/state.js';
+import { isMissing } from '../core/missing.js';
 import { undo } from '../core/undo.js';
 import {
   askRestoreLayout,
@@ -72,12 +74,15 @@ const ITEM_MENU_ACTIONS = [
   (app, id) => exportCopy(app, id, { toDesktop: true }),
   (app, id) => moveOut(app, id, { toDesktop: true }),
   (app, id) => removeItem(app, id),
+  (app, id) => locateItem(app, id),
 ];
 
 export async function itemMenu(app, itemId) {
   app.transient.selectedItemId = itemId;
-  const answer = await app.dialogs.prompt(itemMenuMessage(app.platform), NUMBERED_DEFAULT);
-  const number = parseItemMenuAnswer(answer);
+  const found = findItem(app.config, itemId);
+  const missing = found !== null && isMissing(app.transient.missingTargets, found.item, app.platform);
+  const answer = await app.dialogs.prompt(itemMenuMessage(app.platform, { missing }), NUMBERED_DEFAULT);
+  const number = parseItemMenuAnswer(answer, { missing });
   if (number === null) return;
   await ITEM_MENU_ACTIONS[number - 1](app, itemId);
 }
@@ -124,6 +129,7 @@ const ITEM_BUTTONS = [
   ['data-putback-id', (app, id) => moveOut(app, id)],
   ['data-move-id', (app, id) => moveItemNumbered(app, id)],
   ['data-remove-id', (app, id) => removeItem(app, id)],
+  ['data-locate-id', (app, id) => locateItem(app, id)],
   ['data-restore-layout', (app, name) => askRestoreLayout(app, name)],
 ];
 

@@ -5,6 +5,8 @@ import { escapeHtml as esc } from '../core/escape.js';
 import { splitAtLastName } from '../core/middle-cut.js';
 import { iconFor, isInStorage } from '../core/rules.js';
 import { activeGroup } from '../core/state.js';
+import { isMissing } from '../core/missing.js';
+import { KEYS } from './keys.js';
 import { ACROSS_LIMIT, filterItems, otherMatches, rootOf } from './search.js';
 import { savedLayoutsSection } from '../panels/saved-layouts/saved-layouts-markup.js';
 import { desktopSettingsMarkup } from '../panels/desktop/desktop-markup.js';
@@ -23,7 +25,14 @@ export function viewModeName(mode) {
 }
 
 const activeClass = (on) => (on ? ' class="active"' : '');
+// A button that stays on or off: its look and what a screen reader says of it.
+const toggle = (on) => `${activeClass(on)} aria-pressed="${on ? 'true' : 'false'}"`;
 const button = (id, label, extra = '') => `<button type="button" id="${id}"${extra}>${label}</button>`;
+// Groups of buttons are one stop of the Tab key each: the first button takes the stop, the
+// arrows move within the group (input/keyboard.js).
+const ROVING = ' data-roving';
+const NO_TAB = ' tabindex="-1"';
+const rest = (id, label, extra = '') => button(id, label, `${extra}${NO_TAB}`);
 
 // The top bar moves the window: the press handler of input/pointer-drag.js starts the drag.
 function topBar(logoSrc) {
@@ -34,9 +43,9 @@ function topBar(logoSrc) {
     `<div class="brand-text"><div class="title">Tuckbox</div>` +
     `<div class="subtitle">Desktop cleanup dock</div></div>` +
     `</div>` +
-    `<div class="window-actions">` +
-    button('minimizeBtn', '\u2014', ' title="Hide to tray" aria-label="Hide to tray"') +
-    button('closeBtn', '\u00D7', ' title="Hide to tray" aria-label="Hide to tray"') +
+    `<div class="window-actions"${ROVING}>` +
+    button('minimizeBtn', '\u2014', ' title="Hide to tray" aria-label="Minimize to tray"') +
+    rest('closeBtn', '\u00D7', ' title="Hide to tray" aria-label="Close to tray"') +
     `</div></header>`
   );
 }
@@ -46,7 +55,7 @@ function groupsPane(config, active) {
   for (const group of config.groups) {
     const items = Array.isArray(group.items) ? group.items : [];
     list +=
-      `<button type="button" class="group${group === active ? ' active' : ''}" data-group-id="${esc(group.id)}" title="${esc(group.name)}"${group === active ? ' aria-current="true"' : ''}>` +
+      `<button type="button" class="group${group === active ? ' active' : ''}" data-group-id="${esc(group.id)}" title="${esc(group.name)}"${group === active ? ' aria-current="true"' : NO_TAB}>` +
       `<span class="group-name">${esc(group.name)}</span><small class="drop-hint">drop here</small>` +
       `<span class="count">${items.length}</span></button>`;
   }
@@ -54,32 +63,32 @@ function groupsPane(config, active) {
   return (
     `<aside class="groups"><h2 class="groups-title">Categories</h2>` +
     `<div class="group-list" role="group" aria-label="Categories">${list}</div>` +
-    `<div class="group-tools">` +
+    `<div class="group-tools"${ROVING}>` +
     button('addGroupBtn', '+ Group') +
-    button('renameGroupBtn', 'Rename') +
-    button('deleteGroupBtn', 'Delete', ' class="danger-soft"') +
-    `</div><div class="left-bottom-tools">` +
-    button('settingsBtn', '\u2699 Settings', activeClass(Boolean(showSettings))) +
-    button('aboutBtn', '\u24D8 About', activeClass(Boolean(showAbout))) +
+    rest('renameGroupBtn', 'Rename') +
+    rest('deleteGroupBtn', 'Delete', ' class="danger-soft"') +
+    `</div><div class="left-bottom-tools"${ROVING}>` +
+    button('settingsBtn', '\u2699 Settings', toggle(Boolean(showSettings))) +
+    rest('aboutBtn', '\u24D8 About', toggle(Boolean(showAbout))) +
     `</div></aside>`
   );
 }
 
 function toolbar(config, transient) {
   return (
-    `<div class="toolbar">` +
+    `<div class="toolbar"${ROVING} role="toolbar" aria-label="Tools">` +
     button('addFileBtn', '+ File') +
-    button('addFolderBtn', '+ Folder') +
-    button('addUrlBtn', '+ URL') +
-    button('addSpecialBtn', '+ Special') +
-    `<input id="quickAddInput" class="quick-add" type="text" placeholder="Paste URL or path..." value="${esc(transient.quickAddText)}">` +
-    button('quickAddBtn', 'Add') +
-    button('storageBtn', 'Storage') +
-    button('syncTopBtn', 'Sync') +
-    button('tidyBtn', 'Tidy', ' title="Tidy desktop" aria-label="Tidy desktop"') +
+    rest('addFolderBtn', '+ Folder') +
+    rest('addUrlBtn', '+ URL') +
+    rest('addSpecialBtn', '+ Special') +
+    `<input id="quickAddInput" class="quick-add" type="text" placeholder="Paste URL or path..." aria-label="Paste URL or path" value="${esc(transient.quickAddText)}">` +
+    rest('quickAddBtn', 'Add') +
+    rest('storageBtn', 'Storage') +
+    rest('syncTopBtn', 'Sync') +
+    rest('tidyBtn', 'Tidy', ' title="Tidy desktop" aria-label="Tidy desktop"') +
     `<span class="spacer"></span>` +
-    button('viewBtn', esc(viewModeName(config.settings.viewMode))) +
-    button('topBtn', 'Top', activeClass(Boolean(config.settings.alwaysOnTop))) +
+    rest('viewBtn', esc(viewModeName(config.settings.viewMode))) +
+    rest('topBtn', 'Top', `${toggle(Boolean(config.settings.alwaysOnTop))} title="Always on top"`) +
     `</div>`
   );
 }
@@ -90,7 +99,7 @@ function settingsPanel(settings, app) {
     `<div class="settings-intro"><h3>Dedicated storage area</h3>` +
     `<p>Dropped files/folders are automatically moved into a subfolder for the category you drop onto.</p></div>` +
     `<div class="settings-grid">` +
-    `<input id="storageDirInput" type="text" value="${esc(settings.storageDir)}" placeholder="C:\\Users\\You\\Documents\\Tuckbox_Storage">` +
+    `<input id="storageDirInput" type="text" aria-label="Storage folder" value="${esc(settings.storageDir)}" placeholder="C:\\Users\\You\\Documents\\Tuckbox_Storage">` +
     button('browseStorageBtn', 'Browse') +
     button('saveSettingsBtn', 'Save Settings') +
     button('defaultStorageBtn', 'Default') +
@@ -111,6 +120,9 @@ function aboutPanel(logoSrc) {
     `<div class="about-brand"><img src="${esc(logoSrc)}" alt="Tuckbox" draggable="false">` +
     `<div><b>Tuckbox</b><div class="about-version">Desktop cleanup dock \u2022 Version ${esc(VERSION)}</div></div></div>` +
     `<p class="about-copy">Organize desktop files, folders, apps, and web shortcuts into storage-backed categories.</p>` +
+    `<h3 class="about-keys-title">Keys</h3><dl class="about-keys">` +
+    KEYS.map(([keys, action]) => `<div><dt>${esc(keys)}</dt><dd>${esc(action)}</dd></div>`).join('') +
+    `</dl>` +
     `<div class="about-actions">` +
     button('aboutStoreBtn', 'Velmora Store') +
     button('aboutSupportBtn', 'Email Support') +
@@ -136,23 +148,30 @@ function iconMarkup(item, icons) {
 
 function itemCard(item, selectedId, root, icons, group = null) {
   const id = esc(item.id);
+  const name = esc(item.label);
+  // Each action says which item it acts on: a screen reader reads the buttons apart from the card.
+  const act = (attribute, text, verb = text, extra = '') =>
+    `<button type="button"${extra} ${attribute}="${id}" aria-label="${verb} ${name}" tabindex="-1">${text}</button>`;
   const target = esc(item.target);
   const stored = item.stored === true || isInStorage(item.target, root.storageDir, root.platform);
+  const missing = isMissing(root.missing, item, root.platform);
   return (
-    `<article class="item${item.id === selectedId ? ' selected' : ''}" data-item-id="${id}" title="${target}"${item.id === selectedId ? ' aria-current="true"' : ''}>` +
-    `<button type="button" class="item-main" data-item-open-id="${id}" title="${target ? `${target}&#10;` : ''}${OPEN_HINT}">` +
+    `<article class="item${item.id === selectedId ? ' selected' : ''}${missing ? ' missing' : ''}" role="listitem" data-item-id="${id}" title="${target}"${item.id === selectedId ? ' aria-current="true"' : ''}>` +
+    `<button type="button" class="item-main" data-item-open-id="${id}"${item.id === selectedId ? '' : NO_TAB} title="${target ? `${target}&#10;` : ''}${OPEN_HINT}">` +
     `<span class="item-icon">${iconMarkup(item, icons)}</span>` +
     `<span class="item-text"><span class="item-title"><strong>${esc(item.label)}</strong>` +
     (stored ? ` <span class="badge">stored</span>` : '') +
+    (missing ? ` <span class="badge badge-missing" title="Not found at this place any more">missing</span>` : '') +
     `</span>${targetLine(item.target)}</span></button>` +
-    (group ? `<button type="button" class="item-group" data-show-group-id="${esc(group.id)}" data-show-item-id="${id}" title="Show in its category">${esc(group.name)}</button>` : '') +
+    (group ? `<button type="button" class="item-group" data-show-group-id="${esc(group.id)}" data-show-item-id="${id}"${NO_TAB} title="Show in its category">${esc(group.name)}</button>` : '') +
     `<div class="item-actions">` +
-    `<button type="button" data-rename-id="${id}">Rename</button>` +
-    `<button type="button" data-reveal-id="${id}">Show</button>` +
-    `<button type="button" data-export-id="${id}">Export</button>` +
-    `<button type="button" data-putback-id="${id}">Out</button>` +
-    `<button type="button" data-move-id="${id}">Move</button>` +
-    `<button type="button" class="danger-soft" data-remove-id="${id}">Remove</button>` +
+    act('data-rename-id', 'Rename') +
+    // A gone target has nothing to show: its place is taken by finding it again.
+    (missing ? act('data-locate-id', 'Locate\u2026') : act('data-reveal-id', 'Show')) +
+    act('data-export-id', 'Export') +
+    act('data-putback-id', 'Out', 'Move out') +
+    act('data-move-id', 'Move') +
+    act('data-remove-id', 'Remove', 'Remove', ' class="danger-soft"') +
     `</div></article>`
   );
 }
@@ -161,7 +180,7 @@ function itemCard(item, selectedId, root, icons, group = null) {
 export const UNDO_BUTTON = '<button type="button" id="undoBtn" class="undo-offer">Undo</button>';
 
 const EMPTY_STATE =
-  '<div class="empty">Nothing in this group yet.<br>Drag desktop files/folders here, or use the buttons above.</div>';
+  '<div class="empty" role="listitem">Nothing in this group yet.<br>Drag desktop files/folders here, or use the buttons above.</div>';
 
 /** The items of the active category that the search text lets through. */
 export function shownItems(app) {
@@ -169,9 +188,12 @@ export function shownItems(app) {
   return filterItems(Array.isArray(items) ? items : [], app.transient.searchText, rootOf(app));
 }
 
+// What a card needs besides its item: the storage root and the targets found missing.
+const cardRoot = (app) => ({ ...rootOf(app), missing: app.transient.missingTargets });
+
 /** The card of each of these items, in order: [{ id, html }]. */
 export function cardEntries(app, items) {
-  const root = rootOf(app);
+  const root = cardRoot(app);
   const { selectedItemId: selectedId, targetIcons: icons } = app.transient;
   return items.map((item) => ({ id: item.id, html: itemCard(item, selectedId, root, icons) }));
 }
@@ -191,7 +213,7 @@ export function navigableItems(app) {
 
 /** The cards of these matches of other categories ([{ item, group }]), in order. */
 export function acrossCardsMarkup(app, matches) {
-  const root = rootOf(app);
+  const root = cardRoot(app);
   const { selectedItemId: selectedId, targetIcons: icons } = app.transient;
   let cards = '';
   for (const { item, group } of matches) cards += itemCard(item, selectedId, root, icons, group);
@@ -204,12 +226,12 @@ function acrossSection(app, matches, written) {
   if (matches.length === 0) return '';
   const more = matches.length > ACROSS_LIMIT
     ? `<p class="across-more">Showing ${ACROSS_LIMIT} of ${matches.length} matches.</p>` : '';
-  return `<section class="across" aria-label="In other categories">` +
+  return `<section class="across" role="listitem" aria-label="In other categories">` +
     `<h3 class="across-title">In other categories</h3>` +
-    `<div class="across-items">${acrossCardsMarkup(app, matches.slice(0, written))}</div>${more}</section>`;
+    `<div class="across-items" role="list" aria-label="In other categories">${acrossCardsMarkup(app, matches.slice(0, written))}</div>${more}</section>`;
 }
 
-const LIST_OPEN = '<div class="items" role="group" aria-label="Items">';
+const LIST_OPEN = '<div class="items" role="list" aria-label="Items">';
 
 /** The status text, and the "Undo" button when it is offered. */
 export function statusLine(text, undoOffer) {
@@ -218,7 +240,7 @@ export function statusLine(text, undoOffer) {
 
 /** The search field, holding `text`. */
 export function searchField(text) {
-  return `<input id="searchBox" type="text" placeholder="Search Tuckbox..." value="${esc(text)}">`;
+  return `<input id="searchBox" type="text" placeholder="Search Tuckbox..." aria-label="Search Tuckbox" value="${esc(text)}">`;
 }
 
 /**

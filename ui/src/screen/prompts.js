@@ -17,6 +17,9 @@ export const ITEM_MENU_ENTRIES = [
   'Remove',
 ];
 
+// Offered after the others in the menu of an item whose file or folder is gone.
+export const LOCATE_ENTRY = 'Locate\u2026';
+
 function numberedLines(labels) {
   return labels.map((label, index) => `${index + 1}. ${label}`).join('\n');
 }
@@ -34,12 +37,13 @@ export function destinationMessage(title) {
 }
 
 /** The item menu's entries in this platform's words. */
-export function itemMenuEntries(platform = 'windows') {
-  return ITEM_MENU_ENTRIES.map((entry, index) => (index === 2 ? wordsFor(platform).showInFileManager : entry));
+export function itemMenuEntries(platform = 'windows', { missing = false } = {}) {
+  const entries = ITEM_MENU_ENTRIES.map((entry, index) => (index === 2 ? wordsFor(platform).showInFileManager : entry));
+  return missing ? [...entries, LOCATE_ENTRY] : entries;
 }
 
-export function itemMenuMessage(platform = 'windows') {
-  return `Item menu:\n${numberedLines(itemMenuEntries(platform))}\n\n${ENTER_NUMBER}`;
+export function itemMenuMessage(platform = 'windows', options = {}) {
+  return `Item menu:\n${numberedLines(itemMenuEntries(platform, options))}\n\n${ENTER_NUMBER}`;
 }
 
 // A numbered answer: read as a number with blanks around it allowed; only a whole number
@@ -54,9 +58,10 @@ export function parseNumberedAnswer(answer, count) {
 }
 
 // The item menu compares the answer with the entry numbers exactly as typed.
-export function parseItemMenuAnswer(answer) {
+export function parseItemMenuAnswer(answer, { missing = false } = {}) {
   if (typeof answer !== 'string') return null;
-  const index = ITEM_MENU_ENTRIES.findIndex((_, i) => String(i + 1) === answer);
+  const count = ITEM_MENU_ENTRIES.length + (missing ? 1 : 0);
+  const index = Array.from({ length: count }).findIndex((_, i) => String(i + 1) === answer);
   return index < 0 ? null : index + 1;
 }
 

@@ -142,6 +142,15 @@ function markSelected(card, on) {
   card.classList.toggle('selected', on);
   if (on) card.setAttribute('aria-current', 'true');
   else card.removeAttribute('aria-current');
+  // The selected card is the item list's one stop of the Tab key.
+  const main = card.querySelector('.item-main');
+  if (!main) return;
+  if (on) {
+    card.parentElement?.querySelector('.item-main[tabindex="0"]')?.setAttribute('tabindex', '-1');
+    main.removeAttribute('tabindex');
+  } else {
+    main.setAttribute('tabindex', '-1');
+  }
 }
 
 export function createView(doc, logoSrc) {
