@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "services/base/result.h"
+#include "services/global_shortcut_text.h"
 
 namespace tuckbox {
 
@@ -30,9 +31,9 @@ struct WindowFacility {
   std::function<void()> hide_main_window;  // errors are ignored
   std::function<Status(bool enabled)> set_always_on_top;
   std::function<Status()> start_drag;
-  // Registers the shortcut that shows or hides the main window ("" removes it); the refusal
-  // says why in the user's words ("Ctrl+Alt+T is taken by another program").
-  std::function<Status(std::string_view shortcut)> set_global_shortcut;
+  // Registers the shortcut that shows or hides the main window (nothing: removes it); the
+  // refusal says why in the user's words (shortcut_taken_message when another program has it).
+  std::function<Status(const std::optional<GlobalShortcut>& shortcut)> set_global_shortcut;
 };
 
 // The shell's watch of the Desktop folder: while on, changes reach the document as the host

@@ -2,13 +2,14 @@
 
 #include "host/gtk/file_uris.h"
 #include "host/gtk/page_events.h"
+#include "host/shared/native_drops.h"
 
 namespace tuckbox::gtk {
 namespace {
 
 constexpr const char* kUriListTarget = "text/uri-list";
 
-// Only drags from other programs that offer a list of URIs are forwarded; drags that WebKit
+// Only drags from other programs that offer a list of URIs are looked at; drags that WebKit
 // starts inside the page have a source widget in this process.
 bool offers_uri_list(GdkDragContext* context) {
   if (gtk_drag_get_source_widget(context) != nullptr) return false;
@@ -19,103 +20,115 @@ bool offers_uri_list(GdkDragContext* context) {
   return false;
 }
 
-nlohmann::json physical_position(Shell& shell) {
-  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(shell.view));
-  return {{"x", shell.drag.x * scale}, {"y", shell.drag.y * scale}};
-}
-
-void announce_enter(Shell& shell) {
-  shell.drag.announced = true;
-  emit_drag_drop(
-      shell,
-      {{"kind", "enter"}, {"paths", shell.drag.paths}, {"position", physical_position(shell)}});
+void forward(Shell& shell, DropKind kind) {
+  NativeDrop drop;
+  drop.kind = kind;
+  if (kind == DropKind::Drop) {
+    drop.paths = shell.drag.paths;
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(shell.view));
+    drop.position = DropPoint{shell.drag.x * scale, shell.drag.y * scale};
+  }
+  forward_native_drop(drop, [&shell](const char* event, const nlohmann::json& payload) {
+    emit_event(shell, event, payload);
+  });
 }
 
 void deliver_drop(Shell& shell) {
-  emit_event(shell, "tuckbox-files-dropped", {{"paths", shell.drag.paths}});
-  emit_drag_drop(
-      shell,
-      {{"kind", "drop"}, {"paths", shell.drag.paths}, {"position", physical_position(shell)}});
+  forward(shell, DropKind::Drop);
   shell.drag = FileDrag{};
 }
 
 gboolean finish_leave(gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
   shell.drag.leave_source = 0;
-  if (shell.drag.active) {
-    emit_event(shell, "tuckbox-files-dragging", false);
-    emit_drag_drop(shell, {{"kind", "leave"}});
-  }
+  if (shell.drag.active && shell.drag.claimed) forward(shell, DropKind::Leave);
   shell.drag = FileDrag{};
   return G_SOURCE_REMOVE;
 }
 
-gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint, gpointer data) {
+void cancel_leave(Shell& shell) {
+  if (!shell.drag.leave_source) return;  // left and came back within one turn of the loop
+  g_source_remove(shell.drag.leave_source);
+  shell.drag.leave_source = 0;
+}
+
+// A drag that is not ours (links and text from a browser) goes on to the engine, and from there
+// to the page's own drop handling.
+bool left_to_engine(const Shell& shell) { return shell.drag.decided && !shell.drag.claimed; }
+
+gboolean on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
+                        gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
-  if (shell.drag.leave_source) {  // left and came back within one turn of the loop
-    g_source_remove(shell.drag.leave_source);
-    shell.drag.leave_source = 0;
-  }
+  cancel_leave(shell);
   if (!shell.drag.active) {
     if (!offers_uri_list(context)) return FALSE;
     shell.drag = FileDrag{};
     shell.drag.active = true;
-  }
-  shell.drag.x = x;
-  shell.drag.y = y;
-  emit_event(shell, "tuckbox-files-dragging", true);
-  // The paths come with the data, which WebKit asks for as soon as the drag enters.
-  if (shell.drag.announced) {
-    emit_drag_drop(shell, {{"kind", "over"}, {"position", physical_position(shell)}});
-  } else if (shell.drag.has_paths) {
-    announce_enter(shell);
-  }
-  return FALSE;
-}
-
-void on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer data) {
-  auto& shell = *static_cast<Shell*>(data);
-  // GTK reports a leave right before every drop; only a leave without a drop is passed on.
-  if (shell.drag.active && !shell.drag.leave_source)
-    shell.drag.leave_source = g_idle_add(finish_leave, &shell);
-}
-
-gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
-                      gpointer data) {
-  auto& shell = *static_cast<Shell*>(data);
-  if (shell.drag.leave_source) {
-    g_source_remove(shell.drag.leave_source);
-    shell.drag.leave_source = 0;
-  }
-  if (!shell.drag.active) return FALSE;
-  shell.drag.x = x;
-  shell.drag.y = y;
-  if (shell.drag.has_paths) {
-    deliver_drop(shell);
-  } else {
-    shell.drag.drop_pending = true;
+    // Whether the drag is ours depends on its URIs: until they arrive, the engine sees nothing
+    // of it, so it cannot start a drop of its own.
     gtk_drag_get_data(widget, context, gdk_atom_intern_static_string(kUriListTarget), time);
   }
-  return FALSE;
+  if (left_to_engine(shell)) return FALSE;
+  shell.drag.x = x;
+  shell.drag.y = y;
+  gdk_drag_status(context, shell.drag.claimed ? GDK_ACTION_COPY : static_cast<GdkDragAction>(0),
+                  time);
+  if (shell.drag.claimed) forward(shell, DropKind::Over);
+  return TRUE;
 }
 
-void on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* selection,
-                           guint, guint, gpointer data) {
+void on_drag_leave(GtkWidget* widget, GdkDragContext*, guint, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
-  if (!shell.drag.active || shell.drag.has_paths) return;
+  if (!shell.drag.active) return;
+  if (!left_to_engine(shell)) g_signal_stop_emission_by_name(widget, "drag-leave");
+  // GTK reports a leave right before every drop; only a leave without a drop is passed on.
+  if (!shell.drag.leave_source) shell.drag.leave_source = g_idle_add(finish_leave, &shell);
+}
+
+gboolean on_drag_drop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time,
+                      gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  cancel_leave(shell);
+  if (!shell.drag.active) return FALSE;
+  if (left_to_engine(shell)) {
+    shell.drag = FileDrag{};
+    return FALSE;
+  }
+  shell.drag.x = x;
+  shell.drag.y = y;
+  if (shell.drag.claimed) {
+    deliver_drop(shell);
+    gtk_drag_finish(context, TRUE, FALSE, time);
+  } else {
+    shell.drag.drop_pending = true;  // the URIs are on their way (asked for on the first motion)
+  }
+  return TRUE;
+}
+
+void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gint,
+                           GtkSelectionData* selection, guint, guint time, gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  // Data the engine asked for itself: drags inside the page, or drags left to it.
+  if (!shell.drag.active || shell.drag.decided) return;
   if (gtk_selection_data_get_target(selection) != gdk_atom_intern_static_string(kUriListTarget))
     return;
+  g_signal_stop_emission_by_name(widget, "drag-data-received");
   gint length = 0;
   const guchar* bytes = gtk_selection_data_get_data_with_length(selection, &length);
   shell.drag.paths = bytes && length > 0
                          ? paths_from_uri_list(std::string_view(
                                reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)))
                          : std::vector<std::string>{};
-  shell.drag.has_paths = true;
+  shell.drag.decided = true;
+  shell.drag.claimed = !shell.drag.paths.empty();
   if (shell.drag.drop_pending) {
-    deliver_drop(shell);
-  } else if (!shell.drag.announced) {
-    announce_enter(shell);
+    // Dropped before the URIs came: a drop without files is over, the engine never saw it.
+    const bool taken = shell.drag.claimed;
+    if (taken) deliver_drop(shell);
+    else shell.drag = FileDrag{};
+    gtk_drag_finish(context, taken, FALSE, time);
+  } else if (shell.drag.claimed) {
+    forward(shell, DropKind::Enter);
   }
 }
 

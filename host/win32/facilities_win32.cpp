@@ -12,8 +12,8 @@ WindowFacility main_window_facility(const MainWindow& window) {
     return set_always_on_top(window, enabled);
   };
   facility.start_drag = [&window] { return start_window_drag(window); };
-  facility.set_global_shortcut = [&window](std::string_view text) {
-    return set_global_shortcut(window, text);
+  facility.set_global_shortcut = [&window](const std::optional<GlobalShortcut>& shortcut) {
+    return set_global_shortcut(window, shortcut);
   };
   return facility;
 }

@@ -199,9 +199,7 @@ TEST(ShellWindow, TrayIconShowsTheWindowAndItsMenuEndsTheProgram) {
   ASSERT_GE(icon.first, 0) << "the icon did not appear in the tray";
   const std::string x = std::to_string(icon.first);
   const std::string y = std::to_string(icon.second);
-  const auto visible = [&] {
-    return session.value("return await tuckboxShell.invoke('plugin:window|is_visible')");
-  };
+  const auto visible = [&] { return session.window_state()["visible"].dump(); };
   const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); };
 
   EXPECT_EQ(session.value("window.__marker = 7; return await tuckboxShell.invoke('hide_window')"),
@@ -262,10 +260,11 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
   g_free(ready);
 
   session.value(
-      "window.__dropped = []; window.__dragging = []; window.__stream = [];"
+      "window.__dropped = []; window.__dragging = []; window.__domDrops = 0;"
+      " document.addEventListener('drop', () => __domDrops++, true);"
       " await tuckboxShell.listen('tuckbox-files-dropped', e => __dropped.push(e.payload));"
       " await tuckboxShell.listen('tuckbox-files-dragging', e => __dragging.push(e.payload));"
-      " await tuckboxShell.window.onDragDropEvent(e => __stream.push(e)); return 0");
+      " return 0");
 
   // Presses on the source, moves in steps through the given points, releases at the last one.
   const auto drag = [](const std::vector<std::pair<int, int>>& points) {
@@ -288,17 +287,12 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
     run_on_display(command);
   };
 
-  // Into the window and out again: dragging true, then false; enter ... leave; no drop.
+  // Into the window and out again: dragging true, then one false; no drop.
   drag({{to_x, to_y}, {60, 50}});
-  EXPECT_EQ(
-      session.value("return [__dragging[0], __dragging[__dragging.length - 1], __dropped.length]"),
-      "[true,false,0]");
-  EXPECT_EQ(
-      nlohmann::json::parse(
-          session.value("return [__stream[0].kind, __stream[0].paths, __stream.at(-1)]")),
-      nlohmann::json::array({"enter", {report.string(), photo.string()}, {{"kind", "leave"}}}));
+  EXPECT_EQ(session.value("return [__dragging[0], __dragging.indexOf(false) === "
+                          "__dragging.length - 1, __dropped.length]"),
+            "[true,true,0]");
 
-  session.value("__stream = []; return 0");
   drag({{to_x, to_y}});
   const std::string items = session.value(
       "for (let i = 0; i < 200 && document.querySelectorAll('.item').length < 2; i++)"
@@ -311,14 +305,13 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
   g_object_unref(source_out);
   g_object_unref(source);
 
-  EXPECT_EQ(session.value("return __dropped"),
-            nlohmann::json::array({{{"paths", {report.string(), photo.string()}}}}).dump());
-  // The window's stream ends with the drop at the pointer, in physical pixels (scale 1 here).
-  EXPECT_EQ(nlohmann::json::parse(session.value("return __stream.at(-1)")),
-            nlohmann::json(
-                {{"kind", "drop"},
-                 {"paths", {report.string(), photo.string()}},
-                 {"position", {{"x", target["x"].get<int>()}, {"y", target["y"].get<int>()}}}}));
+  // One report of the drop, at the pointer in physical pixels (scale 1 here); the shell claims
+  // the files, so the engine hands the page no drop of its own.
+  EXPECT_EQ(nlohmann::json::parse(session.value("return __dropped")),
+            nlohmann::json::array(
+                {{{"paths", {report.string(), photo.string()}},
+                  {"position", {{"x", target["x"].get<int>()}, {"y", target["y"].get<int>()}}}}}));
+  EXPECT_EQ(session.value("return __domDrops"), "0");
   std::ifstream config_file(session.config_file());
   const auto config = nlohmann::json::parse(config_file, nullptr, false);
   ASSERT_TRUE(config.is_object());
@@ -338,9 +331,8 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
 // same channel ends the dock as the tray's "Exit" does.
 TEST(ShellWindow, ASecondStartShowsTheRunningDockAndEndsAndQuitThroughTheSameChannelEndsIt) {
   ShellSession session;
-  EXPECT_EQ(session.value("await tuckboxShell.invoke('hide_window');"
-                          " return await tuckboxShell.invoke('plugin:window|is_visible')"),
-            "false");
+  EXPECT_EQ(session.value("return await tuckboxShell.invoke('hide_window')"), "null");
+  EXPECT_EQ(session.window_state()["visible"], false);
 
   GSubprocessLauncher* launcher = new_launcher(G_SUBPROCESS_FLAGS_NONE);
   const fs::path home = session.home();
@@ -364,7 +356,7 @@ TEST(ShellWindow, ASecondStartShowsTheRunningDockAndEndsAndQuitThroughTheSameCha
 
   std::string visible;
   for (int i = 0; i < 50 && visible != "true"; ++i) {
-    visible = session.value("return await tuckboxShell.invoke('plugin:window|is_visible')");
+    visible = session.window_state()["visible"].dump();
     if (visible != "true") std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_EQ(visible, "true") << "the running dock was not shown";
