@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -227,6 +229,62 @@ TEST(ShellWindow, TrayIconShowsTheWindowAndItsMenuEndsTheProgram) {
   EXPECT_EQ(session.finish(), 0);
 }
 
+// A stand-in for another program to drag from, at the top left corner of the screen (outside
+// the centred window), offering files or, with "--link", a browser's link.
+class DragSource {
+ public:
+  explicit DragSource(const std::vector<std::string>& arguments) {
+    GSubprocessLauncher* launcher = new_launcher(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
+    g_subprocess_launcher_setenv(launcher, "DISPLAY", virtual_display().c_str(), TRUE);
+    std::vector<const char*> argv{TUCKBOX_DRAG_SOURCE};
+    for (const auto& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    process_ = g_subprocess_launcher_spawnv(launcher, argv.data(), nullptr);
+    g_object_unref(launcher);
+    if (!process_) return;
+    output_ = g_data_input_stream_new(g_subprocess_get_stdout_pipe(process_));
+    gchar* line = g_data_input_stream_read_line(output_, nullptr, nullptr, nullptr);
+    ready_ = line && std::string_view(line) == "ready";
+    g_free(line);
+  }
+  ~DragSource() {
+    if (!process_) return;
+    g_subprocess_force_exit(process_);
+    g_subprocess_wait(process_, nullptr, nullptr);
+    if (output_) g_object_unref(output_);
+    g_object_unref(process_);
+  }
+  DragSource(const DragSource&) = delete;
+  DragSource& operator=(const DragSource&) = delete;
+  bool ready() const { return ready_; }
+
+ private:
+  GSubprocess* process_ = nullptr;
+  GDataInputStream* output_ = nullptr;
+  bool ready_ = false;
+};
+
+// Presses on the drag source, moves in steps through the given points, releases at the last one.
+void drag(const std::vector<std::pair<int, int>>& points) {
+  std::vector<std::string> command = {"xdotool", "mousemove", "60",        "50",
+                                      "sleep",   "0.2",       "mousedown", "1"};
+  std::pair<int, int> from{60, 50};
+  for (const auto& to : points) {
+    for (int step = 1; step <= 8; ++step) {
+      for (const auto& part : {std::string("mousemove"),
+                               std::to_string(from.first + (to.first - from.first) * step / 8),
+                               std::to_string(from.second + (to.second - from.second) * step / 8),
+                               std::string("sleep"), std::string("0.05")}) {
+        command.push_back(part);
+      }
+    }
+    from = to;
+  }
+  for (const char* part : {"sleep", "0.3", "mouseup", "1", "sleep", "0.5"})
+    command.push_back(part);
+  run_on_display(command);
+}
+
 TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer) {
   ShellSession session;
   const fs::path desktop = session.home() / "Desktop";
@@ -246,18 +304,8 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
   const int to_x = window.x + target["x"].get<int>();
   const int to_y = window.y + target["y"].get<int>();
 
-  // The drag source sits at the top left corner, outside the centred window.
-  GError* error = nullptr;
-  GSubprocessLauncher* launcher = new_launcher(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
-  g_subprocess_launcher_setenv(launcher, "DISPLAY", virtual_display().c_str(), TRUE);
-  GSubprocess* source = g_subprocess_launcher_spawn(launcher, &error, TUCKBOX_DRAG_SOURCE,
-                                                    report.c_str(), photo.c_str(), nullptr);
-  g_object_unref(launcher);
-  ASSERT_NE(source, nullptr) << error->message;
-  GDataInputStream* source_out = g_data_input_stream_new(g_subprocess_get_stdout_pipe(source));
-  gchar* ready = g_data_input_stream_read_line(source_out, nullptr, nullptr, nullptr);
-  ASSERT_STREQ(ready, "ready");
-  g_free(ready);
+  DragSource source({report.string(), photo.string()});
+  ASSERT_TRUE(source.ready());
 
   session.value(
       "window.__dropped = []; window.__dragging = []; window.__domDrops = 0;"
@@ -265,27 +313,6 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
       " await tuckboxShell.listen('tuckbox-files-dropped', e => __dropped.push(e.payload));"
       " await tuckboxShell.listen('tuckbox-files-dragging', e => __dragging.push(e.payload));"
       " return 0");
-
-  // Presses on the source, moves in steps through the given points, releases at the last one.
-  const auto drag = [](const std::vector<std::pair<int, int>>& points) {
-    std::vector<std::string> command = {"xdotool", "mousemove", "60",        "50",
-                                        "sleep",   "0.2",       "mousedown", "1"};
-    std::pair<int, int> from{60, 50};
-    for (const auto& to : points) {
-      for (int step = 1; step <= 8; ++step) {
-        for (const auto& part : {std::string("mousemove"),
-                                 std::to_string(from.first + (to.first - from.first) * step / 8),
-                                 std::to_string(from.second + (to.second - from.second) * step / 8),
-                                 std::string("sleep"), std::string("0.05")}) {
-          command.push_back(part);
-        }
-      }
-      from = to;
-    }
-    for (const char* part : {"sleep", "0.3", "mouseup", "1", "sleep", "0.5"})
-      command.push_back(part);
-    run_on_display(command);
-  };
 
   // Into the window and out again: dragging true, then one false; no drop.
   drag({{to_x, to_y}, {60, 50}});
@@ -300,10 +327,6 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
       " await new Promise(r => setTimeout(r, 300));"  // a second report of the same drop would show
                                                       // by now
       " return [...document.querySelectorAll('.item')].map(e => e.textContent)");
-  g_subprocess_force_exit(source);
-  g_subprocess_wait(source, nullptr, nullptr);
-  g_object_unref(source_out);
-  g_object_unref(source);
 
   // One report of the drop, at the pointer in physical pixels (scale 1 here); the shell claims
   // the files, so the engine hands the page no drop of its own.
@@ -325,6 +348,30 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
   EXPECT_TRUE(fs::exists(stored / "fotó 📷.txt"));
   EXPECT_FALSE(fs::exists(report));
   EXPECT_FALSE(fs::exists(photo));
+}
+
+// Only files are the shell's: a link dragged from a browser goes to the page's own drop
+// handling, as the engine delivers it, and the host reports nothing.
+TEST(ShellWindow, ALinkDraggedFromABrowserReachesThePagesOwnDropHandling) {
+  ShellSession session;
+  DragSource source({"--link", "https://example.com/notes"});
+  ASSERT_TRUE(source.ready());
+  session.value(
+      "window.__host = []; window.__page = [];"
+      " for (const type of ['dragenter', 'dragover'])"
+      "   document.addEventListener(type, e => e.preventDefault(), true);"
+      " document.addEventListener('drop', e => { e.preventDefault();"
+      "   __page.push(e.dataTransfer.getData('text/plain')); }, true);"
+      " await tuckboxShell.listen('tuckbox-files-dropped', e => __host.push(e.payload));"
+      " await tuckboxShell.listen('tuckbox-files-dragging', e => __host.push(e.payload));"
+      " return 0");
+  const Rect window = window_rect();
+  drag({{window.x + window.width / 2, window.y + window.height / 2}});
+  const std::string seen = session.value(
+      "for (let i = 0; i < 40 && __page.length === 0; i++)"
+      " await new Promise(r => setTimeout(r, 25));"
+      " return [__page, __host]");
+  EXPECT_EQ(seen, R"([["https://example.com/notes"],[]])");
 }
 
 // One dock per user: a second start shows the running one and ends with 0; "quit" through the
