@@ -56,36 +56,30 @@ void cancel_leave(Shell& shell) {
 // to the page's own drop handling.
 bool left_to_engine(const Shell& shell) { return shell.drag.decided && !shell.drag.claimed; }
 
-gboolean on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
-                        gpointer data) {
+gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
   cancel_leave(shell);
   if (!shell.drag.active) {
     if (!offers_uri_list(context)) return FALSE;
     shell.drag = FileDrag{};
     shell.drag.active = true;
-    // Whether the drag is ours depends on its URIs: until they arrive, the engine sees nothing
-    // of it, so it cannot start a drop of its own.
-    gtk_drag_get_data(widget, context, gdk_atom_intern_static_string(kUriListTarget), time);
   }
-  if (left_to_engine(shell)) return FALSE;
   shell.drag.x = x;
   shell.drag.y = y;
-  gdk_drag_status(context, shell.drag.claimed ? GDK_ACTION_COPY : static_cast<GdkDragAction>(0),
-                  time);
+  // The URIs come with the data, which WebKit asks for as soon as the drag enters; until then
+  // it is not known whether the drag is ours.
   if (shell.drag.claimed) forward(shell, DropKind::Over);
-  return TRUE;
+  return FALSE;  // the engine shows the drag over the page (the category under the pointer)
 }
 
-void on_drag_leave(GtkWidget* widget, GdkDragContext*, guint, gpointer data) {
+void on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
-  if (!shell.drag.active) return;
-  if (!left_to_engine(shell)) g_signal_stop_emission_by_name(widget, "drag-leave");
   // GTK reports a leave right before every drop; only a leave without a drop is passed on.
-  if (!shell.drag.leave_source) shell.drag.leave_source = g_idle_add(finish_leave, &shell);
+  if (shell.drag.active && !shell.drag.leave_source)
+    shell.drag.leave_source = g_idle_add(finish_leave, &shell);
 }
 
-gboolean on_drag_drop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time,
+gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
                       gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
   cancel_leave(shell);
@@ -96,23 +90,24 @@ gboolean on_drag_drop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint
   }
   shell.drag.x = x;
   shell.drag.y = y;
+  // The drop of files is the shell's alone: the engine's own drop (a second copy for the page)
+  // never starts.
   if (shell.drag.claimed) {
     deliver_drop(shell);
     gtk_drag_finish(context, TRUE, FALSE, time);
   } else {
-    shell.drag.drop_pending = true;  // the URIs are on their way (asked for on the first motion)
+    shell.drag.drop_pending = true;
+    gtk_drag_get_data(widget, context, gdk_atom_intern_static_string(kUriListTarget), time);
   }
   return TRUE;
 }
 
-void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gint,
+void on_drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint,
                            GtkSelectionData* selection, guint, guint time, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
-  // Data the engine asked for itself: drags inside the page, or drags left to it.
   if (!shell.drag.active || shell.drag.decided) return;
   if (gtk_selection_data_get_target(selection) != gdk_atom_intern_static_string(kUriListTarget))
     return;
-  g_signal_stop_emission_by_name(widget, "drag-data-received");
   gint length = 0;
   const guchar* bytes = gtk_selection_data_get_data_with_length(selection, &length);
   shell.drag.paths = bytes && length > 0
@@ -122,7 +117,7 @@ void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gin
   shell.drag.decided = true;
   shell.drag.claimed = !shell.drag.paths.empty();
   if (shell.drag.drop_pending) {
-    // Dropped before the URIs came: a drop without files is over, the engine never saw it.
+    // Dropped before the URIs came, and held back from the engine: without files it is over.
     const bool taken = shell.drag.claimed;
     if (taken) deliver_drop(shell);
     else shell.drag = FileDrag{};

@@ -26,11 +26,11 @@ struct PointerPress {
 };
 
 // An external drag over the web view that offers a URI list, from its first motion to its leave
-// or drop. The shell claims it when its URIs name local files; otherwise it is the engine's.
+// or drop. The shell claims its drop when its URIs name local files; otherwise it is the engine's.
 struct FileDrag {
   bool active = false;        // such a drag is over the view
   bool decided = false;       // its text/uri-list data has arrived
-  bool claimed = false;       // ... and names files: the shell reports it, the engine never sees it
+  bool claimed = false;       // ... and names files: the shell takes the drop, not the engine
   bool drop_pending = false;  // dropped before the data arrived
   std::vector<std::string> paths;
   int x = 0;  // last position, logical pixels in the view

@@ -280,7 +280,16 @@ void drag(const std::vector<std::pair<int, int>>& points) {
     }
     from = to;
   }
-  for (const char* part : {"sleep", "0.3", "mouseup", "1", "sleep", "0.5"})
+  // The drop takes the last position the drag reported: on a busy machine a late one from the
+  // way there, unless the pointer lingers and moves again at the target.
+  const std::string x = std::to_string(from.first);
+  const std::string y = std::to_string(from.second);
+  for (const std::string& part : {std::string("sleep"), std::string("0.3"),
+                                  std::string("mousemove"), std::to_string(from.first + 1), y,
+                                  std::string("sleep"), std::string("0.3"),
+                                  std::string("mousemove"), x, y})
+    command.push_back(part);
+  for (const char* part : {"sleep", "0.5", "mouseup", "1", "sleep", "0.5"})
     command.push_back(part);
   run_on_display(command);
 }
