@@ -112,7 +112,7 @@ Status build_menu(Tray& tray) {
   tray.menu = CreatePopupMenu();
   if (!tray.menu) return last_system_failure();
   for (const auto& entry : tray_menu_entries()) {
-    if (!AppendMenuW(tray.menu, MF_STRING, entry.command, wide_from_utf8(entry.label).c_str()))
+    if (!AppendMenuW(tray.menu, MF_STRING, entry.command, platform::wide_from_utf8(entry.label).c_str()))
       return last_system_failure();
   }
   return success();
@@ -157,7 +157,7 @@ void offer_engine_restart(Tray& tray, bool offered) {
   if (offered == tray.engine_restart_offered || !tray.menu) return;
   const bool done =
       offered ? InsertMenuW(tray.menu, 3, MF_BYCOMMAND | MF_STRING, kEngineRestartEntry.command,
-                            wide_from_utf8(kEngineRestartEntry.label).c_str())
+                            platform::wide_from_utf8(kEngineRestartEntry.label).c_str())
               : DeleteMenu(tray.menu, kEngineRestartEntry.command, MF_BYCOMMAND);
   if (done) tray.engine_restart_offered = offered;  // else the menu stays as it was
 }
