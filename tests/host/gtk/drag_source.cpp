@@ -11,12 +11,10 @@
 namespace {
 
 std::vector<gchar*> uris;
-constexpr guint kUriInfo = 1;
-constexpr guint kTextInfo = 2;
 
-void provide_uris(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint info, guint,
+void provide_uris(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint, guint,
                   gpointer) {
-  if (info == kTextInfo) {
+  if (gtk_selection_data_get_target(selection) != gdk_atom_intern_static_string("text/uri-list")) {
     gtk_selection_data_set_text(selection, uris.empty() ? "" : uris[0], -1);
     return;
   }
@@ -54,11 +52,8 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(window), area);
   gtk_drag_source_set(area, GDK_BUTTON1_MASK, nullptr, 0,
                       static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE));
-  GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
-  gtk_target_list_add_uri_targets(targets, kUriInfo);
-  if (link) gtk_target_list_add_text_targets(targets, kTextInfo);
-  gtk_drag_source_set_target_list(area, targets);
-  gtk_target_list_unref(targets);
+  gtk_drag_source_add_uri_targets(area);
+  if (link) gtk_drag_source_add_text_targets(area);
   g_signal_connect(area, "drag-data-get", G_CALLBACK(provide_uris), nullptr);
   g_signal_connect(window, "map-event", G_CALLBACK(on_mapped), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
