@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "services/base/result.h"
+#include "services/global_shortcut_text.h"
 
 namespace tuckbox {
 
@@ -41,9 +42,9 @@ struct WindowFacility {
   // Drags the item out of the window while the primary button is held, offering copy or link
   // only (never a move); see services/drag_out.h.
   std::function<Status(const DragOutItem&)> start_drag_out;
-  // Registers the shortcut that shows or hides the main window ("" removes it); the refusal
-  // says why in the user's words ("Ctrl+Alt+T is taken by another program").
-  std::function<Status(std::string_view shortcut)> set_global_shortcut;
+  // Registers the shortcut that shows or hides the main window (nothing: removes it); the
+  // refusal says why in the user's words (shortcut_taken_message when another program has it).
+  std::function<Status(const std::optional<GlobalShortcut>& shortcut)> set_global_shortcut;
 };
 
 // The shell's watch of the Desktop folder: while on, changes reach the document as the host

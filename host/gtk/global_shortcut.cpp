@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/gtk/window_operations.h"
-#include "host/shared/global_shortcut_text.h"
+#include "services/global_shortcut_text.h"
 
 namespace tuckbox::gtk {
 
@@ -151,17 +151,15 @@ GdkFilterReturn on_root_event(GdkXEvent* native, GdkEvent*, gpointer data) {
 
 }  // namespace
 
-Status set_global_shortcut(Shell& shell, std::string_view text) {
+Status set_global_shortcut(Shell& shell, const std::optional<GlobalShortcut>& wanted) {
   GdkDisplay* display = gdk_display_get_default();
-  if (text.empty()) {
+  if (!wanted) {
     if (current_grab && display && GDK_IS_X11_DISPLAY(display)) ungrab(display, *current_grab);
     current_grab.reset();
     return success();
   }
 
-  auto parsed = parse_global_shortcut(text);
-  if (!parsed) return fail(parsed.error());
-  const GlobalShortcut& shortcut = parsed.value();
+  const GlobalShortcut& shortcut = *wanted;
   const std::string name = global_shortcut_text(shortcut);
   if (!display || session_is_wayland(display)) return fail(std::string(kWaylandRefusal));
 
@@ -189,7 +187,7 @@ Status set_global_shortcut(Shell& shell, std::string_view text) {
   const int error = gdk_x11_display_error_trap_pop(display);  // waits for the server's answer
   if (error != 0) {
     ungrab(display, grab);  // the combinations that were granted
-    if (error == BadAccess) return fail(name + " is taken by another program");
+    if (error == BadAccess) return fail(shortcut_taken_message(shortcut));
     return fail("the X server refused " + name + " (error " + std::to_string(error) + ")");
   }
 

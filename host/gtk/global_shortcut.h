@@ -4,15 +4,15 @@
 // GDK event filter. It shows the main window on the current desktop, focused, or hides it when
 // it is already in front. Wayland has no such grab: there the refusal says so.
 
-#include <string_view>
+#include <optional>
 
 #include "host/gtk/shell.h"
 #include "services/base/result.h"
+#include "services/global_shortcut_text.h"
 
 namespace tuckbox::gtk {
 
-// Replaces the registered shortcut; "" only removes it. The text is the document's
-// ("Ctrl+Alt+T"); refusals are in the user's words.
-Status set_global_shortcut(Shell& shell, std::string_view text);
+// Replaces the registered shortcut; nothing only removes it. Refusals are in the user's words.
+Status set_global_shortcut(Shell& shell, const std::optional<GlobalShortcut>& shortcut);
 
 }  // namespace tuckbox::gtk

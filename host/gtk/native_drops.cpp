@@ -3,13 +3,14 @@
 #include "host/gtk/drag_out.h"
 #include "host/gtk/file_uris.h"
 #include "host/gtk/page_events.h"
+#include "host/shared/native_drops.h"
 
 namespace tuckbox::gtk {
 namespace {
 
 constexpr const char* kUriListTarget = "text/uri-list";
 
-// Only drags from other programs that offer a list of URIs are forwarded; drags that WebKit
+// Only drags from other programs that offer a list of URIs are looked at; drags that WebKit
 // starts inside the page have a source widget in this process.
 bool offers_uri_list(GdkDragContext* context) {
   if (gtk_drag_get_source_widget(context) != nullptr) return false;
@@ -20,36 +21,41 @@ bool offers_uri_list(GdkDragContext* context) {
   return false;
 }
 
-nlohmann::json physical_position(Shell& shell) {
-  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(shell.view));
-  return {{"x", shell.drag.x * scale}, {"y", shell.drag.y * scale}};
-}
-
-void announce_enter(Shell& shell) {
-  shell.drag.announced = true;
-  emit_drag_drop(
-      shell,
-      {{"kind", "enter"}, {"paths", shell.drag.paths}, {"position", physical_position(shell)}});
+void forward(Shell& shell, DropKind kind) {
+  NativeDrop drop;
+  drop.kind = kind;
+  if (kind == DropKind::Drop) {
+    drop.paths = shell.drag.paths;
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(shell.view));
+    drop.position = DropPoint{shell.drag.x * scale, shell.drag.y * scale};
+  }
+  forward_native_drop(drop, [&shell](const char* event, const nlohmann::json& payload) {
+    emit_event(shell, event, payload);
+  });
 }
 
 void deliver_drop(Shell& shell) {
-  emit_event(shell, "tuckbox-files-dropped", {{"paths", shell.drag.paths}});
-  emit_drag_drop(
-      shell,
-      {{"kind", "drop"}, {"paths", shell.drag.paths}, {"position", physical_position(shell)}});
+  forward(shell, DropKind::Drop);
   shell.drag = FileDrag{};
 }
 
 gboolean finish_leave(gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
   shell.drag.leave_source = 0;
-  if (shell.drag.active) {
-    emit_event(shell, "tuckbox-files-dragging", false);
-    emit_drag_drop(shell, {{"kind", "leave"}});
-  }
+  if (shell.drag.active && shell.drag.claimed) forward(shell, DropKind::Leave);
   shell.drag = FileDrag{};
   return G_SOURCE_REMOVE;
 }
+
+void cancel_leave(Shell& shell) {
+  if (!shell.drag.leave_source) return;  // left and came back within one turn of the loop
+  g_source_remove(shell.drag.leave_source);
+  shell.drag.leave_source = 0;
+}
+
+// A drag that is not ours (links and text from a browser) goes on to the engine, and from there
+// to the page's own drop handling.
+bool left_to_engine(const Shell& shell) { return shell.drag.decided && !shell.drag.claimed; }
 
 gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time,
                         gpointer data) {
@@ -59,10 +65,7 @@ gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, gui
     return TRUE;
   }
   auto& shell = *static_cast<Shell*>(data);
-  if (shell.drag.leave_source) {  // left and came back within one turn of the loop
-    g_source_remove(shell.drag.leave_source);
-    shell.drag.leave_source = 0;
-  }
+  cancel_leave(shell);
   if (!shell.drag.active) {
     if (!offers_uri_list(context)) return FALSE;
     shell.drag = FileDrag{};
@@ -70,14 +73,10 @@ gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, gui
   }
   shell.drag.x = x;
   shell.drag.y = y;
-  emit_event(shell, "tuckbox-files-dragging", true);
-  // The paths come with the data, which WebKit asks for as soon as the drag enters.
-  if (shell.drag.announced) {
-    emit_drag_drop(shell, {{"kind", "over"}, {"position", physical_position(shell)}});
-  } else if (shell.drag.has_paths) {
-    announce_enter(shell);
-  }
-  return FALSE;
+  // The URIs come with the data, which WebKit asks for as soon as the drag enters; until then
+  // it is not known whether the drag is ours.
+  if (shell.drag.claimed) forward(shell, DropKind::Over);
+  return FALSE;  // the engine shows the drag over the page (the category under the pointer)
 }
 
 void on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer data) {
@@ -94,26 +93,30 @@ gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y
     return TRUE;
   }
   auto& shell = *static_cast<Shell*>(data);
-  if (shell.drag.leave_source) {
-    g_source_remove(shell.drag.leave_source);
-    shell.drag.leave_source = 0;
-  }
+  cancel_leave(shell);
   if (!shell.drag.active) return FALSE;
+  if (left_to_engine(shell)) {
+    shell.drag = FileDrag{};
+    return FALSE;
+  }
   shell.drag.x = x;
   shell.drag.y = y;
-  if (shell.drag.has_paths) {
+  // The drop of files is the shell's alone: the engine's own drop (a second copy for the page)
+  // never starts.
+  if (shell.drag.claimed) {
     deliver_drop(shell);
+    gtk_drag_finish(context, TRUE, FALSE, time);
   } else {
     shell.drag.drop_pending = true;
     gtk_drag_get_data(widget, context, gdk_atom_intern_static_string(kUriListTarget), time);
   }
-  return FALSE;
+  return TRUE;
 }
 
-void on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* selection,
-                           guint, guint, gpointer data) {
+void on_drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint,
+                           GtkSelectionData* selection, guint, guint time, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
-  if (!shell.drag.active || shell.drag.has_paths) return;
+  if (!shell.drag.active || shell.drag.decided) return;
   if (gtk_selection_data_get_target(selection) != gdk_atom_intern_static_string(kUriListTarget))
     return;
   gint length = 0;
@@ -122,11 +125,16 @@ void on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelection
                          ? paths_from_uri_list(std::string_view(
                                reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)))
                          : std::vector<std::string>{};
-  shell.drag.has_paths = true;
+  shell.drag.decided = true;
+  shell.drag.claimed = !shell.drag.paths.empty();
   if (shell.drag.drop_pending) {
-    deliver_drop(shell);
-  } else if (!shell.drag.announced) {
-    announce_enter(shell);
+    // Dropped before the URIs came, and held back from the engine: without files it is over.
+    const bool taken = shell.drag.claimed;
+    if (taken) deliver_drop(shell);
+    else shell.drag = FileDrag{};
+    gtk_drag_finish(context, taken, FALSE, time);
+  } else if (shell.drag.claimed) {
+    forward(shell, DropKind::Enter);
   }
 }
 

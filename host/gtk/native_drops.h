@@ -1,8 +1,9 @@
 #pragma once
 // Files dragged onto the window from other programs: GTK's drag signals on the web view become
-// the host events "tuckbox-files-dragging" / "tuckbox-files-dropped" and the window's
-// drag-and-drop stream (enter / over / drop / leave). Every handler returns FALSE, so WebKit's
-// own handling of the same drag, including drags inside the page, goes on as before.
+// one host event each (host/shared/native_drops.h). The drop of local files is the shell's
+// alone, as on Windows: WebKit still shows the drag over the page but never delivers the drop, so
+// the page gets no second copy as a DOM drop. Drags inside the page and drags of links or text
+// from a browser stay WebKit's, for the page's own drop handling.
 
 #include "host/gtk/shell.h"
 

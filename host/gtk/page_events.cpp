@@ -18,8 +18,4 @@ void emit_event(Shell& shell, std::string_view event, const nlohmann::json& payl
   run_in_page(shell, call_shell_function("__emit", std::string(event), payload));
 }
 
-void emit_drag_drop(Shell& shell, const nlohmann::json& drag_drop_event) {
-  run_in_page(shell, call_shell_function("__dragDrop", drag_drop_event));
-}
-
 }  // namespace tuckbox::gtk

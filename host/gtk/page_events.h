@@ -1,5 +1,5 @@
 #pragma once
-// Native → page: named host events and the window's drag-and-drop stream. Emitting only queues
+// Native → page: named host events. Emitting only queues
 // a script for the page; nothing waits for it, and a page without listeners drops it.
 
 #include <string_view>
@@ -11,6 +11,5 @@
 namespace tuckbox::gtk {
 
 void emit_event(Shell& shell, std::string_view event, const nlohmann::json& payload);
-void emit_drag_drop(Shell& shell, const nlohmann::json& drag_drop_event);
 
 }  // namespace tuckbox::gtk

@@ -4,28 +4,16 @@
 #include <string>
 
 #include "host/gtk/asset_scheme.h"
-#include "host/gtk/builtin_operations.h"
-#include "host/gtk/desktop_watch.h"
 #include "host/gtk/file_dialogs.h"
+#include "host/gtk/folder_watch.h"
 #include "host/gtk/page_events.h"
 #include "host/gtk/window_operations.h"
 #include "host/shared/page_requests.h"
 #include "host/shared/page_script.h"
+#include "host/shared/shell_events.h"
 
 namespace tuckbox::gtk {
 namespace {
-
-CommandAnswer answer_request(Shell& shell, const PageRequest& request) {
-  Shell* target = &shell;
-  ShellBackend backend;
-  backend.window_operation = [target](std::string_view operation, const nlohmann::json& args) {
-    return run_window_operation(*target, operation, args);
-  };
-  backend.emit_event = [target](const std::string& event, const nlohmann::json& payload) {
-    emit_event(*target, event, payload);
-  };
-  return answer_page_request(request.command, request.args, shell.commands, backend);
-}
 
 void send_answer(JSCContext* context, WebKitScriptMessageReply* reply,
                  const CommandAnswer& answer) {
@@ -43,21 +31,6 @@ void send_answer(JSCContext* context, WebKitScriptMessageReply* reply,
   }
   const std::string message = failure_text(answer);
   webkit_script_message_reply_return_error_message(reply, message.c_str());
-}
-
-// A dialog runs a nested main loop inside its command; requests that arrive meanwhile wait in
-// the queue, so commands never overlap.
-void answer_waiting_requests(Shell& shell) {
-  if (shell.answering) return;
-  shell.answering = true;
-  while (!shell.requests.empty()) {
-    PageRequest request = std::move(shell.requests.front());
-    shell.requests.pop_front();
-    send_answer(request.context, request.reply, answer_request(shell, request));
-    webkit_script_message_reply_unref(request.reply);
-    g_object_unref(request.context);
-  }
-  shell.answering = false;
 }
 
 // Only the embedded document may use the host; a page from anywhere else (should the view ever
@@ -83,21 +56,37 @@ gboolean on_page_message(WebKitUserContentManager*, JSCValue* message,
     webkit_script_message_reply_return_error_message(reply, "malformed request");
     return TRUE;
   }
-  PageRequest request;
-  request.command = parsed->command;
-  request.args = parsed->args;
-  request.reply = webkit_script_message_reply_ref(reply);
-  request.context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
-  shell.requests.push_back(std::move(request));
-  answer_waiting_requests(shell);
+  // Answered in turn (a dialog's nested loop may bring more requests meanwhile); the reply and
+  // its context are held until then.
+  auto* held_reply = webkit_script_message_reply_ref(reply);
+  auto* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
+  shell.requests.push([&shell, request = *parsed, held_reply, context] {
+    send_answer(context, held_reply,
+                answer_page_request(request.command, request.args, shell.commands, shell.backend));
+    webkit_script_message_reply_unref(held_reply);
+    g_object_unref(context);
+  });
+  shell.requests.answer_waiting();
   return TRUE;
 }
 
 }  // namespace
 
 void attach_script_bridge(Shell& shell, WebKitUserContentManager* content_manager) {
+  Shell* target = &shell;
+  auto start_watch = [](const std::filesystem::path& folder, ChangeBurst burst,
+                        std::function<void()> changed) -> Result<std::shared_ptr<void>> {
+    return std::shared_ptr<void>(TRY(FolderWatch::start(folder, burst, std::move(changed))));
+  };
+  shell.desktop_watch.emplace(start_watch, [target] {
+    emit_event(*target, shell_events::kDesktopChanged, nullptr);
+  });
   shell.commands = CommandContext{window_facility(shell), DialogFacility{show_file_dialog},
-                                  desktop_watch_facility(shell)};
+                                  shell.desktop_watch->facility()};
+  shell.backend.window = window_hooks(shell);
+  shell.backend.emit_event = [target](const std::string& event, const nlohmann::json& payload) {
+    emit_event(*target, event, payload);
+  };
   const std::string signal = std::string("script-message-with-reply-received::") + kMessageChannel;
   g_signal_connect(content_manager, signal.c_str(), G_CALLBACK(on_page_message), &shell);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_manager,

@@ -5,12 +5,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "host/shared/desktop_watch.h"
+#include "host/shared/page_requests.h"
+#include "host/shared/request_queue.h"
 #include "services/facilities.h"
 
 namespace tuckbox::gtk {
@@ -24,19 +25,12 @@ struct PointerPress {
   guint32 time = 0;
 };
 
-// A request from the page waiting for its turn; requests are answered one at a time.
-struct PageRequest {
-  std::string command;
-  nlohmann::json args;
-  WebKitScriptMessageReply* reply = nullptr;  // owned reference
-  JSCContext* context = nullptr;              // owned reference: makes the reply's value
-};
-
-// An external drag of files over the web view, from its first motion to its leave or drop.
+// An external drag over the web view that offers a URI list, from its first motion to its leave
+// or drop. The shell claims its drop when its URIs name local files; otherwise it is the engine's.
 struct FileDrag {
-  bool active = false;        // a drag is over the view
-  bool announced = false;     // "enter" was sent for it
-  bool has_paths = false;     // its text/uri-list data has arrived
+  bool active = false;        // such a drag is over the view
+  bool decided = false;       // its text/uri-list data has arrived
+  bool claimed = false;       // ... and names files: the shell takes the drop, not the engine
   bool drop_pending = false;  // dropped before the data arrived
   std::vector<std::string> paths;
   int x = 0;  // last position, logical pixels in the view
@@ -45,7 +39,6 @@ struct FileDrag {
 };
 
 struct Tray;
-class FolderWatch;
 
 struct Shell {
   GtkWindow* window = nullptr;
@@ -53,11 +46,11 @@ struct Shell {
   PointerPress last_press;
   bool always_on_top = false;
   CommandContext commands;  // what every host command gets, built once with the script bridge
-  std::deque<PageRequest> requests;
-  bool answering = false;
+  ShellBackend backend;     // what the built-in operations get, built with it
+  RequestQueue requests;
   FileDrag drag;
   Tray* tray = nullptr;
-  FolderWatch* desktop_watch = nullptr;  // while automatic tidying is on
+  std::optional<DesktopWatch> desktop_watch;  // made with the script bridge
 };
 
 }  // namespace tuckbox::gtk

@@ -8,7 +8,6 @@
 
 #include "host/shared/app_description.h"
 #include "host/gtk/asset_scheme.h"
-#include "host/gtk/desktop_watch.h"
 #include "host/gtk/native_drops.h"
 #include "host/gtk/script_dialogs.h"
 #include "host/gtk/script_bridge.h"
@@ -142,7 +141,7 @@ int run_shell(const ShellOptions& options) {
   gtk_main();
   instance.value().reset();  // a later start now finds no one to ask and runs itself
 
-  stop_desktop_watch(shell);
+  if (shell.desktop_watch) shell.desktop_watch->stop();
   remove_tray(shell);
   // The test build may already have destroyed the window when its automation session closed.
   if (shell.window) gtk_widget_destroy(GTK_WIDGET(shell.window));

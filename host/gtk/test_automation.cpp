@@ -10,7 +10,9 @@
 // 2. Script lines. With TUCKBOX_TEST_SCRIPTS=1 in the environment, every line read from
 //    standard input is the body of an async JavaScript function, run in the page in order; the
 //    program prints one line per script on standard output: "RESULT " + the JSON of the value,
-//    or "ERROR " + the message. End of input ends the program (status 0).
+//    or "ERROR " + the message. End of input ends the program (status 0). The line "#window"
+//    is answered by the program itself, not the page: "RESULT " + the main window's state
+//    {"visible","minimized","maximized","focused","alwaysOnTop"}, so tests need not ask the page.
 // 3. TUCKBOX_TEST_ACCELERATION=never|on-demand|always overrides the web view's hardware
 //    acceleration policy, for the start-up benchmark's comparison.
 
@@ -23,6 +25,7 @@
 
 #include "host/shared/app_description.h"
 #include "host/gtk/shell_startup.h"
+#include "host/gtk/window_operations.h"
 #include "tuckbox_version.h"
 
 namespace {
@@ -81,6 +84,17 @@ std::string single_line(std::string text) {
   return text;
 }
 
+std::string window_state(Shell& shell) {
+  const tuckbox::WindowHooks window = tuckbox::gtk::window_hooks(shell);
+  if (!window.exists()) return "null";
+  return nlohmann::json({{"visible", window.is_visible()},
+                         {"minimized", window.is_minimized()},
+                         {"maximized", window.is_maximized()},
+                         {"focused", window.is_focused()},
+                         {"alwaysOnTop", window.is_always_on_top()}})
+      .dump();
+}
+
 void on_script_finished(GObject* view, GAsyncResult* result, gpointer data) {
   auto* reader = static_cast<ScriptReader*>(data);
   GError* error = nullptr;
@@ -109,6 +123,12 @@ void on_script_line(GObject* stream, GAsyncResult* result, gpointer data) {
   }
   if (!reader->shell->view || length == 0) {
     g_free(line);
+    read_next_script(reader);
+    return;
+  }
+  if (std::strcmp(line, "#window") == 0) {
+    g_free(line);
+    print_line("RESULT " + window_state(*reader->shell));
     read_next_script(reader);
     return;
   }

@@ -8,12 +8,14 @@
 
 #include "host/assets/embedded_assets.h"
 #include "host/shared/app_description.h"
+#include "host/shared/tray_menu.h"
 #include "host/gtk/page_events.h"
 #include "host/gtk/window_operations.h"
 
 namespace tuckbox::gtk {
 
 struct Tray {
+  TrayActions actions;
   GtkMenu* menu = nullptr;
   GtkStatusIcon* status_icon = nullptr;
   AppIndicator* indicator = nullptr;
@@ -22,38 +24,21 @@ struct Tray {
 
 namespace {
 
-struct MenuEntry {
-  const char* id;
-  const char* label;
-};
-constexpr MenuEntry kMenuEntries[] = {
-    {"open", "Open Tuckbox"}, {"hide", "Hide Tuckbox"}, {"tidy", "Tidy desktop"}, {"quit", "Exit"}};
-
 void on_menu_entry(GtkMenuItem* item, gpointer data) {
-  auto& shell = *static_cast<Shell*>(data);
-  const std::string id =
-      static_cast<const char*>(g_object_get_data(G_OBJECT(item), "tuckbox-menu-id"));
-  if (id == "open") {
-    show_main_window(shell);
-  } else if (id == "hide") {
-    hide_main_window(shell);
-  } else if (id == "tidy") {
-    // The page asks before it moves anything, so the window comes forward first.
-    show_main_window(shell);
-    emit_event(shell, "tuckbox-tidy-desktop", nullptr);
-  } else if (id == "quit") {
-    gtk_main_quit();
-  }
+  const auto& shell = *static_cast<Shell*>(data);
+  const auto* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "tuckbox-menu-id"));
+  run_tray_entry(shell.tray->actions, id);
 }
 
 GtkMenu* build_menu(Shell& shell) {
   GtkWidget* menu = gtk_menu_new();
-  for (const auto& entry : kMenuEntries) {
-    GtkWidget* item = gtk_menu_item_new_with_label(entry.label);
-    g_object_set_data(G_OBJECT(item), "tuckbox-menu-id", const_cast<char*>(entry.id));
+  for (const auto& entry : tray_menu_entries()) {
+    GtkWidget* item = gtk_menu_item_new_with_label(std::string(entry.label).c_str());
+    // The table's ids are literals: they outlive the menu.
+    g_object_set_data(G_OBJECT(item), "tuckbox-menu-id", const_cast<char*>(entry.id.data()));
     g_signal_connect(item, "activate", G_CALLBACK(on_menu_entry), &shell);
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
-    if (std::string(entry.id) == "open")
+    if (entry.id == "open")
       g_object_set_data(G_OBJECT(menu), "tuckbox-open-item", item);
   }
   gtk_widget_show_all(menu);
@@ -64,7 +49,7 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
 gboolean on_status_icon_release(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
-  if (event->button == GDK_BUTTON_PRIMARY) show_main_window(shell);
+  if (event->button == GDK_BUTTON_PRIMARY) shell.tray->actions.show_window();
   if (event->button == GDK_BUTTON_PRIMARY || event->button == GDK_BUTTON_SECONDARY) {
     gtk_menu_popup_at_pointer(shell.tray->menu, reinterpret_cast<GdkEvent*>(event));
   }
@@ -145,6 +130,15 @@ GdkPixbuf* load_logo_pixbuf() {
 Status create_tray(Shell& shell, GdkPixbuf* logo) {
   if (!logo) return fail("the tray image could not be decoded");
   shell.tray = new Tray{};
+  Shell* target = &shell;
+  TrayShell can;
+  can.show_window = [target] { show_main_window(*target); };
+  can.hide_window = [target] { hide_main_window(*target); };
+  can.emit_event = [target](const char* event, const nlohmann::json& payload) {
+    emit_event(*target, event, payload);
+  };
+  can.quit = [] { gtk_main_quit(); };
+  shell.tray->actions = tray_actions(can);
   shell.tray->menu = build_menu(shell);
   if (status_notifier_host_present()) return create_indicator(shell, logo);
   create_status_icon(shell, logo);

@@ -25,6 +25,17 @@ bool primary_button_is_down(GtkWidget* widget) {
   return (mask & GDK_BUTTON1_MASK) != 0;
 }
 
+bool window_state_has(Shell& shell, GdkWindowState flag) {
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(shell.window));
+  return gdk_window && (gdk_window_get_state(gdk_window) & flag) != 0;
+}
+
+// Sizes and positions are answered in physical pixels, like the drop positions.
+WindowSize physical_size(Shell& shell, int width, int height) {
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(shell.window));
+  return {width * scale, height * scale};
+}
+
 }  // namespace
 
 void hide_main_window(Shell& shell) {
@@ -73,10 +84,61 @@ WindowFacility window_facility(Shell& shell) {
   window.start_drag_out = [target](const DragOutItem& item) {
     return start_drag_out(*target, item);
   };
-  window.set_global_shortcut = [target](std::string_view text) {
-    return set_global_shortcut(*target, text);
+  window.set_global_shortcut = [target](const std::optional<GlobalShortcut>& shortcut) {
+    return set_global_shortcut(*target, shortcut);
   };
   return window;
+}
+
+WindowHooks window_hooks(Shell& shell) {
+  Shell* s = &shell;
+  WindowHooks w;
+  w.exists = [s] { return s->window != nullptr; };
+  w.start_dragging = [s] { return start_move_drag(*s); };
+  w.set_always_on_top = [s](bool enabled) {
+    set_keep_above(*s, enabled);
+    return success();
+  };
+  w.show = [s] { gtk_widget_show(GTK_WIDGET(s->window)); };
+  w.hide = [s] { hide_main_window(*s); };
+  w.unminimize = [s] { gtk_window_deiconify(s->window); };
+  w.toggle_maximize = [s] {
+    if (!gtk_window_get_resizable(s->window)) return;
+    if (gtk_window_is_maximized(s->window)) gtk_window_unmaximize(s->window);
+    else gtk_window_maximize(s->window);
+  };
+  w.title = [s] {
+    const gchar* title = gtk_window_get_title(s->window);
+    return std::string(title ? title : "");
+  };
+  w.scale_factor = [s] {
+    return static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(s->window)));
+  };
+  w.inner_size = [s] {
+    return physical_size(*s, gtk_widget_get_allocated_width(GTK_WIDGET(s->view)),
+                         gtk_widget_get_allocated_height(GTK_WIDGET(s->view)));
+  };
+  w.outer_size = [s] {
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(s->window, &width, &height);
+    return physical_size(*s, width, height);
+  };
+  w.position = [s] {
+    int x = 0;
+    int y = 0;
+    gtk_window_get_position(s->window, &x, &y);
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(s->window));
+    return WindowPoint{x * scale, y * scale};
+  };
+  w.is_visible = [s] { return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(s->window))); };
+  w.is_minimized = [s] { return window_state_has(*s, GDK_WINDOW_STATE_ICONIFIED); };
+  w.is_maximized = [s] { return static_cast<bool>(gtk_window_is_maximized(s->window)); };
+  w.is_focused = [s] { return static_cast<bool>(gtk_window_is_active(s->window)); };
+  w.is_decorated = [s] { return static_cast<bool>(gtk_window_get_decorated(s->window)); };
+  w.is_resizable = [s] { return static_cast<bool>(gtk_window_get_resizable(s->window)); };
+  w.is_always_on_top = [s] { return s->always_on_top; };
+  return w;
 }
 
 void track_pointer_presses(Shell& shell) {

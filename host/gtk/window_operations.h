@@ -3,6 +3,7 @@
 // page's built-in window operations.
 
 #include "host/gtk/shell.h"
+#include "host/shared/window_operations.h"
 #include "services/base/result.h"
 #include "services/facilities.h"
 
@@ -18,6 +19,8 @@ Status start_move_drag(Shell& shell);
 
 // The main window as the commands see it; built once, it refers to `shell` for its whole life.
 WindowFacility window_facility(Shell& shell);
+// The main window as the page's built-in window operations see it; refers to `shell` likewise.
+WindowHooks window_hooks(Shell& shell);
 
 // Remembers every button press on the web view for start_move_drag.
 void track_pointer_presses(Shell& shell);

@@ -50,10 +50,7 @@ CommandAnswer run_builtin_operation(const ShellBackend& backend, std::string_vie
   const auto operation = bar == std::string_view::npos ? std::string_view{} : name.substr(bar + 1);
   const nlohmann::json no_args = nlohmann::json::object();
   const auto& arguments = args.is_object() ? args : no_args;
-  if (area == "plugin:window") {
-    if (!backend.window_operation) return refuse("window not found");
-    return backend.window_operation(operation, arguments);
-  }
+  if (area == "plugin:window") return run_window_operation(backend.window, operation, arguments);
   if (area == "plugin:event") return run_event_operation(backend, operation, arguments);
   if (area == "plugin:app") return run_app_operation(operation);
   return refuse(not_found_message(name));

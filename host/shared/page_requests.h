@@ -11,14 +11,13 @@
 #include <nlohmann/json.hpp>
 
 #include "host/bridge/command_bridge.h"
+#include "host/shared/window_operations.h"
 
 namespace tuckbox {
 
 // What only the backend can do for the built-in operations.
 struct ShellBackend {
-  // A granted "plugin:window|<operation>"; answers the value or the refusal text.
-  std::function<CommandAnswer(std::string_view operation, const nlohmann::json& args)>
-      window_operation;
+  WindowHooks window;  // for a granted "plugin:window|<operation>"
   // Hands a named event to the page's listeners.
   std::function<void(const std::string& event, const nlohmann::json& payload)> emit_event;
 };

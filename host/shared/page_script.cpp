@@ -56,8 +56,6 @@ std::string shell_interface_script(ShellPlatform platform) {
   'use strict';
   if (window.tuckboxShell) return;)JS" +
          (windows ? webview2_transport() : webkit_transport()) + R"JS(
-  const dragDropEvent = ')JS" +
-         std::string(kDragDropEvent) + R"JS(';
   const messageOf = (error) =>
     error !== null && typeof error === 'object' && 'message' in error ? String(error.message) : String(error);
 
@@ -71,30 +69,25 @@ std::string shell_interface_script(ShellPlatform platform) {
     }
   }
 
+  // Host events are delivered into the page (__emit); listening needs no round trip to the host.
   const listeners = new Map();
   let nextListenerId = 1;
 
-  async function addListener(event, handler) {
-    if (typeof handler !== 'function') throw 'The event handler must be a function';
+  function listen(event, handler) {
+    if (typeof handler !== 'function') return Promise.reject('The event handler must be a function');
     const id = nextListenerId++;
     listeners.set(id, { event: String(event), handler });
-    try {
-      await invoke('plugin:event|listen', { event: String(event), handler: id });
-    } catch (error) {
+    return Promise.resolve(() => {
       listeners.delete(id);
-      throw error;
-    }
-    return () => {
-      if (!listeners.delete(id)) return Promise.resolve();
-      return invoke('plugin:event|unlisten', { event: String(event), eventId: id }).then(() => undefined);
-    };
+      return Promise.resolve();
+    });
   }
 
-  function deliver(event, value, wrap) {
+  function deliver(event, payload) {
     for (const [id, listener] of [...listeners]) {
       if (listener.event !== event) continue;
       try {
-        listener.handler(wrap ? { event, id, payload: value } : value);
+        listener.handler({ event, id, payload });
       } catch (error) {
         console.error(error);
       }
@@ -103,7 +96,6 @@ std::string shell_interface_script(ShellPlatform platform) {
 
   const shellWindow = Object.freeze({
     startDragging: () => invoke('plugin:window|start_dragging', { label: 'main' }).then(() => undefined),
-    onDragDropEvent: (handler) => addListener(dragDropEvent, handler),
   });
 
   Object.defineProperty(window, 'tuckboxShell', {
@@ -111,10 +103,9 @@ std::string shell_interface_script(ShellPlatform platform) {
       platform: ')JS" +
          std::string(windows ? "windows" : "linux") + R"JS(',
       invoke,
-      listen: (event, handler) => addListener(event, handler),
+      listen,
       window: shellWindow,
-      __emit: (event, payload) => deliver(String(event), payload, true),
-      __dragDrop: (payload) => deliver(dragDropEvent, payload, false),
+      __emit: (event, payload) => deliver(String(event), payload),
     }),
     enumerable: true,
   });

@@ -19,10 +19,9 @@ enum class ShellPlatform { Linux, Windows };
 inline constexpr const char* kMessageChannel = "tuckbox";
 inline constexpr const char* kReplyKey = "tuckboxReply";
 
-// Internal event name under which the window's drag-and-drop stream is listened to.
-inline constexpr const char* kDragDropEvent = "tuckbox://drag-drop";
-
-// The script that defines window.tuckboxShell.
+// The script that defines window.tuckboxShell = { platform, invoke(command, args),
+// listen(event, handler) -> Promise<unlisten>, window: { startDragging() } }. Host events reach
+// the listeners through __emit(event, payload); a handler gets { event, id, payload }.
 std::string shell_interface_script(ShellPlatform platform);
 
 // JSON text that is safe inside any script or markup: all non-ASCII (U+2028, U+2029 among it)

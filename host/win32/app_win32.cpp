@@ -8,7 +8,12 @@
 #include <optional>
 
 #include "host/shared/app_description.h"
+#include "host/shared/desktop_watch.h"
+#include "host/shared/native_drops.h"
 #include "host/shared/page_script.h"
+#include "host/shared/request_queue.h"
+#include "host/shared/shell_events.h"
+#include "host/shared/tray_menu.h"
 #include "host/win32/drop_target_win32.h"
 #include "host/win32/facilities_win32.h"
 #include "host/win32/global_shortcut_win32.h"
@@ -27,18 +32,6 @@
 namespace tuckbox::win32 {
 namespace {
 
-// A request waiting for its turn; one that is refused unread waits as well, so that every
-// answer leaves in the order the requests came.
-struct QueuedRequest {
-  bool has_id = false;  // the page waits for an answer under this id
-  long long id = 0;
-  PageMessage message;
-  std::optional<std::string> refusal;
-  std::function<void()> dialog;  // a script dialog the page waits for, shown in its turn
-  // The document that asked: ids restart in every document, so an answer is only for its own.
-  unsigned long long document = 0;
-};
-
 struct App {
   std::unique_ptr<MainWindow> window;
   TrayHandle tray;
@@ -46,14 +39,14 @@ struct App {
   DocumentHost document;
   CommandContext context;  // made once, lent to every command
   ShellBackend backend;
-  std::deque<QueuedRequest> requests;
+  // Requests, and script dialogs the page waits for, answered in the order they came.
+  RequestQueue requests;
   unsigned long long document_number = 0;  // counts the documents the page has had
   // The engine's process ended and the document came back: the new page is told once it asks
   // for something (its listeners are in place by then), and its status line says so.
   bool recovery_untold = false;
-  bool answering = false;
   std::optional<std::string> document_failure;
-  FolderWatchHandle desktop_watch;  // while automatic tidying is on
+  std::optional<DesktopWatch> desktop_watch;
   InstanceChannel* instance = nullptr;  // owned by run_app
 };
 
@@ -64,61 +57,44 @@ void send_to_page(App& app, const std::string& json) {
 
 void emit_to_page(App& app, const std::string& event, const nlohmann::json& payload);
 
-void answer_waiting_requests(App& app) {
-  if (app.answering) return;  // a dialog's loop is dispatching our message: the outer loop goes on
-  app.answering = true;
-  while (!app.requests.empty()) {
-    QueuedRequest request = std::move(app.requests.front());
-    app.requests.pop_front();
-    if (request.dialog) {
-      request.dialog();
-      continue;
-    }
-    // The page that asked has gone; its successor may be waiting under the same id.
-    if (request.document != app.document_number) continue;
-    if (app.recovery_untold && !request.refusal) {
-      app.recovery_untold = false;
-      emit_to_page(app, "tuckbox-engine-recovered", nullptr);
-    }
-    const CommandAnswer answer =
-        request.refusal ? CommandAnswer{false, *request.refusal}
-                        : answer_page_request(request.message.command, request.message.args,
-                                              app.context, app.backend);
-    if (request.has_id) send_to_page(app, reply_message(request.id, answer));
-  }
-  app.answering = false;
-}
-
 void on_page_message(App& app, const std::string& json, const std::wstring& source) {
   const auto message = nlohmann::json::parse(json, nullptr, false);
-  QueuedRequest request;
-  request.document = app.document_number;
-  if (message.is_object() && message.contains("id") && message["id"].is_number_integer()) {
-    request.has_id = true;
-    request.id = message["id"].get<long long>();
-  }
+  std::optional<long long> id;
+  if (message.is_object() && message.contains("id") && message["id"].is_number_integer())
+    id = message["id"].get<long long>();
   auto read = read_page_message(message);
+  std::optional<std::string> refusal;
   if (!source.starts_with(kDocumentOrigin)) {
-    request.refusal = "this page may not use the Tuckbox host";
+    refusal = "this page may not use the Tuckbox host";
   } else if (!read) {
-    request.refusal = "malformed request";
-  } else {
-    request.message = std::move(*read);
+    refusal = "malformed request";
   }
-  if (!request.has_id && request.refusal) return;  // nobody to tell
-  app.requests.push_back(std::move(request));
+  if (!id && refusal) return;  // nobody to tell
+  // A refusal waits its turn as well, so that every answer leaves in the order the requests
+  // came. Ids restart in every document, so an answer is only for the document that asked.
+  app.requests.push([&app, id, refusal, request = read ? std::move(*read) : PageMessage{},
+                     document = app.document_number] {
+    // The page that asked has gone; its successor may be waiting under the same id.
+    if (document != app.document_number) return;
+    if (app.recovery_untold && !refusal) {
+      app.recovery_untold = false;
+      emit_to_page(app, shell_events::kEngineRecovered, nullptr);
+    }
+    const CommandAnswer answer =
+        refusal ? CommandAnswer{false, *refusal}
+                : answer_page_request(request.command, request.args, app.context, app.backend);
+    if (id) send_to_page(app, reply_message(*id, answer));
+  });
   post_queue_pump(*app.window);
 }
 
 // The page waits inside its alert, confirm or prompt; the dialog's own loop must not run inside
 // the web view's event, so it waits in the queue like a request.
 void on_script_dialog(App& app, const ScriptDialogRequest& dialog, ScriptDialogReply reply) {
-  QueuedRequest queued;
-  queued.dialog = [&app, dialog, reply = std::move(reply)] {
+  app.requests.push([&app, dialog, reply = std::move(reply)] {
     // The page has gone when the answer cannot be given; nobody is left to tell.
     (void)reply(show_script_dialog(app.window->hwnd, dialog));
-  };
-  app.requests.push_back(std::move(queued));
+  });
   post_queue_pump(*app.window);
 }
 
@@ -127,57 +103,24 @@ void emit_to_page(App& app, const std::string& event, const nlohmann::json& payl
     (void)app.document.run_script(call_shell_function("__emit", event, payload));
 }
 
-// The Desktop folder's changes reach the page as "tuckbox-desktop-changed" while the page
-// has automatic tidying on.
-DesktopWatchFacility desktop_watch_facility(App& app) {
-  return DesktopWatchFacility{[&app](bool enabled) -> Status {
-    if (!enabled) {
-      app.desktop_watch.reset();
-      return success();
-    }
-    if (app.desktop_watch) return success();
-    const std::filesystem::path folder = TRY(resolve_desktop_dir());
-    app.desktop_watch = TRY(start_folder_watch(
-        folder, ChangeBurst(kDesktopQuietMs, kDesktopMaxDelayMs), [&app] { emit_to_page(app, "tuckbox-desktop-changed", nullptr); }));
-    return success();
-  }};
-}
-
-// The page hears of a native file drag twice: as the host's events and as the window's own
-// drag-and-drop stream, which carries the position.
-void forward_drop(App& app, const DropEvent& drop) {
-  nlohmann::json stream_event;
-  switch (drop.kind) {
-    case DropKind::Enter:
-    case DropKind::Over:
-      emit_to_page(app, "tuckbox-files-dragging", true);
-      stream_event = {{"kind", drop.kind == DropKind::Enter ? "enter" : "over"}};
-      if (drop.kind == DropKind::Enter) stream_event["paths"] = drop.paths;
-      break;
-    case DropKind::Drop:
-      emit_to_page(app, "tuckbox-files-dropped", {{"paths", drop.paths}});
-      stream_event = {{"kind", "drop"}, {"paths", drop.paths}};
-      break;
-    case DropKind::Leave:
-      emit_to_page(app, "tuckbox-files-dragging", false);
-      stream_event = {{"kind", "leave"}};
-      break;
-  }
-  if (drop.position) {
-    // In the page's own pixels: the web view starts inside the resize strip.
+// Each native notification becomes one host event; the position is given in the page's own
+// pixels (the web view starts inside the resize strip).
+void forward_drop(App& app, const DropEvent& event) {
+  NativeDrop drop;
+  drop.kind = event.kind;
+  drop.paths = event.paths;
+  if (event.position) {
     const RECT page = document_bounds(*app.window);
-    stream_event["position"] = {{"x", drop.position->x - page.left},
-                                {"y", drop.position->y - page.top}};
+    drop.position = DropPoint{event.position->x - page.left, event.position->y - page.top};
   }
-  if (app.document.run_script)
-    (void)app.document.run_script(call_shell_function("__dragDrop", stream_event));
+  forward_native_drop(drop, [&app](const char* name, const nlohmann::json& payload) {
+    emit_to_page(app, name, payload);
+  });
 }
 
 ShellBackend make_backend(App& app) {
   ShellBackend backend;
-  backend.window_operation = [&app](std::string_view operation, const nlohmann::json& args) {
-    return run_window_operation(*app.window, operation, args);
-  };
+  backend.window = window_hooks(*app.window);
   backend.emit_event = [&app](const std::string& event, const nlohmann::json& payload) {
     emit_to_page(app, event, payload);
   };
@@ -186,18 +129,18 @@ ShellBackend make_backend(App& app) {
 
 // The setup step: the tray icon and its menu. A failure ends the start.
 Status set_up(App& app) {
-  TrayOptions tray;
-  tray.actions.show_window = [&app] { show_main_window(*app.window); };
-  tray.actions.hide_window = [&app] { hide_main_window(*app.window); };
-  tray.actions.tidy_desktop = [&app] {
-    // The page asks before it moves anything, so the window comes forward first.
-    show_main_window(*app.window);
-    emit_to_page(app, "tuckbox-tidy-desktop", nullptr);
+  TrayShell can;
+  can.show_window = [&app] { show_main_window(*app.window); };
+  can.hide_window = [&app] { hide_main_window(*app.window); };
+  can.emit_event = [&app](const char* event, const nlohmann::json& payload) {
+    emit_to_page(app, event, payload);
   };
-  tray.actions.quit = exit_app;
-  tray.actions.restart_engine = [&app] {
+  can.quit = exit_app;
+  can.restart_engine = [&app] {
     if (app.document.restart_engine) app.document.restart_engine();
   };
+  TrayOptions tray;
+  tray.actions = tray_actions(can);
   auto created = create_tray(tray);
   if (!created) return fail("error encountered during setup hook: " + created.error());
   app.tray = std::move(created).value();
@@ -218,8 +161,14 @@ int run_app(App& app, const AppOptions& options) {
   auto window = create_main_window(MainWindowOptions{});
   if (!window) return fatal(window.error());
   app.window = std::move(window).value();
+  app.desktop_watch.emplace(
+      [](const std::filesystem::path& folder, ChangeBurst burst,
+         std::function<void()> changed) -> Result<std::shared_ptr<void>> {
+        return std::shared_ptr<void>(TRY(start_folder_watch(folder, burst, std::move(changed))));
+      },
+      [&app] { emit_to_page(app, shell_events::kDesktopChanged, nullptr); });
   app.context = CommandContext{main_window_facility(*app.window), file_dialog_facility(*app.window),
-                               desktop_watch_facility(app)};
+                               app.desktop_watch->facility()};
   app.backend = make_backend(app);
   app.window->hooks.resized = [&app](int, int) {
     if (app.document.resize) app.document.resize(document_bounds(*app.window));
@@ -234,7 +183,7 @@ int run_app(App& app, const AppOptions& options) {
   app.window->hooks.focused = [&app] {
     if (app.document.focused) (void)app.document.focused();
   };
-  app.window->hooks.queue_posted = [&app] { answer_waiting_requests(app); };
+  app.window->hooks.queue_posted = [&app] { app.requests.answer_waiting(); };
   app.window->hooks.hot_key = [&app] { toggle_main_window(*app.window); };
 
   DocumentHostRequest request;
@@ -248,7 +197,7 @@ int run_app(App& app, const AppOptions& options) {
   // A newer engine waits: the status line says so and the tray offers the restart.
   request.events.engine_update = [&app](bool waiting) {
     if (app.tray) offer_engine_restart(*app.tray, waiting);
-    if (waiting) emit_to_page(app, "tuckbox-engine-update", nullptr);
+    if (waiting) emit_to_page(app, shell_events::kEngineUpdate, nullptr);
   };
   request.events.script_dialog = [&app](const ScriptDialogRequest& dialog,
                                         ScriptDialogReply reply) {

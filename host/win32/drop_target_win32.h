@@ -13,17 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "host/shared/native_drops.h"  // DropKind, DropPoint
 #include "services/base/result.h"
 
 namespace tuckbox::win32 {
-
-enum class DropKind { Enter, Over, Drop, Leave };
-
-struct DropPoint {
-  int x = 0;
-  int y = 0;
-  bool operator==(const DropPoint&) const = default;
-};
 
 struct DropEvent {
   DropKind kind = DropKind::Enter;

@@ -17,8 +17,8 @@ WindowFacility main_window_facility(const MainWindow& window) {
   facility.start_drag_out = [&window](const DragOutItem& item) {
     return run_drag_out(window, item);
   };
-  facility.set_global_shortcut = [&window](std::string_view text) {
-    return set_global_shortcut(window, text);
+  facility.set_global_shortcut = [&window](const std::optional<GlobalShortcut>& shortcut) {
+    return set_global_shortcut(window, shortcut);
   };
   return facility;
 }

@@ -2,6 +2,7 @@
 
 #include <shobjidl.h>
 
+#include "services/platform/com_ref_win32.h"
 #include "services/platform/wide_text_win32.h"
 
 namespace tuckbox::win32 {
@@ -24,28 +25,12 @@ class ComForThread {
   HRESULT result_;
 };
 
-template <typename T>
-class ComPointer {
- public:
-  ComPointer() = default;
-  ComPointer(const ComPointer&) = delete;
-  ComPointer& operator=(const ComPointer&) = delete;
-  ~ComPointer() {
-    if (pointer_) pointer_->Release();
-  }
-  T** out() { return &pointer_; }
-  T* operator->() const { return pointer_; }
-
- private:
-  T* pointer_ = nullptr;
-};
-
 }  // namespace
 
 std::optional<std::string> show_file_dialog(HWND owner, const DialogRequest& request) {
   const ComForThread com;
   if (!com.ready()) return std::nullopt;  // a multi-threaded apartment cannot show the dialog
-  ComPointer<IFileOpenDialog> dialog;
+  platform::ComRef<IFileOpenDialog> dialog;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                               IID_IFileOpenDialog, reinterpret_cast<void**>(dialog.out())))) {
     return std::nullopt;
@@ -60,7 +45,7 @@ std::optional<std::string> show_file_dialog(HWND owner, const DialogRequest& req
     return std::nullopt;
   // Cancelled, closed or failed alike: nothing chosen.
   if (FAILED(dialog->Show(owner))) return std::nullopt;
-  ComPointer<IShellItem> item;
+  platform::ComRef<IShellItem> item;
   if (FAILED(dialog->GetResult(item.out()))) return std::nullopt;
   wchar_t* path = nullptr;
   if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path) return std::nullopt;

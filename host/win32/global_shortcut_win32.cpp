@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "host/shared/global_shortcut_text.h"
+#include "services/global_shortcut_text.h"
 #include "services/platform/platform.h"
 
 namespace tuckbox::win32 {
@@ -52,17 +52,14 @@ bool on_current_desktop(HWND hwnd) {
 
 }  // namespace
 
-Status set_global_shortcut(const MainWindow& window, std::string_view text) {
+Status set_global_shortcut(const MainWindow& window, const std::optional<GlobalShortcut>& shortcut) {
   if (!window.hwnd) return fail("the window does not exist");
-  if (text.empty()) {
+  if (!shortcut) {
     unregister_current();
     return success();
   }
-  auto parsed = parse_global_shortcut(text);
-  if (!parsed) return fail(parsed.error());
   const Registered wanted{window.hwnd, current && current->id == 1 ? 2 : 1,
-                          hot_key_modifiers(parsed.value().modifiers),
-                          parsed.value().windows_virtual_key};
+                          hot_key_modifiers(shortcut->modifiers), shortcut->windows_virtual_key};
   if (current && current->hwnd == wanted.hwnd && current->modifiers == wanted.modifiers &&
       current->virtual_key == wanted.virtual_key) {
     return success();
@@ -70,7 +67,7 @@ Status set_global_shortcut(const MainWindow& window, std::string_view text) {
   if (!RegisterHotKey(wanted.hwnd, wanted.id, wanted.modifiers, wanted.virtual_key)) {
     const DWORD code = GetLastError();
     if (code == ERROR_HOTKEY_ALREADY_REGISTERED) {
-      return fail(global_shortcut_text(parsed.value()) + " is taken by another program");
+      return fail(shortcut_taken_message(*shortcut));
     }
     return fail(platform::system_error_text(static_cast<int>(code)));
   }

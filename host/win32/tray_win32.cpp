@@ -7,6 +7,7 @@
 
 #include "host/win32/program_icon_win32.h"
 #include "services/platform/platform.h"
+#include "services/platform/wide_text_win32.h"
 
 namespace tuckbox::win32 {
 
@@ -24,30 +25,8 @@ namespace {
 
 constexpr const wchar_t* kWindowClass = L"TuckboxTrayWindow";
 
-struct MenuEntry {
-  UINT command;
-  std::string_view id;
-  const wchar_t* label;
-};
-constexpr MenuEntry kMenuEntries[] = {{1, "open", L"Open Tuckbox"},
-                                      {2, "hide", L"Hide Tuckbox"},
-                                      {4, "tidy", L"Tidy desktop"},
-                                      {3, "quit", L"Exit"}};
-// Only while a newer web engine waits; it goes just above "Exit".
-constexpr MenuEntry kEngineRestartEntry{5, "restart-engine", L"Restart to update the web engine"};
-
 Failure last_system_failure() {
   return fail(platform::system_error_text(platform::last_error_code()));
-}
-
-void run_menu_entry(const Tray& tray, std::string_view id) {
-  const std::function<void()>* action = id == "open"   ? &tray.actions.show_window
-                                        : id == "hide" ? &tray.actions.hide_window
-                                        : id == "tidy" ? &tray.actions.tidy_desktop
-                                        : id == "quit" ? &tray.actions.quit
-                                        : id == "restart-engine" ? &tray.actions.restart_engine
-                                                       : nullptr;
-  if (action && *action) (*action)();
 }
 
 NOTIFYICONDATAW icon_data(const Tray& tray) {
@@ -79,10 +58,10 @@ void open_menu(const Tray& tray, POINT at) {
       TrackPopupMenuEx(tray.menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_BOTTOMALIGN,
                        at.x, at.y, tray.window, nullptr));
   PostMessageW(tray.window, WM_NULL, 0, 0);
-  for (const auto& entry : kMenuEntries) {
-    if (entry.command == chosen) run_menu_entry(tray, entry.id);
+  for (const auto& entry : tray_menu_entries()) {
+    if (entry.command == chosen) run_tray_entry(tray.actions, entry.id);
   }
-  if (chosen == kEngineRestartEntry.command) run_menu_entry(tray, kEngineRestartEntry.id);
+  if (chosen == kEngineRestartEntry.command) run_tray_entry(tray.actions, kEngineRestartEntry.id);
 }
 
 void on_icon_event(const Tray& tray, WPARAM wparam, LPARAM lparam) {
@@ -132,8 +111,8 @@ Status register_window_class(HINSTANCE instance) {
 Status build_menu(Tray& tray) {
   tray.menu = CreatePopupMenu();
   if (!tray.menu) return last_system_failure();
-  for (const auto& entry : kMenuEntries) {
-    if (!AppendMenuW(tray.menu, MF_STRING, entry.command, entry.label))
+  for (const auto& entry : tray_menu_entries()) {
+    if (!AppendMenuW(tray.menu, MF_STRING, entry.command, platform::wide_from_utf8(entry.label).c_str()))
       return last_system_failure();
   }
   return success();
@@ -178,7 +157,7 @@ void offer_engine_restart(Tray& tray, bool offered) {
   if (offered == tray.engine_restart_offered || !tray.menu) return;
   const bool done =
       offered ? InsertMenuW(tray.menu, 3, MF_BYCOMMAND | MF_STRING, kEngineRestartEntry.command,
-                            kEngineRestartEntry.label)
+                            platform::wide_from_utf8(kEngineRestartEntry.label).c_str())
               : DeleteMenu(tray.menu, kEngineRestartEntry.command, MF_BYCOMMAND);
   if (done) tray.engine_restart_offered = offered;  // else the menu stays as it was
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The notification-area icon and its menu "Open Tuckbox" / "Hide Tuckbox" / "Tidy desktop" /
+// The notification-area icon and its menu (host/shared/tray_menu.h) "Open Tuckbox" / "Hide Tuckbox" / "Tidy desktop" /
 // "Exit". A left button release shows the window and opens the menu; a right button release
 // only opens it.
 // The icon comes back when the taskbar restarts (TaskbarCreated).
@@ -9,17 +9,10 @@
 #include <functional>
 #include <memory>
 
+#include "host/shared/tray_menu.h"
 #include "services/base/result.h"
 
 namespace tuckbox::win32 {
-
-struct TrayActions {
-  std::function<void()> show_window;   // "open", and a left button release on the icon
-  std::function<void()> hide_window;   // "hide"
-  std::function<void()> tidy_desktop;  // "tidy": the page is asked to tidy the desktop
-  std::function<void()> quit;          // "quit": the caller ends its loop with status 0
-  std::function<void()> restart_engine;  // "restart-engine", while offered
-};
 
 struct TrayOptions {
   HINSTANCE instance = nullptr;  // nullptr: the program's own module

@@ -14,6 +14,7 @@
 #include "host/shared/page_script.h"
 #include "host/win32/com_object_win32.h"
 #include "host/win32/hresult_text_win32.h"
+#include "services/platform/com_ref_win32.h"
 #include "services/platform/wide_text_win32.h"
 
 namespace tuckbox::win32 {
@@ -35,36 +36,8 @@ class Handler final : public ComObject<Interface> {
   std::function<HRESULT(Args...)> body_;
 };
 
-// Owns one COM reference.
 template <typename T>
-class Ref {
- public:
-  Ref() = default;
-  Ref(const Ref& other) : pointer_(other.pointer_) {
-    if (pointer_) pointer_->AddRef();
-  }
-  Ref& operator=(const Ref& other) {
-    if (other.pointer_) other.pointer_->AddRef();
-    reset();
-    pointer_ = other.pointer_;
-    return *this;
-  }
-  ~Ref() { reset(); }
-  void reset() {
-    if (pointer_) pointer_->Release();
-    pointer_ = nullptr;
-  }
-  T** out() {
-    reset();
-    return &pointer_;
-  }
-  T* get() const { return pointer_; }
-  T* operator->() const { return pointer_; }
-  explicit operator bool() const { return pointer_ != nullptr; }
-
- private:
-  T* pointer_ = nullptr;
-};
+using Ref = platform::ComRef<T>;
 
 // A handler object made for one call: the runtime takes its own reference, this one ends with
 // the call's full expression, so nothing is left once the runtime lets go (after Close).

@@ -3,66 +3,57 @@
 #include <string>
 
 #include "host/shared/app_description.h"
-#include "host/shared/permissions.h"
 
 namespace tuckbox::win32 {
 namespace {
 
-CommandAnswer answer(nlohmann::ordered_json value) { return CommandAnswer{true, std::move(value)}; }
-CommandAnswer refuse(std::string message) { return CommandAnswer{false, std::move(message)}; }
-CommandAnswer answer(const Status& status) {
-  return status ? answer(nullptr) : refuse(status.error());
-}
-
-nlohmann::ordered_json size_of(const RECT& rect) {
-  return {{"width", rect.right - rect.left}, {"height", rect.bottom - rect.top}};
+WindowSize size_of(const RECT& rect) {
+  return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
 }  // namespace
 
-CommandAnswer run_window_operation(const MainWindow& window, std::string_view operation,
-                                   const nlohmann::json& args) {
-  const HWND hwnd = window.hwnd;
-  if (!hwnd) return refuse("window not found");
-  if (operation == "start_dragging") return answer(start_window_drag(window));
-  if (operation == "set_always_on_top") {
-    const auto value = args.find("value");
-    if (value == args.end() || !value->is_boolean()) {
-      return refuse("invalid args `value` for command `set_always_on_top`: expected a boolean");
-    }
-    return answer(set_always_on_top(window, value->get<bool>()));
-  }
-  if (operation == "show") return show_main_window(window), answer(nullptr);
-  if (operation == "hide") return hide_main_window(window), answer(nullptr);
-  if (operation == "unminimize") {
-    if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
-    return answer(nullptr);
-  }
-  if (operation == "internal_toggle_maximize") {
-    ShowWindow(hwnd, IsZoomed(hwnd) ? SW_RESTORE : SW_MAXIMIZE);
-    return answer(nullptr);
-  }
-  if (operation == "title") return answer(std::string(main_window_record().title));
-  if (operation == "scale_factor") {
-    return answer(static_cast<double>(window_dpi(hwnd)) / USER_DEFAULT_SCREEN_DPI);
-  }
-  RECT rect{};
-  if (operation == "inner_size") return GetClientRect(hwnd, &rect), answer(size_of(rect));
-  if (operation == "outer_size") return GetWindowRect(hwnd, &rect), answer(size_of(rect));
-  if (operation == "inner_position" || operation == "outer_position") {
-    GetWindowRect(hwnd, &rect);
-    return answer({{"x", rect.left}, {"y", rect.top}});
-  }
-  if (operation == "is_visible") return answer(static_cast<bool>(IsWindowVisible(hwnd)));
-  if (operation == "is_minimized") return answer(static_cast<bool>(IsIconic(hwnd)));
-  if (operation == "is_maximized") return answer(static_cast<bool>(IsZoomed(hwnd)));
-  if (operation == "is_focused") return answer(GetForegroundWindow() == hwnd);
-  if (operation == "is_decorated") return answer(false);
-  if (operation == "is_resizable") return answer(true);
-  if (operation == "is_always_on_top") {
-    return answer((GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0);
-  }
-  return refuse(not_found_message("plugin:window|" + std::string(operation)));
+WindowHooks window_hooks(const MainWindow& window) {
+  const MainWindow* w = &window;
+  WindowHooks hooks;
+  hooks.exists = [w] { return w->hwnd != nullptr; };
+  hooks.start_dragging = [w] { return start_window_drag(*w); };
+  hooks.set_always_on_top = [w](bool enabled) { return set_always_on_top(*w, enabled); };
+  hooks.show = [w] { show_main_window(*w); };
+  hooks.hide = [w] { hide_main_window(*w); };
+  hooks.unminimize = [w] {
+    if (IsIconic(w->hwnd)) ShowWindow(w->hwnd, SW_RESTORE);
+  };
+  hooks.toggle_maximize = [w] { ShowWindow(w->hwnd, IsZoomed(w->hwnd) ? SW_RESTORE : SW_MAXIMIZE); };
+  hooks.title = [] { return std::string(main_window_record().title); };
+  hooks.scale_factor = [w] {
+    return static_cast<double>(window_dpi(w->hwnd)) / USER_DEFAULT_SCREEN_DPI;
+  };
+  hooks.inner_size = [w] {
+    RECT rect{};
+    GetClientRect(w->hwnd, &rect);
+    return size_of(rect);
+  };
+  hooks.outer_size = [w] {
+    RECT rect{};
+    GetWindowRect(w->hwnd, &rect);
+    return size_of(rect);
+  };
+  hooks.position = [w] {
+    RECT rect{};
+    GetWindowRect(w->hwnd, &rect);
+    return WindowPoint{rect.left, rect.top};
+  };
+  hooks.is_visible = [w] { return IsWindowVisible(w->hwnd) != FALSE; };
+  hooks.is_minimized = [w] { return IsIconic(w->hwnd) != FALSE; };
+  hooks.is_maximized = [w] { return IsZoomed(w->hwnd) != FALSE; };
+  hooks.is_focused = [w] { return GetForegroundWindow() == w->hwnd; };
+  hooks.is_decorated = [] { return false; };
+  hooks.is_resizable = [] { return true; };
+  hooks.is_always_on_top = [w] {
+    return (GetWindowLongPtrW(w->hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  };
+  return hooks;
 }
 
 }  // namespace tuckbox::win32

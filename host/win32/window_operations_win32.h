@@ -1,16 +1,12 @@
 #pragma once
-// The page's granted "plugin:window|<operation>" calls on the main window.
+// The main window as the page's built-in window operations see it.
 
-#include <string_view>
-
-#include <nlohmann/json.hpp>
-
-#include "host/bridge/command_bridge.h"
+#include "host/shared/window_operations.h"
 #include "host/win32/main_window_win32.h"
 
 namespace tuckbox::win32 {
 
-CommandAnswer run_window_operation(const MainWindow& window, std::string_view operation,
-                                   const nlohmann::json& args);
+// Refers to `window` for its whole life.
+WindowHooks window_hooks(const MainWindow& window);
 
 }  // namespace tuckbox::win32

@@ -11,31 +11,13 @@
 #include <string>
 #include <utility>
 
+#include "services/platform/com_ref_win32.h"
 #include "services/platform/platform.h"
 #include "services/platform/system_path_win32.h"
 #include "services/platform/wide_text_win32.h"
 
 namespace tuckbox::platform {
 namespace {
-
-// An interface pointer released when it goes out of scope.
-template <typename T>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() {
-    if (pointer_ != nullptr) pointer_->Release();
-  }
-  T* get() const { return pointer_; }
-  T* operator->() const { return pointer_; }
-  T** put() { return &pointer_; }
-  void** put_void() { return reinterpret_cast<void**>(&pointer_); }
-
- private:
-  T* pointer_ = nullptr;
-};
 
 // COM for this call; a thread where COM already runs in the other model still works with it.
 class ComScope {
@@ -78,16 +60,16 @@ Failure failed(HRESULT result) { return fail(hresult_text(result)); }
 
 // The bitmap as PNG bytes; the shell's bitmaps carry premultiplied alpha.
 Result<std::string> encode_png(HBITMAP bitmap) {
-  ComPtr<IWICImagingFactory> wic;
+  ComRef<IWICImagingFactory> wic;
   HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IWICImagingFactory, wic.put_void());
+                                    IID_IWICImagingFactory, wic.out_void());
   if (FAILED(result)) return failed(result);
-  ComPtr<IWICBitmap> source;
+  ComRef<IWICBitmap> source;
   result =
-      wic->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapUsePremultipliedAlpha, source.put());
+      wic->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapUsePremultipliedAlpha, source.out());
   if (FAILED(result)) return failed(result);
-  ComPtr<IWICFormatConverter> converter;
-  result = wic->CreateFormatConverter(converter.put());
+  ComRef<IWICFormatConverter> converter;
+  result = wic->CreateFormatConverter(converter.out());
   if (FAILED(result)) return failed(result);
   result = converter->Initialize(source.get(), GUID_WICPixelFormat32bppBGRA,
                                  WICBitmapDitherTypeNone, nullptr, 0.0, WICBitmapPaletteTypeCustom);
@@ -97,16 +79,16 @@ Result<std::string> encode_png(HBITMAP bitmap) {
   result = converter->GetSize(&width, &height);
   if (FAILED(result)) return failed(result);
 
-  ComPtr<IStream> stream;
-  result = CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
+  ComRef<IStream> stream;
+  result = CreateStreamOnHGlobal(nullptr, TRUE, stream.out());
   if (FAILED(result)) return failed(result);
-  ComPtr<IWICBitmapEncoder> encoder;
-  result = wic->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.put());
+  ComRef<IWICBitmapEncoder> encoder;
+  result = wic->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.out());
   if (FAILED(result)) return failed(result);
   result = encoder->Initialize(stream.get(), WICBitmapEncoderNoCache);
   if (FAILED(result)) return failed(result);
-  ComPtr<IWICBitmapFrameEncode> frame;
-  result = encoder->CreateNewFrame(frame.put(), nullptr);
+  ComRef<IWICBitmapFrameEncode> frame;
+  result = encoder->CreateNewFrame(frame.out(), nullptr);
   if (FAILED(result)) return failed(result);
   result = frame->Initialize(nullptr);
   if (FAILED(result)) return failed(result);
@@ -148,9 +130,9 @@ Result<std::optional<std::string>> target_icon_png(const std::filesystem::path& 
   if (!com.usable()) return failed(com.result());
 
   // The shell parses names as the user writes them, not in the extended path form.
-  ComPtr<IShellItemImageFactory> factory;
+  ComRef<IShellItemImageFactory> factory;
   HRESULT result = SHCreateItemFromParsingName(path.wstring().c_str(), nullptr,
-                                               IID_IShellItemImageFactory, factory.put_void());
+                                               IID_IShellItemImageFactory, factory.out_void());
   if (FAILED(result)) return failed(result);
   BitmapHandle bitmap;
   result =

@@ -1,6 +1,6 @@
 // Two files dragged from another program onto a category that is not active: both move into
-// that category's folder, the category becomes active, and although the shell's drag-and-drop
-// stream and the host's event both report the drop, it is taken in once.
+// that category's folder, the category becomes active, and the drop reaches the page exactly
+// once, as the host's event (the shell claims the files: the engine hands the page no drop).
 
 import { assert, fs, journey, path, sleep } from './lib/journey.mjs';
 import { beginDrag, finishDrag, screenPoint, startDragSource } from './lib/native-drag.mjs';
@@ -12,15 +12,13 @@ journey('native drop: two files from another program land in the category under 
   await j.start();
   const source = await startDragSource(j.paths.env, files);
   try {
-    await j.step('count the reports of each drop source in the page', async () => {
+    await j.step('count the reports of the drop in the page', async () => {
       await j.execAsync(async () => {
-        window.__reports = { hostEvent: 0, windowStream: 0 };
+        window.__reports = { hostEvent: 0, pageDrop: 0 };
         await window.tuckboxShell.listen('tuckbox-files-dropped', () => {
           window.__reports.hostEvent += 1;
         });
-        await window.tuckboxShell.window.onDragDropEvent((event) => {
-          if (event.kind === 'drop') window.__reports.windowStream += 1;
-        });
+        document.addEventListener('drop', () => { window.__reports.pageDrop += 1; }, true);
       });
     });
 
@@ -56,10 +54,10 @@ journey('native drop: two files from another program land in the category under 
       assert.equal(screen.appClasses.includes('dragging'), false);
     });
 
-    await j.step('reported by several sources, taken in once', async () => {
+    await j.step('reported once, taken in once', async () => {
       await j.eventually(async () => {
         const reports = await j.exec(() => window.__reports);
-        assert.deepEqual(reports, { hostEvent: 1, windowStream: 1 });
+        assert.deepEqual(reports, { hostEvent: 1, pageDrop: 0 });
       });
       const config = j.config();
       assert.equal(config.activeGroupId, 'projects');

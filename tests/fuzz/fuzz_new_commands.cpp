@@ -32,7 +32,7 @@
 
 #include "host/bridge/command_bridge.h"
 #include "host/shared/change_burst.h"
-#include "host/shared/global_shortcut_text.h"
+#include "services/global_shortcut_text.h"
 #include "services/base/text.h"
 #include "services/config_snapshots.h"
 #include "tests/fuzz/sandbox.h"

@@ -239,17 +239,20 @@ TEST(CommandBridge, HandsTheWindowToTheWindowCommands) {
   EXPECT_TRUE(run("hide_window", json::object()).ok);
 }
 
-TEST(CommandBridge, HandsTheShortcutTextToTheWindowAndPrefixesItsRefusal) {
-  std::vector<std::string> asked;
+TEST(CommandBridge, HandsTheParsedShortcutToTheWindowAndPrefixesItsRefusal) {
+  std::vector<std::string> asked;  // "" for a removal
   CommandContext context;
-  context.window.set_global_shortcut = [&](std::string_view text) -> Status {
-    asked.emplace_back(text);
-    if (text == "Ctrl+Alt+T") return fail("Ctrl+Alt+T is taken by another program");
+  context.window.set_global_shortcut = [&](const std::optional<GlobalShortcut>& shortcut) -> Status {
+    asked.push_back(shortcut ? global_shortcut_text(*shortcut) : "");
+    if (shortcut && shortcut->key == "T") return fail(shortcut_taken_message(*shortcut));
     return success();
   };
   EXPECT_TRUE(run("set_global_shortcut", {{"shortcut", ""}}, context).value.is_null());
-  expect_failure(run("set_global_shortcut", {{"shortcut", "Ctrl+Alt+T"}}, context),
+  expect_failure(run("set_global_shortcut", {{"shortcut", "alt+ctrl+t"}}, context),
                  "Could not set the global shortcut: Ctrl+Alt+T is taken by another program");
+  // A text the parser refuses never reaches the window.
+  expect_failure(run("set_global_shortcut", {{"shortcut", "Shift+Y"}}, context),
+                 "Could not set the global shortcut: \"Shift+Y\" needs Ctrl, Alt or Super");
   EXPECT_EQ(asked, (std::vector<std::string>{"", "Ctrl+Alt+T"}));
   // tuckbox-invoke has no window to grab keys for.
   expect_failure(run("set_global_shortcut", {{"shortcut", "Ctrl+Alt+T"}}),

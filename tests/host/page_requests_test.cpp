@@ -2,6 +2,9 @@
 // unknown names; and the request and reply messages of the Windows transport.
 #include "host/shared/page_requests.h"
 
+#include "host/shared/app_description.h"
+#include "host/shared/permissions.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,14 +15,38 @@ namespace {
 
 using nlohmann::json;
 
+// A window that records what it was asked and answers fixed states.
 struct RecordingBackend {
   std::vector<std::string> calls;
   ShellBackend backend() {
     ShellBackend shell;
-    shell.window_operation = [this](std::string_view operation, const json& args) {
-      calls.push_back("window " + std::string(operation) + " " + args.dump());
-      return CommandAnswer{true, "done"};
+    WindowHooks& w = shell.window;
+    auto record = [this](const char* what) { return [this, what] { calls.emplace_back(what); }; };
+    w.exists = [] { return true; };
+    w.start_dragging = [this]() -> Status {
+      calls.emplace_back("start_dragging");
+      return fail("the primary button is not pressed");
     };
+    w.set_always_on_top = [this](bool on) {
+      calls.push_back(on ? "on top" : "not on top");
+      return success();
+    };
+    w.show = record("show");
+    w.hide = record("hide");
+    w.unminimize = record("unminimize");
+    w.toggle_maximize = record("toggle_maximize");
+    w.title = [] { return std::string("Tuckbox"); };
+    w.scale_factor = [] { return 1.5; };
+    w.inner_size = [] { return WindowSize{300, 200}; };
+    w.outer_size = [] { return WindowSize{310, 210}; };
+    w.position = [] { return WindowPoint{-5, 7}; };
+    w.is_visible = [] { return true; };
+    w.is_minimized = [] { return false; };
+    w.is_maximized = [] { return false; };
+    w.is_focused = [] { return true; };
+    w.is_decorated = [] { return false; };
+    w.is_resizable = [] { return true; };
+    w.is_always_on_top = [] { return true; };
     shell.emit_event = [this](const std::string& event, const json& payload) {
       calls.push_back("emit " + event + " " + payload.dump());
     };
@@ -37,10 +64,22 @@ TEST(PageRequests, RoutesEachKindOfName) {
   } cases[] = {
       {"plugin:window|start_dragging",
        {{"label", "main"}},
-       true,
-       "done",
-       {R"(window start_dragging {"label":"main"})"}},
-      {"plugin:window|is_visible", nullptr, true, "done", {"window is_visible {}"}},
+       false,
+       "the primary button is not pressed",
+       {"start_dragging"}},
+      {"plugin:window|set_always_on_top", {{"value", true}}, true, nullptr, {"on top"}},
+      {"plugin:window|set_always_on_top",
+       {{"value", "yes"}},
+       false,
+       "invalid args `value` for command `set_always_on_top`: expected a boolean",
+       {}},
+      {"plugin:window|hide", json::object(), true, nullptr, {"hide"}},
+      {"plugin:window|internal_toggle_maximize", nullptr, true, nullptr, {"toggle_maximize"}},
+      {"plugin:window|is_visible", nullptr, true, true, {}},
+      {"plugin:window|title", nullptr, true, "Tuckbox", {}},
+      {"plugin:window|scale_factor", nullptr, true, 1.5, {}},
+      {"plugin:window|outer_size", nullptr, true, {{"width", 310}, {"height", 210}}, {}},
+      {"plugin:window|inner_position", nullptr, true, {{"x", -5}, {"y", 7}}, {}},
       {"plugin:window|maximize",
        json::object(),
        false,
@@ -86,6 +125,21 @@ TEST(PageRequests, RoutesEachKindOfName) {
     EXPECT_EQ(answer.value, c.value) << c.name;
     EXPECT_EQ(recording.calls, c.calls) << c.name;
   }
+}
+
+// The permission set and the window's table are two lists: every granted window operation must
+// have its row, or the page would hear "not found" for something it is allowed.
+TEST(PageRequests, EveryGrantedWindowOperationIsAnswered) {
+  int granted = 0;
+  for (const auto& operation : builtin_operations()) {
+    if (!operation.granted || !operation.name.starts_with("plugin:window|")) continue;
+    ++granted;
+    RecordingBackend recording;
+    const CommandAnswer answer = answer_page_request(operation.name, {{"value", false}},
+                                                     CommandContext{}, recording.backend());
+    if (!answer.ok) EXPECT_NE(failure_text(answer), not_found_message(operation.name));
+  }
+  EXPECT_EQ(granted, 19);
 }
 
 TEST(PageRequests, WindowOperationsWithoutAWindowAreRefused) {

@@ -5,6 +5,7 @@ add_executable(tuckbox_foundation_tests
   config_store_test.cpp
   config_snapshots_test.cpp
   storage_locations_test.cpp
+  global_shortcut_text_test.cpp
 )
 if(NOT WIN32)
   target_sources(tuckbox_foundation_tests PRIVATE

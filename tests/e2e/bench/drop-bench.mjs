@@ -24,7 +24,7 @@ try {
   await j.start();
   source = await startDragSource(j.paths.env, files);
 
-  // Page-side clock: when the first report of the drop arrives, when the status line reports
+  // Page-side clock: when the host's report of the drop arrives, when the status line reports
   // the intake (set after the save has been answered), when the last card is on screen.
   const done = `${count} items moved into Files storage.`;
   await j.exec((doneText, expected) => {
@@ -32,9 +32,6 @@ try {
     window.__benchMarks = marks;
     window.tuckboxShell.listen('tuckbox-files-dropped', () => {
       if (marks.dropReported === null) marks.dropReported = performance.now();
-    });
-    window.tuckboxShell.window.onDragDropEvent((event) => {
-      if (event.kind === 'drop' && marks.dropReported === null) marks.dropReported = performance.now();
     });
     const check = () => {
       const now = performance.now();

@@ -1,6 +1,7 @@
 // A stand-in for a file manager in the drop tests: a small window at the top left corner of the
 // screen from which the files named on the command line can be dragged as text/uri-list.
 // Usage: tuckbox-test-drag-source FILE...    (prints "ready" once the window is on screen)
+//        tuckbox-test-drag-source --link URL  (a browser's link: the URL as URI list and text)
 
 #include <gtk/gtk.h>
 
@@ -13,6 +14,10 @@ std::vector<gchar*> uris;
 
 void provide_uris(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint, guint,
                   gpointer) {
+  if (gtk_selection_data_get_target(selection) != gdk_atom_intern_static_string("text/uri-list")) {
+    gtk_selection_data_set_text(selection, uris.empty() ? "" : uris[0], -1);
+    return;
+  }
   std::vector<gchar*> list(uris);
   list.push_back(nullptr);
   gtk_selection_data_set_uris(selection, list.data());
@@ -30,11 +35,13 @@ void on_mapped(GtkWidget*, GdkEvent*, gpointer) { g_timeout_add(200, announce_re
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
-  for (int i = 1; i < argc; ++i) {
+  const bool link = argc == 3 && g_strcmp0(argv[1], "--link") == 0;
+  for (int i = 1; i < argc && !link; ++i) {
     GFile* file = g_file_new_for_commandline_arg(argv[i]);
     uris.push_back(g_file_get_uri(file));
     g_object_unref(file);
   }
+  if (link) uris.push_back(g_strdup(argv[2]));
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "drag source");
   gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
@@ -46,6 +53,7 @@ int main(int argc, char** argv) {
   gtk_drag_source_set(area, GDK_BUTTON1_MASK, nullptr, 0,
                       static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE));
   gtk_drag_source_add_uri_targets(area);
+  if (link) gtk_drag_source_add_text_targets(area);
   g_signal_connect(area, "drag-data-get", G_CALLBACK(provide_uris), nullptr);
   g_signal_connect(window, "map-event", G_CALLBACK(on_mapped), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);

@@ -60,9 +60,8 @@ std::string window_state(ShellSession& session, const std::string& expected) {
   std::string state;
   for (int attempt = 0; attempt < 30 && state != expected; ++attempt) {
     std::this_thread::sleep_for(100ms);
-    state = session.value(
-        "return [await tuckboxShell.invoke('plugin:window|is_visible'),"
-        " await tuckboxShell.invoke('plugin:window|is_focused')]");
+    const nlohmann::json window = session.window_state();
+    state = nlohmann::json::array({window["visible"], window["focused"]}).dump();
   }
   return state;
 }

@@ -21,7 +21,6 @@ var out = {};
 window.webkit = { messageHandlers: { tuckbox: { postMessage(message) {
   posted.push(message);
   if (message.command === 'fails') return Promise.reject(new Error('Could not start window drag: the primary button is not pressed'));
-  if (message.command === 'plugin:event|listen') return Promise.resolve(message.args.handler);
   return Promise.resolve({ answered: message.command });
 } } } };
 )JS";
@@ -56,10 +55,12 @@ class PageScript : public ::testing::Test {
 TEST_F(PageScript, OffersTheLinuxInterface) {
   EXPECT_EQ(run("tuckboxShell.platform"), "\"linux\"");
   EXPECT_EQ(run("[typeof tuckboxShell.invoke, typeof tuckboxShell.listen, typeof "
-                "tuckboxShell.window.startDragging,"
-                " typeof tuckboxShell.window.onDragDropEvent, typeof tuckboxShell.__emit, typeof "
-                "tuckboxShell.__dragDrop]"),
-            R"(["function","function","function","function","function","function"])");
+                "tuckboxShell.window.startDragging, typeof tuckboxShell.__emit]"),
+            R"(["function","function","function","function"])");
+  // One stream of drops: the host events. No second door for the same drop.
+  EXPECT_EQ(run("[Object.keys(tuckboxShell.window), 'onDragDropEvent' in tuckboxShell.window,"
+                " '__dragDrop' in tuckboxShell]"),
+            R"([["startDragging"],false,false])");
   // The page cannot replace the interface it was given.
   run("try { window.tuckboxShell = null; } catch (e) {}");
   EXPECT_EQ(run("typeof tuckboxShell"), "\"object\"");
@@ -96,7 +97,9 @@ TEST_F(PageScript, StartDraggingAsksTheShellAndPassesARefusalOn) {
 TEST_F(PageScript, HostEventsReachTheirListenersUntilUnlistened) {
   run("out.got = []; tuckboxShell.listen('tuckbox-files-dropped', e => out.got.push(e)).then(u => "
       "out.unlisten = u)");
-  EXPECT_EQ(run("posted[0].command"), "\"plugin:event|listen\"");
+  // Listening is the page's own business: nothing goes to the host.
+  EXPECT_EQ(run("posted.length"), "0");
+  EXPECT_EQ(run("typeof out.unlisten"), "\"function\"");
   run("tuckboxShell.listen('tuckbox-files-dragging', () => { throw new Error('a broken listener'); "
       "})");
 
@@ -107,19 +110,14 @@ TEST_F(PageScript, HostEventsReachTheirListenersUntilUnlistened) {
   EXPECT_EQ(run("out.got.map(e => [e.event, e.payload])"),
             R"([["tuckbox-files-dropped",{"paths":["/a","/a"]}]])");
 
-  run("out.unlisten()");
-  EXPECT_EQ(run("posted[posted.length - 1].command"), "\"plugin:event|unlisten\"");
+  run("out.unlisten().then(() => out.unlistened = true)");
+  EXPECT_EQ(run("out.unlistened"), "true");
+  EXPECT_EQ(run("posted.length"), "0");
   run(call_shell_function("__emit", "tuckbox-files-dropped", {{"paths", nlohmann::json::array()}}));
   EXPECT_EQ(run("out.got.length"), "1");
-}
-
-TEST_F(PageScript, DragDropStreamHandsTheEventItself) {
-  run("out.seen = []; tuckboxShell.window.onDragDropEvent(e => out.seen.push(e))");
-  run(call_shell_function(
-      "__dragDrop", {{"kind", "drop"}, {"paths", {"/x"}}, {"position", {{"x", 20}, {"y", 40}}}}));
-  run(call_shell_function("__dragDrop", {{"kind", "leave"}}));
-  EXPECT_EQ(run("out.seen"),
-            R"([{"kind":"drop","paths":["/x"],"position":{"x":20,"y":40}},{"kind":"leave"}])");
+  // A handler that is not a function is refused at once.
+  run("tuckboxShell.listen('x', 5).catch(e => out.refused = e)");
+  EXPECT_EQ(run("out.refused"), "\"The event handler must be a function\"");
 }
 
 // WebView2's stream as the page sees it: posted requests are kept; the test delivers the host's

@@ -156,6 +156,10 @@ std::string ShellSession::answer() {
   return text;
 }
 
+nlohmann::json ShellSession::window_state() {
+  return nlohmann::json::parse(value("#window"), nullptr, false);
+}
+
 std::string ShellSession::value(const std::string& body) {
   const std::string answer = script(body);
   if (answer.rfind("RESULT ", 0) != 0) {

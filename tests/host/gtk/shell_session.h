@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace tuckbox::gtk::testing {
 
 // A launcher whose children are ended when the test process ends, even when it is killed.
@@ -38,6 +40,10 @@ class ShellSession {
   // send() answers false when the program no longer reads.
   bool send(const std::string& body);
   std::string answer();
+
+  // The main window's state as the program itself sees it (not asked of the page):
+  // {"visible","minimized","maximized","focused","alwaysOnTop"}.
+  nlohmann::json window_state();
 
   const std::filesystem::path& home() const { return home_; }
   std::filesystem::path config_file() const;

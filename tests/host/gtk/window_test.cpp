@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -199,9 +201,7 @@ TEST(ShellWindow, TrayIconShowsTheWindowAndItsMenuEndsTheProgram) {
   ASSERT_GE(icon.first, 0) << "the icon did not appear in the tray";
   const std::string x = std::to_string(icon.first);
   const std::string y = std::to_string(icon.second);
-  const auto visible = [&] {
-    return session.value("return await tuckboxShell.invoke('plugin:window|is_visible')");
-  };
+  const auto visible = [&] { return session.window_state()["visible"].dump(); };
   const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); };
 
   EXPECT_EQ(session.value("window.__marker = 7; return await tuckboxShell.invoke('hide_window')"),
@@ -229,6 +229,71 @@ TEST(ShellWindow, TrayIconShowsTheWindowAndItsMenuEndsTheProgram) {
   EXPECT_EQ(session.finish(), 0);
 }
 
+// A stand-in for another program to drag from, at the top left corner of the screen (outside
+// the centred window), offering files or, with "--link", a browser's link.
+class DragSource {
+ public:
+  explicit DragSource(const std::vector<std::string>& arguments) {
+    GSubprocessLauncher* launcher = new_launcher(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
+    g_subprocess_launcher_setenv(launcher, "DISPLAY", virtual_display().c_str(), TRUE);
+    std::vector<const char*> argv{TUCKBOX_DRAG_SOURCE};
+    for (const auto& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    process_ = g_subprocess_launcher_spawnv(launcher, argv.data(), nullptr);
+    g_object_unref(launcher);
+    if (!process_) return;
+    output_ = g_data_input_stream_new(g_subprocess_get_stdout_pipe(process_));
+    gchar* line = g_data_input_stream_read_line(output_, nullptr, nullptr, nullptr);
+    ready_ = line && std::string_view(line) == "ready";
+    g_free(line);
+  }
+  ~DragSource() {
+    if (!process_) return;
+    g_subprocess_force_exit(process_);
+    g_subprocess_wait(process_, nullptr, nullptr);
+    if (output_) g_object_unref(output_);
+    g_object_unref(process_);
+  }
+  DragSource(const DragSource&) = delete;
+  DragSource& operator=(const DragSource&) = delete;
+  bool ready() const { return ready_; }
+
+ private:
+  GSubprocess* process_ = nullptr;
+  GDataInputStream* output_ = nullptr;
+  bool ready_ = false;
+};
+
+// Presses on the drag source, moves in steps through the given points, releases at the last one.
+void drag(const std::vector<std::pair<int, int>>& points) {
+  std::vector<std::string> command = {"xdotool", "mousemove", "60",        "50",
+                                      "sleep",   "0.2",       "mousedown", "1"};
+  std::pair<int, int> from{60, 50};
+  for (const auto& to : points) {
+    for (int step = 1; step <= 8; ++step) {
+      for (const auto& part : {std::string("mousemove"),
+                               std::to_string(from.first + (to.first - from.first) * step / 8),
+                               std::to_string(from.second + (to.second - from.second) * step / 8),
+                               std::string("sleep"), std::string("0.05")}) {
+        command.push_back(part);
+      }
+    }
+    from = to;
+  }
+  // The drop takes the last position the drag reported: on a busy machine a late one from the
+  // way there, unless the pointer lingers and moves again at the target.
+  const std::string x = std::to_string(from.first);
+  const std::string y = std::to_string(from.second);
+  for (const std::string& part : {std::string("sleep"), std::string("0.3"),
+                                  std::string("mousemove"), std::to_string(from.first + 1), y,
+                                  std::string("sleep"), std::string("0.3"),
+                                  std::string("mousemove"), x, y})
+    command.push_back(part);
+  for (const char* part : {"sleep", "0.5", "mouseup", "1", "sleep", "0.5"})
+    command.push_back(part);
+  run_on_display(command);
+}
+
 TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer) {
   ShellSession session;
   const fs::path desktop = session.home() / "Desktop";
@@ -248,57 +313,22 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
   const int to_x = window.x + target["x"].get<int>();
   const int to_y = window.y + target["y"].get<int>();
 
-  // The drag source sits at the top left corner, outside the centred window.
-  GError* error = nullptr;
-  GSubprocessLauncher* launcher = new_launcher(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
-  g_subprocess_launcher_setenv(launcher, "DISPLAY", virtual_display().c_str(), TRUE);
-  GSubprocess* source = g_subprocess_launcher_spawn(launcher, &error, TUCKBOX_DRAG_SOURCE,
-                                                    report.c_str(), photo.c_str(), nullptr);
-  g_object_unref(launcher);
-  ASSERT_NE(source, nullptr) << error->message;
-  GDataInputStream* source_out = g_data_input_stream_new(g_subprocess_get_stdout_pipe(source));
-  gchar* ready = g_data_input_stream_read_line(source_out, nullptr, nullptr, nullptr);
-  ASSERT_STREQ(ready, "ready");
-  g_free(ready);
+  DragSource source({report.string(), photo.string()});
+  ASSERT_TRUE(source.ready());
 
   session.value(
-      "window.__dropped = []; window.__dragging = []; window.__stream = [];"
+      "window.__dropped = []; window.__dragging = []; window.__domDrops = 0;"
+      " document.addEventListener('drop', () => __domDrops++, true);"
       " await tuckboxShell.listen('tuckbox-files-dropped', e => __dropped.push(e.payload));"
       " await tuckboxShell.listen('tuckbox-files-dragging', e => __dragging.push(e.payload));"
-      " await tuckboxShell.window.onDragDropEvent(e => __stream.push(e)); return 0");
+      " return 0");
 
-  // Presses on the source, moves in steps through the given points, releases at the last one.
-  const auto drag = [](const std::vector<std::pair<int, int>>& points) {
-    std::vector<std::string> command = {"xdotool", "mousemove", "60",        "50",
-                                        "sleep",   "0.2",       "mousedown", "1"};
-    std::pair<int, int> from{60, 50};
-    for (const auto& to : points) {
-      for (int step = 1; step <= 8; ++step) {
-        for (const auto& part : {std::string("mousemove"),
-                                 std::to_string(from.first + (to.first - from.first) * step / 8),
-                                 std::to_string(from.second + (to.second - from.second) * step / 8),
-                                 std::string("sleep"), std::string("0.05")}) {
-          command.push_back(part);
-        }
-      }
-      from = to;
-    }
-    for (const char* part : {"sleep", "0.3", "mouseup", "1", "sleep", "0.5"})
-      command.push_back(part);
-    run_on_display(command);
-  };
-
-  // Into the window and out again: dragging true, then false; enter ... leave; no drop.
+  // Into the window and out again: dragging true, then one false; no drop.
   drag({{to_x, to_y}, {60, 50}});
-  EXPECT_EQ(
-      session.value("return [__dragging[0], __dragging[__dragging.length - 1], __dropped.length]"),
-      "[true,false,0]");
-  EXPECT_EQ(
-      nlohmann::json::parse(
-          session.value("return [__stream[0].kind, __stream[0].paths, __stream.at(-1)]")),
-      nlohmann::json::array({"enter", {report.string(), photo.string()}, {{"kind", "leave"}}}));
+  EXPECT_EQ(session.value("return [__dragging[0], __dragging.indexOf(false) === "
+                          "__dragging.length - 1, __dropped.length]"),
+            "[true,true,0]");
 
-  session.value("__stream = []; return 0");
   drag({{to_x, to_y}});
   const std::string items = session.value(
       "for (let i = 0; i < 200 && document.querySelectorAll('.item').length < 2; i++)"
@@ -306,19 +336,14 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
       " await new Promise(r => setTimeout(r, 300));"  // a second report of the same drop would show
                                                       // by now
       " return [...document.querySelectorAll('.item')].map(e => e.textContent)");
-  g_subprocess_force_exit(source);
-  g_subprocess_wait(source, nullptr, nullptr);
-  g_object_unref(source_out);
-  g_object_unref(source);
 
-  EXPECT_EQ(session.value("return __dropped"),
-            nlohmann::json::array({{{"paths", {report.string(), photo.string()}}}}).dump());
-  // The window's stream ends with the drop at the pointer, in physical pixels (scale 1 here).
-  EXPECT_EQ(nlohmann::json::parse(session.value("return __stream.at(-1)")),
-            nlohmann::json(
-                {{"kind", "drop"},
-                 {"paths", {report.string(), photo.string()}},
-                 {"position", {{"x", target["x"].get<int>()}, {"y", target["y"].get<int>()}}}}));
+  // One report of the drop, at the pointer in physical pixels (scale 1 here); the shell claims
+  // the files, so the engine hands the page no drop of its own.
+  EXPECT_EQ(nlohmann::json::parse(session.value("return __dropped")),
+            nlohmann::json::array(
+                {{{"paths", {report.string(), photo.string()}},
+                  {"position", {{"x", target["x"].get<int>()}, {"y", target["y"].get<int>()}}}}}));
+  EXPECT_EQ(session.value("return __domDrops"), "0");
   std::ifstream config_file(session.config_file());
   const auto config = nlohmann::json::parse(config_file, nullptr, false);
   ASSERT_TRUE(config.is_object());
@@ -334,13 +359,36 @@ TEST(ShellWindow, FilesDroppedFromAnotherProgramLandInTheCategoryUnderThePointer
   EXPECT_FALSE(fs::exists(photo));
 }
 
+// Only files are the shell's: a link dragged from a browser goes to the page's own drop
+// handling, as the engine delivers it, and the host reports nothing.
+TEST(ShellWindow, ALinkDraggedFromABrowserReachesThePagesOwnDropHandling) {
+  ShellSession session;
+  DragSource source({"--link", "https://example.com/notes"});
+  ASSERT_TRUE(source.ready());
+  session.value(
+      "window.__host = []; window.__page = [];"
+      " for (const type of ['dragenter', 'dragover'])"
+      "   document.addEventListener(type, e => e.preventDefault(), true);"
+      " document.addEventListener('drop', e => { e.preventDefault();"
+      "   __page.push(e.dataTransfer.getData('text/plain')); }, true);"
+      " await tuckboxShell.listen('tuckbox-files-dropped', e => __host.push(e.payload));"
+      " await tuckboxShell.listen('tuckbox-files-dragging', e => __host.push(e.payload));"
+      " return 0");
+  const Rect window = window_rect();
+  drag({{window.x + window.width / 2, window.y + window.height / 2}});
+  const std::string seen = session.value(
+      "for (let i = 0; i < 40 && __page.length === 0; i++)"
+      " await new Promise(r => setTimeout(r, 25));"
+      " return [__page, __host]");
+  EXPECT_EQ(seen, R"([["https://example.com/notes"],[]])");
+}
+
 // One dock per user: a second start shows the running one and ends with 0; "quit" through the
 // same channel ends the dock as the tray's "Exit" does.
 TEST(ShellWindow, ASecondStartShowsTheRunningDockAndEndsAndQuitThroughTheSameChannelEndsIt) {
   ShellSession session;
-  EXPECT_EQ(session.value("await tuckboxShell.invoke('hide_window');"
-                          " return await tuckboxShell.invoke('plugin:window|is_visible')"),
-            "false");
+  EXPECT_EQ(session.value("return await tuckboxShell.invoke('hide_window')"), "null");
+  EXPECT_EQ(session.window_state()["visible"], false);
 
   GSubprocessLauncher* launcher = new_launcher(G_SUBPROCESS_FLAGS_NONE);
   const fs::path home = session.home();
@@ -364,7 +412,7 @@ TEST(ShellWindow, ASecondStartShowsTheRunningDockAndEndsAndQuitThroughTheSameCha
 
   std::string visible;
   for (int i = 0; i < 50 && visible != "true"; ++i) {
-    visible = session.value("return await tuckboxShell.invoke('plugin:window|is_visible')");
+    visible = session.window_state()["visible"].dump();
     if (visible != "true") std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_EQ(visible, "true") << "the running dock was not shown";

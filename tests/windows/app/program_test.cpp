@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -382,17 +383,17 @@ TEST(Program, TellsTheDocumentHostItsAreaAndWhenTheWindowMovesOrTakesTheFocus) {
   EXPECT_TRUE(refocused) << "activating the window again did not reach the document host";
 }
 
-// The window's drag-and-drop stream event of the first drop among the scripts the program ran.
-std::optional<json> first_drop(const fs::path& calls) {
-  const std::string call = "__dragDrop(";
+// The payloads of the "tuckbox-files-dropped" events among the scripts the program ran.
+std::vector<json> drops(const fs::path& calls) {
+  const std::string call = "__emit(\"tuckbox-files-dropped\",";
+  std::vector<json> found;
   for (const auto& line : lines_of(calls)) {
     const size_t start = line.find(call);
     if (!line.starts_with("script ") || start == std::string::npos) continue;
     const size_t from = start + call.size();
-    const auto event = json::parse(line.substr(from, line.rfind(");") - from), nullptr, false);
-    if (event.is_object() && event.value("kind", "") == "drop") return event;
+    found.push_back(json::parse(line.substr(from, line.rfind(");") - from), nullptr, false));
   }
-  return std::nullopt;
+  return found;
 }
 
 TEST(Program, ADropReachesThePageWithThePointerInThePagesOwnPixels) {
@@ -421,7 +422,7 @@ TEST(Program, ADropReachesThePageWithThePointerInThePagesOwnPixels) {
 
   const fs::path calls = temp / L"calls.txt";
   json expected_position;
-  std::optional<json> drop;
+  std::vector<json> dropped;
   const Finished finished = run_program(
       windows_test::from_build_path(TUCKBOX_TEST_PROGRAM),
       {{L"TUCKBOX_TEST_STAY", L"1"}, {L"TUCKBOX_TEST_CALLS", calls.wstring()}}, temp, {},
@@ -447,15 +448,17 @@ TEST(Program, ADropReachesThePageWithThePointerInThePagesOwnPixels) {
               std::to_string(origin.x + 301) + " " + std::to_string(origin.y + 200);
           (void)shell_test::xdotool(steps + " sleep 0.3 mousemove " + beside +
                                     " sleep 0.3 mousemove " + target + " sleep 0.5 mouseup 1");
-          wait_for([&] { return (drop = first_drop(calls)).has_value(); });
+          wait_for([&] { return !(dropped = drops(calls)).empty(); });
+          Sleep(500);  // a second report of the same drop would be written by now
+          dropped = drops(calls);
         }
         PostThreadMessageW(process.dwThreadId, WM_QUIT, 0, 0);
       });
   EXPECT_EQ(finished.exit_code, 0u) << finished.error_output;
-  ASSERT_TRUE(drop.has_value()) << "no drop reached the page";
-  EXPECT_EQ((*drop)["position"], expected_position);
+  ASSERT_EQ(dropped.size(), 1u) << "each drop reaches the page once, as the host event";
   const auto path = file.u8string();
-  EXPECT_EQ((*drop)["paths"], json::array({std::string(path.begin(), path.end())}));
+  EXPECT_EQ(dropped[0], json({{"paths", json::array({std::string(path.begin(), path.end())})},
+                              {"position", expected_position}}));
 }
 
 // The window lends the shortcut to the command: registered, refused in the user's words, removed.

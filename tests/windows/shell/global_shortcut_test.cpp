@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "host/win32/facilities_win32.h"
 #include "host/win32/global_shortcut_win32.h"
 #include "host/win32/main_window_win32.h"
 #include "tests/windows/shell/main_window_fixture.h"
 #include "tests/windows/shell/shell_test_support.h"
+#include "services/global_shortcut.h"
 
 namespace tuckbox::win32 {
 namespace {
@@ -24,6 +26,11 @@ bool keys_are_free(UINT modifiers, UINT key) {
   return true;
 }
 
+// Through the command's own path: the text is read once, the window only registers it.
+Status set_shortcut(const MainWindow& window, std::string_view text) {
+  return tuckbox::set_global_shortcut(main_window_facility(window), text);
+}
+
 class GlobalShortcutTest : public WithMainWindow {
  protected:
   void SetUp() override {
@@ -33,7 +40,7 @@ class GlobalShortcutTest : public WithMainWindow {
     pump_messages();
   }
   void TearDown() override {
-    if (window) (void)set_global_shortcut(*window, "");
+    if (window) (void)set_shortcut(*window, "");
   }
   bool in_front() const {
     return IsWindowVisible(window->hwnd) && GetForegroundWindow() == window->hwnd;
@@ -41,7 +48,7 @@ class GlobalShortcutTest : public WithMainWindow {
 };
 
 TEST_F(GlobalShortcutTest, KeysPressedOnTheDisplayHideTheWindowInFrontAndShowItAgain) {
-  ASSERT_TRUE(set_global_shortcut(*window, "Ctrl+Alt+T").ok());
+  ASSERT_TRUE(set_shortcut(*window, "Ctrl+Alt+T").ok());
   EXPECT_FALSE(keys_are_free(MOD_CONTROL | MOD_ALT, 'T')) << "registered with the system";
   ASSERT_TRUE(pump_until([&] { return in_front(); }));
 
@@ -62,21 +69,22 @@ TEST_F(GlobalShortcutTest, KeysPressedOnTheDisplayHideTheWindowInFrontAndShowItA
 
 TEST_F(GlobalShortcutTest, KeysAnotherProgramHoldsAreRefusedAndTheOldShortcutStays) {
   ASSERT_TRUE(RegisterHotKey(nullptr, 0xB001, MOD_CONTROL | MOD_ALT, 'Y'));
-  ASSERT_TRUE(set_global_shortcut(*window, "Alt+F8").ok());
-  const Status refused = set_global_shortcut(*window, "ctrl+alt+y");
+  ASSERT_TRUE(set_shortcut(*window, "Alt+F8").ok());
+  const Status refused = set_shortcut(*window, "ctrl+alt+y");
   UnregisterHotKey(nullptr, 0xB001);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(), "Ctrl+Alt+Y is taken by another program");
+  EXPECT_EQ(refused.error(), "Could not set the global shortcut: Ctrl+Alt+Y is taken by another program");
   EXPECT_FALSE(keys_are_free(MOD_ALT, VK_F8)) << "the old shortcut is still held";
 
-  EXPECT_EQ(set_global_shortcut(*window, "Y").error(), "\"Y\" needs Ctrl, Alt or Super");
+  EXPECT_EQ(set_shortcut(*window, "Y").error(),
+            "Could not set the global shortcut: \"Y\" needs Ctrl, Alt or Super");
   EXPECT_FALSE(keys_are_free(MOD_ALT, VK_F8));
 
   // Replaced, then removed: each frees the keys before.
-  ASSERT_TRUE(set_global_shortcut(*window, "Super+F9").ok());
+  ASSERT_TRUE(set_shortcut(*window, "Super+F9").ok());
   EXPECT_TRUE(keys_are_free(MOD_ALT, VK_F8));
   EXPECT_FALSE(keys_are_free(MOD_WIN, VK_F9));
-  ASSERT_TRUE(set_global_shortcut(*window, "").ok());
+  ASSERT_TRUE(set_shortcut(*window, "").ok());
   EXPECT_TRUE(keys_are_free(MOD_WIN, VK_F9));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A global shortcut as the user writes it ("Ctrl+Alt+T") and as each system registers it: the
 // modifiers, the key's X11 keysym and its Windows virtual-key code. Pure, so both platforms test
-// the same table.
+// the same table. The shells only register what this reads.
 
 #include <cstdint>
 #include <string>
@@ -32,6 +32,9 @@ Result<GlobalShortcut> parse_global_shortcut(std::string_view text);
 
 // The text the parser reads back: "Ctrl+Alt+Shift+Super+Key", modifiers in that order.
 std::string global_shortcut_text(const GlobalShortcut& shortcut);
+
+// The refusal when another program holds the same keys: "Ctrl+Alt+T is taken by another program".
+std::string shortcut_taken_message(const GlobalShortcut& shortcut);
 
 // What the shortcut does to the main window: bring it forward unless it already is in front.
 struct MainWindowState {

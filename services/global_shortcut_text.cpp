@@ -1,4 +1,4 @@
-#include "host/shared/global_shortcut_text.h"
+#include "services/global_shortcut_text.h"
 
 #include <array>
 #include <cctype>
@@ -185,6 +185,10 @@ std::string global_shortcut_text(const GlobalShortcut& shortcut) {
     if (shortcut.modifiers & bit) text += std::string(name) + "+";
   }
   return text + shortcut.key;
+}
+
+std::string shortcut_taken_message(const GlobalShortcut& shortcut) {
+  return global_shortcut_text(shortcut) + " is taken by another program";
 }
 
 ShortcutAction shortcut_action(const MainWindowState& state) {

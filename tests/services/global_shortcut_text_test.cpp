@@ -2,7 +2,7 @@
 // code, what is refused, and the text written back.
 #include <gtest/gtest.h>
 
-#include "host/shared/global_shortcut_text.h"
+#include "services/global_shortcut_text.h"
 
 namespace tuckbox {
 namespace {
