@@ -5,6 +5,8 @@ import { escapeHtml as esc } from '../core/escape.js';
 import { splitAtLastName } from '../core/middle-cut.js';
 import { iconFor, isInStorage } from '../core/rules.js';
 import { activeGroup } from '../core/state.js';
+import { SORT_ORDERS, sortItems, sortName } from '../core/sort.js';
+import { selectedCountText } from '../core/selection.js';
 import { ACROSS_LIMIT, filterItems, otherMatches, rootOf } from './search.js';
 import { savedLayoutsSection } from '../panels/saved-layouts/saved-layouts-markup.js';
 import { desktopSettingsMarkup } from '../panels/desktop/desktop-markup.js';
@@ -66,6 +68,14 @@ function groupsPane(config, active) {
   );
 }
 
+// The order the list is shown in; "As placed" unless the user chose another.
+function sortChoice(current) {
+  const chosen = SORT_ORDERS.includes(current) ? current : SORT_ORDERS[0];
+  const options = SORT_ORDERS.map((order) =>
+    `<option value="${order}"${order === chosen ? ' selected' : ''}>${esc(sortName(order))}</option>`).join('');
+  return `<select id="sortSelect" class="sort-select" title="Sort items" aria-label="Sort items">${options}</select>`;
+}
+
 function toolbar(config, transient) {
   return (
     `<div class="toolbar">` +
@@ -79,6 +89,7 @@ function toolbar(config, transient) {
     button('syncTopBtn', 'Sync') +
     button('tidyBtn', 'Tidy', ' title="Tidy desktop" aria-label="Tidy desktop"') +
     `<span class="spacer"></span>` +
+    sortChoice(config.settings.itemSort) +
     button('viewBtn', esc(viewModeName(config.settings.viewMode))) +
     button('topBtn', 'Top', activeClass(Boolean(config.settings.alwaysOnTop))) +
     `</div>`
@@ -135,12 +146,13 @@ function iconMarkup(item, icons) {
   return iconFor(item.type, item.target);
 }
 
-function itemCard(item, selectedId, root, icons, group = null) {
+function itemCard(item, selection, root, icons, group = null) {
   const id = esc(item.id);
   const target = esc(item.target);
+  const selected = item.id === selection.id || selection.ids.has(item.id);
   const stored = item.stored === true || isInStorage(item.target, root.storageDir, root.platform);
   return (
-    `<article class="item${item.id === selectedId ? ' selected' : ''}" data-item-id="${id}" title="${target}"${item.id === selectedId ? ' aria-current="true"' : ''}>` +
+    `<article class="item${selected ? ' selected' : ''}" data-item-id="${id}" title="${target}"${item.id === selection.id ? ' aria-current="true"' : ''}>` +
     `<button type="button" class="item-main" data-item-open-id="${id}" title="${target ? `${target}&#10;` : ''}${OPEN_HINT}">` +
     `<span class="item-icon">${iconMarkup(item, icons)}</span>` +
     `<span class="item-text"><span class="item-title"><strong>${esc(item.label)}</strong>` +
@@ -167,14 +179,27 @@ const EMPTY_STATE =
 /** The items of the active category that the search text lets through. */
 export function shownItems(app) {
   const items = activeGroup(app.config).items;
-  return filterItems(Array.isArray(items) ? items : [], app.transient.searchText, rootOf(app));
+  const found = filterItems(Array.isArray(items) ? items : [], app.transient.searchText, rootOf(app));
+  return sortItems(found, app.config.settings.itemSort);
+}
+
+// The selected item and every id of a multiple selection, for the cards.
+function selectionOf(transient) {
+  return { id: transient.selectedItemId, ids: transient.selectedItemIds ?? new Set() };
+}
+
+/** The count shown while several items are selected (empty otherwise). */
+export function selectionCount(transient) {
+  const count = transient.selectedItemIds?.size ?? 0;
+  return count > 1 ? `<span class="selection-count" id="selectionCount">${selectedCountText(count)}</span>` : '';
 }
 
 /** The card of each of these items, in order: [{ id, html }]. */
 export function cardEntries(app, items) {
   const root = rootOf(app);
-  const { selectedItemId: selectedId, targetIcons: icons } = app.transient;
-  return items.map((item) => ({ id: item.id, html: itemCard(item, selectedId, root, icons) }));
+  const selection = selectionOf(app.transient);
+  const icons = app.transient.targetIcons;
+  return items.map((item) => ({ id: item.id, html: itemCard(item, selection, root, icons) }));
 }
 
 
@@ -193,9 +218,10 @@ export function navigableItems(app) {
 /** The cards of these matches of other categories ([{ item, group }]), in order. */
 export function acrossCardsMarkup(app, matches) {
   const root = rootOf(app);
-  const { selectedItemId: selectedId, targetIcons: icons } = app.transient;
+  const selection = selectionOf(app.transient);
+  const icons = app.transient.targetIcons;
   let cards = '';
-  for (const { item, group } of matches) cards += itemCard(item, selectedId, root, icons, group);
+  for (const { item, group } of matches) cards += itemCard(item, selection, root, icons, group);
   return cards;
 }
 
@@ -252,6 +278,7 @@ export function screenParts(app, logoSrc = '', { cardLimit = Infinity, cards = s
       (settings.showAbout ? aboutPanel(logoSrc) : '') +
       `<div class="panel-head"><div class="panel-title"><h2>${esc(group.name)}</h2>` +
       `<p class="hint">${PANEL_HINT}</p></div>` +
+      selectionCount(transient) +
       searchField(transient.searchText) +
       `</div>` +
       LIST_OPEN,
