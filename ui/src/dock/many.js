@@ -84,6 +84,19 @@ function failureAlert(verb, failures) {
     `They stay where they are.\n\n${failures.join(FAILURE_SEPARATOR)}`;
 }
 
+// Where each of `ids` is now ({ item, group }), in the order of `ids`; the missing left out. One
+// pass over the dock, not one per item: a selection can hold thousands.
+function placesOf(config, ids) {
+  const wanted = new Set(ids);
+  const places = new Map();
+  for (const group of config.groups) {
+    for (const item of group.items) {
+      if (wanted.has(item.id) && !places.has(item.id)) places.set(item.id, { item, group });
+    }
+  }
+  return ids.map((id) => places.get(id)).filter(Boolean);
+}
+
 /** Removes every one of `ids` after one confirmation that counts them; one undo step. */
 export async function removeMany(app, ids) {
   const present = ids.filter((id) => findItem(app.config, id));
@@ -110,7 +123,7 @@ export async function removeMany(app, ids) {
 export async function moveManyToGroup(app, ids, groupId, { confirm = true } = {}) {
   const destination = findGroup(app.config, groupId);
   if (!destination) return;
-  const moving = ids.map((id) => findItem(app.config, id)).filter((found) => found && found.group !== destination);
+  const moving = placesOf(app.config, ids).filter((found) => found.group !== destination);
   if (moving.length === 0) {
     app.setStatus('The items are already in that category.');
     return;
@@ -127,18 +140,36 @@ export async function moveManyToGroup(app, ids, groupId, { confirm = true } = {}
     }
   });
   const previousActiveId = app.config.activeGroupId;
-  const moved = [];
-  const movedIds = new Set();
+  const answerOf = new Map();
   moving.forEach(({ item }, index) => {
-    const answer = answers[index];
-    if (!answer) return;
-    // Look again: the item may have been removed or moved while the files were moving.
-    const taken = takeOut(app.config, item.id);
-    if (!taken) return;
-    moved.push(steps.moveItem(taken.item, taken.group, taken.index, destination, answer.fileMoved, previousActiveId));
-    destination.items.push({ ...taken.item, target: answer.target, stored: answer.stored, type: classify(answer.target) });
-    movedIds.add(item.id);
+    if (answers[index]) answerOf.set(item.id, answers[index]);
   });
+  // Taken out of their categories wherever they are now (they may have been removed or moved
+  // while the files were moving), each category in one pass: a step per item with the place it
+  // had when taken, in list order, so an undo that puts them back newest first restores them.
+  const moved = [];
+  const taken = new Map();
+  for (const group of app.config.groups) {
+    if (group === destination || !group.items.some((item) => answerOf.has(item.id))) continue;
+    const kept = [];
+    for (const item of group.items) {
+      if (!answerOf.has(item.id) || taken.has(item.id)) {
+        kept.push(item);
+        continue;
+      }
+      moved.push(steps.moveItem(item, group, kept.length, destination, answerOf.get(item.id).fileMoved, previousActiveId));
+      taken.set(item.id, item);
+    }
+    group.items = kept;
+  }
+  const movedIds = new Set();
+  for (const { item } of moving) {
+    const now = taken.get(item.id);
+    if (!now) continue;
+    const answer = answerOf.get(item.id);
+    destination.items.push({ ...now, target: answer.target, stored: answer.stored, type: classify(answer.target) });
+    movedIds.add(item.id);
+  }
   if (moved.length > 0) {
     remember(app, steps.many(`moving ${itemsWord(moved.length)} to ${destination.name}`, moved));
     app.config.activeGroupId = destination.id;
