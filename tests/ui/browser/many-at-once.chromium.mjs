@@ -90,5 +90,12 @@ test('the sort choice shows the list sorted, keeps the saved order and is saved 
   assert.equal(now.saved.at(-1).settings.itemSort, 'name');
   assert.deepEqual(now.saved.at(-1).groups[0].items.map((i) => i.id), ['c', 'a', 'd', 'b', 'e']);
   assert.equal(await page.inputValue('#sortSelect'), 'name');
+  // A search that hides selected cards counts only the shown ones.
+  await page.click('.item[data-item-id="a"] .item-main');
+  await page.keyboard.press('Control+a');
+  assert.equal((await screen(page)).count, '5 selected');
+  await page.fill('#searchBox', 'Date');
+  await page.waitForFunction(() => document.getElementById('selectionCount')?.textContent === '2 selected');
+  assert.deepEqual((await screen(page)).selected, ['b', 'd']);
   assert.deepEqual(errors, []);
 });

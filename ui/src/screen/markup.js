@@ -188,9 +188,14 @@ function selectionOf(transient) {
   return { id: transient.selectedItemId, ids: transient.selectedItemIds ?? new Set() };
 }
 
-/** The count shown while several items are selected (empty otherwise). */
-export function selectionCount(transient) {
-  const count = transient.selectedItemIds?.size ?? 0;
+/** The count shown while several of the cards on screen are selected (empty otherwise); a
+ *  selected item that the search hides is not counted, nor acted on. */
+export function selectionCount(transient, { shown, matches }) {
+  const ids = transient.selectedItemIds;
+  if (!ids || ids.size < 2) return '';
+  let count = 0;
+  for (const item of shown) if (ids.has(item.id)) count += 1;
+  for (const { item } of matches.slice(0, ACROSS_LIMIT)) if (ids.has(item.id)) count += 1;
   return count > 1 ? `<span class="selection-count" id="selectionCount">${selectedCountText(count)}</span>` : '';
 }
 
@@ -278,7 +283,7 @@ export function screenParts(app, logoSrc = '', { cardLimit = Infinity, cards = s
       (settings.showAbout ? aboutPanel(logoSrc) : '') +
       `<div class="panel-head"><div class="panel-title"><h2>${esc(group.name)}</h2>` +
       `<p class="hint">${PANEL_HINT}</p></div>` +
-      selectionCount(transient) +
+      selectionCount(transient, cards) +
       searchField(transient.searchText) +
       `</div>` +
       LIST_OPEN,
