@@ -1,7 +1,8 @@
 // Acting on several items at once: the multiple selection (Ctrl/Shift clicks, Ctrl+A, Escape)
 // and the card actions that apply to all of it (move to a category, move out, export, remove).
 // Each of those asks once, counting the items, and is one undo step.
-import { findGroup, findItem } from '../core/state.js';
+import { READY_STATUS } from '../core/constants.js';
+import { findGroup } from '../core/state.js';
 import { classify, isLocalPath } from '../core/rules.js';
 import { errorText } from '../core/host-interface.js';
 import { remember, steps } from '../core/undo.js';
@@ -66,17 +67,14 @@ export function selectAllShown(app) {
 export function clearSelected(app) {
   const t = app.transient;
   if (t.selectedItemId == null && !(t.selectedItemIds?.size > 0)) return false;
-  const change = clearSelection();
-  t.selectedItemIds = change.selectedItemIds;
-  t.selectedItemId = null;
-  app.refresh('Ready.');
+  Object.assign(t, clearSelection());
+  app.refresh(READY_STATUS);
   return true;
 }
 
+// After an action on several: these ids selected (none when they left the screen).
 function endSelection(app, ids = new Set()) {
-  const settled = ids.size > 1 ? { first: [...ids][0], ids } : { first: [...ids][0] ?? null, ids: new Set() };
-  app.transient.selectedItemId = settled.first;
-  app.transient.selectedItemIds = settled.ids;
+  Object.assign(app.transient, selectAll({ selectedItemId: null }, [...ids]));
 }
 
 function failureAlert(verb, failures) {
@@ -99,7 +97,7 @@ function placesOf(config, ids) {
 
 /** Removes every one of `ids` after one confirmation that counts them; one undo step. */
 export async function removeMany(app, ids) {
-  const present = ids.filter((id) => findItem(app.config, id));
+  const present = placesOf(app.config, ids).map(({ item }) => item.id);
   if (present.length === 0) return;
   const confirmed = await app.dialogs.confirm(
     `Remove ${itemsWord(present.length)} from Tuckbox? This does not delete the stored files/folders.`);
@@ -200,7 +198,7 @@ async function destinationFor(app, title, toDesktop) {
 // Sends every one of `ids` to one destination folder with `command`, after the destination
 // and one confirmation. Answers [{ item, path }] of the ones sent, or null when not asked to.
 async function sendManyOut(app, ids, { title, command, toDesktop, question }) {
-  const items = ids.map((id) => findItem(app.config, id)?.item).filter(Boolean);
+  const items = placesOf(app.config, ids).map(({ item }) => item);
   if (items.length === 0) return null;
   let destination;
   try {
