@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { sortItems, sortName, SORT_ORDERS } from '../../ui/src/core/sort.js';
+import { sortItems, sortName, sortedView, SORT_ORDERS } from '../../ui/src/core/sort.js';
 
 const item = (label, type = 'file', added) => ({ id: label, label, type, target: label, ...(added === undefined ? {} : { added }) });
 const labels = (items) => items.map((i) => i.label);
@@ -28,4 +28,18 @@ test('kind groups by type, then by name', () => {
 test('date added: newest first, items without a date after them in placed order', () => {
   const items = [item('old', 'file'), item('new', 'file', 300), item('mid', 'file', 200), item('older', 'file', 'junk'), item('twin', 'file', 200)];
   assert.deepEqual(labels(sortItems(items, 'added')), ['new', 'mid', 'twin', 'old', 'older']);
+});
+
+test('the kept sorted view follows every change of the list: names, added items, the order', () => {
+  const items = [item('b'), item('c'), item('a')];
+  const first = sortedView(items, 'name');
+  assert.deepEqual(labels(first), ['a', 'b', 'c']);
+  assert.equal(sortedView(items, 'name'), first, 'unchanged: the same view');
+  items[0].label = 'z';
+  assert.deepEqual(labels(sortedView(items, 'name')), ['a', 'c', 'z']);
+  items.push(item('0'));
+  assert.deepEqual(labels(sortedView(items, 'name')), ['0', 'a', 'c', 'z']);
+  items[1].type = 'url';
+  assert.deepEqual(labels(sortedView(items, 'kind')), ['0', 'a', 'z', 'c']);
+  assert.equal(sortedView(items, 'placed'), items);
 });

@@ -47,3 +47,24 @@ export function sortItems(items, order) {
     .sort((a, b) => compare(a.item, b.item) || a.index - b.index)
     .map(({ item }) => item);
 }
+
+// The last sorted view of each list, with what it was sorted from: a keystroke in the search
+// box sorts nothing again while the list and its names stay as they were.
+const lastSorted = new WeakMap();
+
+function signature(items, order) {
+  let text = order;
+  for (const item of items) text += `\u0001${item.id}\u0000${item.label}\u0000${item.type}\u0000${item.added}`;
+  return text;
+}
+
+/** sortItems(items, order), answered from the last call for the same list when nothing in it changed. */
+export function sortedView(items, order) {
+  if (!COMPARE[order]) return items;
+  const key = signature(items, order);
+  const last = lastSorted.get(items);
+  if (last && last.key === key) return last.sorted;
+  const sorted = sortItems(items, order);
+  lastSorted.set(items, { key, sorted });
+  return sorted;
+}

@@ -5,7 +5,7 @@ import { escapeHtml as esc } from '../core/escape.js';
 import { splitAtLastName } from '../core/middle-cut.js';
 import { iconFor, isInStorage } from '../core/rules.js';
 import { activeGroup } from '../core/state.js';
-import { SORT_ORDERS, sortItems, sortName } from '../core/sort.js';
+import { SORT_ORDERS, sortName, sortedView } from '../core/sort.js';
 import { selectedCountText } from '../core/selection.js';
 import { ACROSS_LIMIT, filterItems, otherMatches, rootOf } from './search.js';
 import { savedLayoutsSection } from '../panels/saved-layouts/saved-layouts-markup.js';
@@ -179,8 +179,10 @@ const EMPTY_STATE =
 /** The items of the active category that the search text lets through. */
 export function shownItems(app) {
   const items = activeGroup(app.config).items;
-  const found = filterItems(Array.isArray(items) ? items : [], app.transient.searchText, rootOf(app));
-  return sortItems(found, app.config.settings.itemSort);
+  // Sorted first, then filtered (filtering keeps the order): the sorted list is kept between
+  // keystrokes.
+  const sorted = sortedView(Array.isArray(items) ? items : [], app.config.settings.itemSort);
+  return filterItems(sorted, app.transient.searchText, rootOf(app));
 }
 
 // The selected item and every id of a multiple selection, for the cards.
