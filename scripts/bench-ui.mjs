@@ -4,7 +4,9 @@
 // one arrow-key step in a category of 5,000 items. Each figure is the median of several runs,
 // from the event to the end of layout of the new screen; for the two keys, the rendering work of
 // the frame that follows is printed too, and for the search both when typing narrows the
-// results and when every key replaces every card. The undo of a 1,000-file take-in, with
+// results and when every key replaces every card; the same keystroke with the list sorted by name
+// and every item selected; and selecting all 5,000 items and moving them to another category
+// through the stand-in host, until moved, saved and shown. The undo of a 1,000-file take-in, with
 // its real moves, is measured in the real window by scripts/bench-drop.sh.
 import os from 'node:os';
 import { launchBrowser, openDock, startServer } from '../tests/ui/browser/harness.mjs';
@@ -214,6 +216,64 @@ try {
     return { times, selected: document.querySelector('.item.selected')?.dataset.itemId };
   }, RUNS));
 
+  // A search keystroke in the list of 5,000 items shown sorted by name with every card selected.
+  const { page: sortedPage } = await openDock(browser.context, server.url, {
+    answers: { load_config: JSON.stringify({ ...config, settings: { ...config.settings, itemSort: 'name' } }), scan_storage: scan },
+  });
+  await sortedPage.waitForFunction(() => !document.documentElement.dataset.tuckboxCardsPending);
+  await sortedPage.evaluate(() => document.body.dispatchEvent(
+    new KeyboardEvent('keydown', { key: 'a', ctrlKey: true, bubbles: true, cancelable: true })));
+  const sortedKeys = await sortedPage.evaluate(async (runs) => {
+    const times = [];
+    const words = ['i', 'it', 'ite', 'item', 'item ', 'item 1'];
+    for (let i = 0; i < runs; i += 1) {
+      const box = document.getElementById('searchBox');
+      box.focus();
+      box.value = words[i % words.length];
+      const start = performance.now();
+      box.dispatchEvent(new Event('input', { bubbles: true }));
+      void document.body.offsetHeight;
+      times.push(performance.now() - start);
+      await new Promise((resolve) => setTimeout(resolve, 120));
+    }
+    return { times, selected: document.querySelectorAll('.item.selected').length };
+  }, RUNS);
+
+  // Select all 5,000 and move them to another category with the card's "Move" (the category
+  // asked by number, one confirmation), until every file is moved, the dock saved and shown.
+  const { page: movePage } = await openDock(browser.context, server.url, {
+    answers: { load_config: JSON.stringify(config), scan_storage: scan, move_to_storage: 'C:\\Users\\Ann\\Documents\\Tuckbox_Storage\\Thousand\\moved' },
+  });
+  await movePage.bringToFront();
+  await movePage.waitForFunction(() => !document.documentElement.dataset.tuckboxCardsPending);
+  const { selectAll, moveAll, allShown, moveCalls, moveStatus } = await movePage.evaluate(async () => {
+    window.prompt = () => '2';
+    window.confirm = () => true;
+    const start = performance.now();
+    document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'a', ctrlKey: true, bubbles: true, cancelable: true }));
+    void document.body.offsetHeight;
+    const selected = performance.now() - start;
+    const before = window.__shellCalls.length;
+    const moveStart = performance.now();
+    document.querySelector('[data-move-id]').click();
+    const until = (done) => new Promise((resolve) => {
+      const check = () => (done() ? resolve() : setTimeout(check, 5));
+      check();
+    });
+    // The status line changes once every file is moved and the dock saved and drawn.
+    await until(() => document.getElementById('statusText').textContent.startsWith('Moved'));
+    const savedAt = performance.now() - moveStart;
+    await until(() => !document.documentElement.dataset.tuckboxCardsPending);
+    const calls = window.__shellCalls.slice(before);
+    return {
+      selectAll: selected,
+      moveAll: savedAt,
+      allShown: performance.now() - moveStart,
+      moveCalls: calls.filter((c) => c.command === 'move_to_storage').length,
+      moveStatus: document.getElementById('statusText').textContent,
+    };
+  });
+
   const ms = (values) => `${median(values).toFixed(1)} ms (best ${Math.min(...values).toFixed(1)})`;
   const line = (label, [first, full]) => console.log(`  ${label}: first screen ${ms(first)}, all 5000 cards laid out ${ms(full)}`);
   console.log(`category of 5,000 items, medians over ${RUNS} runs (goal <= 50 ms):`);
@@ -226,6 +286,8 @@ try {
   console.log(`  when every key replaces every card on screen ("item 1", "item 2", ...): median ${ms(replacing.times)}, then the next frame ${ms(replacing.frames)}`);
   console.log(`arrow-key step in the category of 5,000 items: median ${ms(arrows.times)} over ${RUNS} runs (goal <= 8 ms; ended on ${arrows.selected})`);
   console.log(`  then the next frame's style, layout and paint (traced): median ${ms(arrows.frames)}`);
+  console.log(`search keystroke over 5,000 items sorted by name, all selected: median ${ms(sortedKeys.times)} over ${RUNS} runs (goal <= 16 ms; ${sortedKeys.selected} cards marked selected)`);
+  console.log(`select all 5,000 items (Ctrl+A): ${selectAll.toFixed(1)} ms; move them to another category (one confirmation, every file moved through the stand-in host and saved, then shown): ${moveAll.toFixed(1)} ms (goal <= 3000 ms; ${moveCalls} file moves, "${moveStatus}"), all 5,000 cards shown in their new category after ${allShown.toFixed(1)} ms`);
   console.log(`load average while measuring: ${os.loadavg().map((n) => n.toFixed(2)).join(' ')} on ${os.cpus().length} cores`);
 } finally {
   await browser.close();

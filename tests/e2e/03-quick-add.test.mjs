@@ -36,8 +36,10 @@ journey('quick add: a local file moves into storage, opens and is shown', async 
     const files = j.config().groups.find((g) => g.id === 'files');
     assert.equal(files.items.length, 1);
     const [item] = files.items;
-    assert.deepEqual(Object.keys(item), ['id', 'label', 'type', 'target', 'stored']);
-    assert.deepEqual({ ...item, id: 'x' }, { id: 'x', label: 'report.txt', type: 'file', target: storedReport, stored: true });
+    // `added` (when it was added, for the "Date added" sort) goes last.
+    assert.deepEqual(Object.keys(item), ['id', 'label', 'type', 'target', 'stored', 'added']);
+    assert.ok(Math.abs(item.added - Date.now()) < 60_000, `added: ${item.added}`);
+    assert.deepEqual({ ...item, id: 'x', added: 0 }, { id: 'x', label: 'report.txt', type: 'file', target: storedReport, stored: true, added: 0 });
   });
 
   await j.step('the Add button does the same', async () => {

@@ -146,7 +146,8 @@ export function findItem(config, id) {
 /** The values kept beside DockConfig for one run; never saved. */
 export function createTransient() {
   return {
-    selectedItemId: null, // id of the item drawn as selected
+    selectedItemId: null, // id of the item drawn as selected (the anchor of a multiple selection)
+    selectedItemIds: new Set(), // every selected id while more than one is selected, else empty
     searchText: '', // filter typed in the search box
     quickAddText: '', // content of the quick-add field
     statusText: READY_STATUS,

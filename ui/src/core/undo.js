@@ -190,6 +190,13 @@ const INVERSES = {
     app.config.settings.storageDir = step.oldRoot;
   },
 
+  // Several items changed by one action: their steps taken back newest first, so every item
+  // returns to the place it was taken from.
+  async many(app, step, outcome) {
+    for (const part of [...step.steps].reverse()) await INVERSES[part.kind](app, part, outcome);
+    app.transient.selectedItemIds = new Set();
+  },
+
   'restore-layout'(app, step) {
     const { showSettings, showAbout } = app.config.settings;
     app.config = step.previous;
@@ -286,6 +293,8 @@ export const steps = {
     : { kind: 'storage-root', title: 'changing the storage folder', oldRoot, moved }),
   storageText: (oldRoot) =>
     ({ kind: 'storage-text', title: 'changing the storage folder', oldRoot }),
+  // One action on several items (removed, moved, moved out): their steps, in the order done.
+  many: (title, parts) => ({ kind: 'many', title, steps: parts }),
   // previous: the whole dock state before the restore, no longer used by anything else.
   restoreLayout: (previous, when) =>
     ({ kind: 'restore-layout', title: `restoring the layout of ${when}`, previous }),

@@ -74,6 +74,7 @@ export async function addSpecial(app) {
     type: special.type,
     target: special.target,
     stored: false,
+    added: app.now(),
   };
   rememberAdded(app, group, item);
   group.items.push(item);

@@ -54,6 +54,7 @@ export async function activateGroup(app, groupId) {
   if (!findGroup(app.config, groupId)) return;
   app.config.activeGroupId = groupId;
   app.transient.selectedItemId = null;
+  app.transient.selectedItemIds = new Set();
   await app.commit();
 }
 

@@ -40,7 +40,7 @@ export async function moveIntoStorage(app, path, group = activeGroup(app.config)
 }
 
 export function newItem(app, target, stored, label = labelFromTarget(target, app.platform)) {
-  return { id: app.newId(), label, type: classify(target), target, stored };
+  return { id: app.newId(), label, type: classify(target), target, stored, added: app.now() };
 }
 
 // The duplicate-drop guard. Runs synchronously, before anything waits, so that one drop
@@ -260,7 +260,7 @@ async function runSync(app, reported) {
     if (key === '' || presentKeys.has(key)) continue;
     const type = entry.kind === 'folder' ? 'folder' : classify(entry.path);
     const label = entry.name || labelFromTarget(entry.path, app.platform);
-    receiving.items.push({ id: app.newId(), label, type, target: entry.path, stored: true });
+    receiving.items.push({ id: app.newId(), label, type, target: entry.path, stored: true, added: app.now() });
     presentKeys.add(key);
     added += 1;
   }

@@ -10,7 +10,14 @@ import { ask } from './ask.js';
 import { COMMANDS, callHost } from '../core/host-commands.js';
 
 export function selectItem(app, itemId) {
-  app.transient.selectedItemId = itemId;
+  const t = app.transient;
+  t.selectedItemId = itemId;
+  // A plain click or arrow key ends a multiple selection: every card's mark changes.
+  if (t.selectedItemIds?.size > 0) {
+    t.selectedItemIds = new Set();
+    app.refresh('Selected. Double-click to open/run, or right-click for actions.');
+    return;
+  }
   app.refreshSelection('Selected. Double-click to open/run, or right-click for actions.');
 }
 

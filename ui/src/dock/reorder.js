@@ -21,10 +21,17 @@ export async function moveGroupBy(app, groupId, delta) {
   await app.commit();
 }
 
-/** Moves an item by `delta` places within its category; nothing at either end. */
+export const REORDER_SORTED_STATUS = 'Items are sorted: choose "As placed" to move them by hand.';
+
+/** Moves an item by `delta` places within its category; nothing at either end, nor while the
+ *  list is shown sorted (the places shown are not the saved ones). */
 export async function moveItemBy(app, itemId, delta) {
   const found = findItem(app.config, itemId);
   if (!found) return;
+  if ((app.config.settings.itemSort ?? 'placed') !== 'placed') {
+    app.setStatus(REORDER_SORTED_STATUS);
+    return;
+  }
   if (!shift(found.group.items, found.index, delta)) return;
   remember(app, steps.reorderItem(found.item, found.index));
   app.transient.selectedItemId = itemId;

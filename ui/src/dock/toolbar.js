@@ -5,6 +5,7 @@ import { VIEW_MODES } from '../core/state.js';
 import { errorText } from '../core/host-interface.js';
 import { openTarget } from './items.js';
 import { COMMANDS, callHost } from '../core/host-commands.js';
+import { isSortOrder, sortName } from '../core/sort.js';
 
 // A failure of set_always_on_top is not reported: the flipped value stays in memory and the
 // next save writes it.
@@ -22,6 +23,13 @@ export function nextViewMode(mode) {
 export async function cycleViewMode(app) {
   app.config.settings.viewMode = nextViewMode(app.config.settings.viewMode);
   await app.commit();
+}
+
+/** The order the list is shown in; kept in the config (key `itemSort`) once the user sets it. */
+export async function setItemSort(app, order) {
+  if (!isSortOrder(order) || order === (app.config.settings.itemSort ?? 'placed')) return;
+  app.config.settings.itemSort = order;
+  await app.commit(`Sorted by ${sortName(order).toLowerCase()}.`);
 }
 
 export async function toggleSettings(app) {

@@ -6,6 +6,7 @@ import { activateGroup, deleteGroup, renameGroup } from '../dock/categories.js';
 import { openItem, removeItem, renameItem, selectItem } from '../dock/items.js';
 import { moveGroupBy, moveItemBy } from '../dock/reorder.js';
 import { closeAbout, toggleSettings } from '../dock/toolbar.js';
+import { clearSelected, manySelected, removeMany, selectAllShown } from '../dock/many.js';
 import { navigableItems } from '../screen/markup.js';
 import { cardOfItem } from '../screen/view.js';
 import { activeGroup, findItem } from '../core/state.js';
@@ -223,6 +224,15 @@ export function installKeyboard(app, { openItemMenu }, scope = globalThis) {
           doc.querySelector(`.group[data-group-id="${CSS.escape(group.id)}"]`)?.focus();
         }));
       }
+    } else if (ctrl && !event.altKey && !event.shiftKey && key.toLowerCase() === 'a' && !inText &&
+      isInList(doc, target)) {
+      // Every card shown, while the item list is where the keys go (not a field, a category
+      // or a panel's control).
+      handled();
+      selectAllShown(app);
+    } else if (key === 'Escape' && !inText && !app.transient.restoreAsk && isInList(doc, target) &&
+      clearSelected(app)) {
+      handled();
     } else if ((ctrl || event.altKey) && (key === 'ArrowUp' || key === 'ArrowDown') && !inText) {
       handled();
       moveUpOrDown(app, doc, target, key === 'ArrowUp' ? -1 : 1);
@@ -259,6 +269,9 @@ export function installKeyboard(app, { openItemMenu }, scope = globalThis) {
     } else if (key === 'F2' && selectedItemId(app)) {
       handled();
       run(renameItem(app, selectedItemId(app)));
+    } else if (key === 'Delete' && manySelected(app)) {
+      handled();
+      run(removeMany(app, manySelected(app)));
     } else if (key === 'Delete' && selectedItemId(app)) {
       handled();
       run(removeItem(app, selectedItemId(app)));

@@ -2,6 +2,7 @@
 // such a drag, and moving the window by its top bar.
 import { groupElementAt, groupElementOf } from './locate.js';
 import { moveItemToGroup } from '../dock/items.js';
+import { manyFor, moveManyToGroup } from '../dock/many.js';
 import { connectHostInterface, errorText } from '../core/host-interface.js';
 import { findGroup, findItem } from '../core/state.js';
 import { canDragOut, isOutsideWindow, startDragOut } from './drag-out.js';
@@ -39,10 +40,13 @@ export function pointerDown(app, event, card) {
   const itemId = card.getAttribute('data-item-id');
   const found = findItem(app.config, itemId);
   if (!found) return;
+  // A press on one of several selected cards drags all of them.
+  const ids = manyFor(app, itemId, 'move');
   app.transient.pointerDrag = {
     itemId,
+    ids,
     groupId: found.group.id,
-    label: found.item.label,
+    label: ids ? `${ids.length} items` : found.item.label,
     start: { x: event.clientX, y: event.clientY },
     last: { x: event.clientX, y: event.clientY },
     started: false,
@@ -140,6 +144,10 @@ export function pointerUp(app, event, doc = globalThis.document) {
 
   if (!destination) {
     app.setStatus(MOVE_CANCELLED_STATUS);
+    return;
+  }
+  if (drag.ids) {
+    moveManyToGroup(app, drag.ids, destination.id).catch(report);
     return;
   }
   const found = findItem(app.config, drag.itemId);

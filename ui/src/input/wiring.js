@@ -32,6 +32,15 @@ import {
   selectItem,
 } from '../dock/items.js';
 import { exportCopy, moveOut } from '../dock/send-out.js';
+import {
+  exportMany,
+  manyFor,
+  moveManyNumbered,
+  moveOutMany,
+  removeMany,
+  selectWithKeys,
+} from '../dock/many.js';
+import { setItemSort } from '../dock/toolbar.js';
 import { browseStorage, saveSettings, syncStorage, useDefaultStorage } from '../dock/intake.js';
 import { NUMBERED_DEFAULT, itemMenuMessage, parseItemMenuAnswer } from '../screen/prompts.js';
 import {
@@ -63,24 +72,39 @@ function run(promise) {
   Promise.resolve(promise).catch((error) => console.error('Tuckbox: the action failed.', error));
 }
 
+// A card action that acts on every selected item when the card is one of several selected.
+const orMany = (action, many, one) => (app, id) => {
+  const ids = manyFor(app, id, action);
+  return ids ? many(app, ids) : one(app, id);
+};
+const moveAction = orMany('move', moveManyNumbered, moveItemNumbered);
+const exportAction = (options) => orMany('export', (app, ids) => exportMany(app, ids, options),
+  (app, id) => exportCopy(app, id, options));
+const moveOutAction = (options) => orMany('moveOut', (app, ids) => moveOutMany(app, ids, options),
+  (app, id) => moveOut(app, id, options));
+const removeAction = orMany('remove', removeMany, removeItem);
+
 const ITEM_MENU_ACTIONS = [
   (app, id) => openItem(app, id),
   (app, id) => renameItem(app, id),
   (app, id) => revealItem(app, id),
-  (app, id) => moveItemNumbered(app, id),
+  moveAction,
   (app, id) => editTarget(app, id),
-  (app, id) => exportCopy(app, id),
-  (app, id) => moveOut(app, id),
-  (app, id) => exportCopy(app, id, { toDesktop: true }),
-  (app, id) => moveOut(app, id, { toDesktop: true }),
-  (app, id) => removeItem(app, id),
+  exportAction({}),
+  moveOutAction({}),
+  exportAction({ toDesktop: true }),
+  moveOutAction({ toDesktop: true }),
+  removeAction,
   (app, id) => locateItem(app, id),
 ];
 
 export async function itemMenu(app, itemId) {
-  app.transient.selectedItemId = itemId;
+  const t = app.transient;
+  // The menu of a card outside a multiple selection is that item's alone.
+  if (t.selectedItemIds?.size > 0 && !t.selectedItemIds.has(itemId)) t.selectedItemIds = new Set();
+  t.selectedItemId = itemId;
   const found = findItem(app.config, itemId);
-  const missing = found !== null && isMissing(app.transient.missingTargets, found.item, app.platform);
+  const missing = found !== null && isMissing(t.missingTargets, found.item, app.platform);
   const answer = await app.dialogs.prompt(itemMenuMessage(app.platform, { missing }), NUMBERED_DEFAULT);
   const number = parseItemMenuAnswer(answer, { missing });
   if (number === null) return;
@@ -125,10 +149,10 @@ export function installPageListeners(app, scope = globalThis) {
 const ITEM_BUTTONS = [
   ['data-rename-id', (app, id) => renameItem(app, id)],
   ['data-reveal-id', (app, id) => revealItem(app, id)],
-  ['data-export-id', (app, id) => exportCopy(app, id)],
-  ['data-putback-id', (app, id) => moveOut(app, id)],
-  ['data-move-id', (app, id) => moveItemNumbered(app, id)],
-  ['data-remove-id', (app, id) => removeItem(app, id)],
+  ['data-export-id', exportAction({})],
+  ['data-putback-id', moveOutAction({})],
+  ['data-move-id', moveAction],
+  ['data-remove-id', removeAction],
   ['data-locate-id', (app, id) => locateItem(app, id)],
   ['data-restore-layout', (app, name) => askRestoreLayout(app, name)],
 ];
@@ -236,7 +260,9 @@ function onClick(app, event, actions) {
       event.preventDefault();
       return;
     }
-    selectItem(app, itemId);
+    const ctrl = event.ctrlKey || event.metaKey;
+    if (ctrl || event.shiftKey) selectWithKeys(app, itemId, { ctrl, shift: event.shiftKey });
+    else selectItem(app, itemId);
     return;
   }
 
@@ -370,6 +396,7 @@ export function wireElements(app, root) {
   });
   root.addEventListener('change', (event) => {
     if (event.target.id === 'restoreSettingsBox') tickRestoreSettings(app, event.target.checked);
+    if (event.target.id === 'sortSelect') run(setItemSort(app, event.target.value));
   });
 
   root.addEventListener('dragenter', (event) => onDragEnterOrOver(app, event, doc));

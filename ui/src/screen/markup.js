@@ -7,6 +7,8 @@ import { iconFor, isInStorage } from '../core/rules.js';
 import { activeGroup } from '../core/state.js';
 import { isMissing } from '../core/missing.js';
 import { KEYS } from './keys.js';
+import { SORT_ORDERS, sortName, sortedView } from '../core/sort.js';
+import { selectedCountText } from '../core/selection.js';
 import { ACROSS_LIMIT, filterItems, otherMatches, rootOf } from './search.js';
 import { savedLayoutsSection } from '../panels/saved-layouts/saved-layouts-markup.js';
 import { desktopSettingsMarkup } from '../panels/desktop/desktop-markup.js';
@@ -74,6 +76,14 @@ function groupsPane(config, active) {
   );
 }
 
+// The order the list is shown in; "As placed" unless the user chose another.
+function sortChoice(current) {
+  const chosen = SORT_ORDERS.includes(current) ? current : SORT_ORDERS[0];
+  const options = SORT_ORDERS.map((order) =>
+    `<option value="${order}"${order === chosen ? ' selected' : ''}>${esc(sortName(order))}</option>`).join('');
+  return `<select id="sortSelect" class="sort-select" title="Sort items" aria-label="Sort items">${options}</select>`;
+}
+
 function toolbar(config, transient) {
   return (
     `<div class="toolbar"${ROVING} role="toolbar" aria-label="Tools">` +
@@ -87,6 +97,7 @@ function toolbar(config, transient) {
     rest('syncTopBtn', 'Sync') +
     rest('tidyBtn', 'Tidy', ' title="Tidy desktop" aria-label="Tidy desktop"') +
     `<span class="spacer"></span>` +
+    sortChoice(config.settings.itemSort) +
     rest('viewBtn', esc(viewModeName(config.settings.viewMode))) +
     rest('topBtn', 'Top', `${toggle(Boolean(config.settings.alwaysOnTop))} title="Always on top"`) +
     `</div>`
@@ -146,18 +157,19 @@ function iconMarkup(item, icons) {
   return iconFor(item.type, item.target);
 }
 
-function itemCard(item, selectedId, root, icons, group = null) {
+function itemCard(item, selection, root, icons, group = null) {
   const id = esc(item.id);
   const name = esc(item.label);
   // Each action says which item it acts on: a screen reader reads the buttons apart from the card.
   const act = (attribute, text, verb = text, extra = '') =>
     `<button type="button"${extra} ${attribute}="${id}" aria-label="${verb} ${name}" tabindex="-1">${text}</button>`;
   const target = esc(item.target);
+  const selected = item.id === selection.id || selection.ids.has(item.id);
   const stored = item.stored === true || isInStorage(item.target, root.storageDir, root.platform);
   const missing = isMissing(root.missing, item, root.platform);
   return (
-    `<article class="item${item.id === selectedId ? ' selected' : ''}${missing ? ' missing' : ''}" role="listitem" data-item-id="${id}" title="${target}"${item.id === selectedId ? ' aria-current="true"' : ''}>` +
-    `<button type="button" class="item-main" data-item-open-id="${id}"${item.id === selectedId ? '' : NO_TAB} title="${target ? `${target}&#10;` : ''}${OPEN_HINT}">` +
+    `<article class="item${selected ? ' selected' : ''}${missing ? ' missing' : ''}" role="listitem" data-item-id="${id}" title="${target}"${item.id === selection.id ? ' aria-current="true"' : ''}>` +
+    `<button type="button" class="item-main" data-item-open-id="${id}"${item.id === selection.id ? '' : NO_TAB} title="${target ? `${target}&#10;` : ''}${OPEN_HINT}">` +
     `<span class="item-icon">${iconMarkup(item, icons)}</span>` +
     `<span class="item-text"><span class="item-title"><strong>${esc(item.label)}</strong>` +
     (stored ? ` <span class="badge">stored</span>` : '') +
@@ -185,7 +197,26 @@ const EMPTY_STATE =
 /** The items of the active category that the search text lets through. */
 export function shownItems(app) {
   const items = activeGroup(app.config).items;
-  return filterItems(Array.isArray(items) ? items : [], app.transient.searchText, rootOf(app));
+  // Sorted first, then filtered (filtering keeps the order): the sorted list is kept between
+  // keystrokes.
+  const sorted = sortedView(Array.isArray(items) ? items : [], app.config.settings.itemSort);
+  return filterItems(sorted, app.transient.searchText, rootOf(app));
+}
+
+// The selected item and every id of a multiple selection, for the cards.
+function selectionOf(transient) {
+  return { id: transient.selectedItemId, ids: transient.selectedItemIds ?? new Set() };
+}
+
+/** The count shown while several of the cards on screen are selected (empty otherwise); a
+ *  selected item that the search hides is not counted, nor acted on. */
+export function selectionCount(transient, { shown, matches }) {
+  const ids = transient.selectedItemIds;
+  if (!ids || ids.size < 2) return '';
+  let count = 0;
+  for (const item of shown) if (ids.has(item.id)) count += 1;
+  for (const { item } of matches.slice(0, ACROSS_LIMIT)) if (ids.has(item.id)) count += 1;
+  return count > 1 ? `<span class="selection-count" id="selectionCount">${selectedCountText(count)}</span>` : '';
 }
 
 // What a card needs besides its item: the storage root and the targets found missing.
@@ -194,8 +225,9 @@ const cardRoot = (app) => ({ ...rootOf(app), missing: app.transient.missingTarge
 /** The card of each of these items, in order: [{ id, html }]. */
 export function cardEntries(app, items) {
   const root = cardRoot(app);
-  const { selectedItemId: selectedId, targetIcons: icons } = app.transient;
-  return items.map((item) => ({ id: item.id, html: itemCard(item, selectedId, root, icons) }));
+  const selection = selectionOf(app.transient);
+  const icons = app.transient.targetIcons;
+  return items.map((item) => ({ id: item.id, html: itemCard(item, selection, root, icons) }));
 }
 
 
@@ -214,9 +246,10 @@ export function navigableItems(app) {
 /** The cards of these matches of other categories ([{ item, group }]), in order. */
 export function acrossCardsMarkup(app, matches) {
   const root = cardRoot(app);
-  const { selectedItemId: selectedId, targetIcons: icons } = app.transient;
+  const selection = selectionOf(app.transient);
+  const icons = app.transient.targetIcons;
   let cards = '';
-  for (const { item, group } of matches) cards += itemCard(item, selectedId, root, icons, group);
+  for (const { item, group } of matches) cards += itemCard(item, selection, root, icons, group);
   return cards;
 }
 
@@ -274,6 +307,7 @@ export function screenParts(app, logoSrc = '', { cardLimit = Infinity, cards = s
       tidyOfferMarkup(app) +
       `<div class="panel-head"><div class="panel-title"><h2>${esc(group.name)}</h2>` +
       `<p class="hint">${PANEL_HINT}</p></div>` +
+      selectionCount(transient, cards) +
       searchField(transient.searchText) +
       `</div>` +
       LIST_OPEN,

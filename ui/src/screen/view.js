@@ -95,7 +95,7 @@ function placeKey(view, settings) {
 }
 
 function screenKey(app) {
-  return `${app.config.activeGroupId}\n${app.config.settings.viewMode}`;
+  return `${app.config.activeGroupId}\n${app.config.settings.viewMode}\n${app.config.settings.itemSort}`;
 }
 
 /** Where the two lists were scrolled, and how many cards it takes to show that place again. */
