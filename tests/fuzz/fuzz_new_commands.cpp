@@ -247,46 +247,47 @@ fs::path targets() { return sandbox() / "targets"; }
 
 void check_targets(FuzzedDataProvider& input) {
   json paths = json::array();
-  std::vector<int> expected;  // 1 exists, 0 missing, -1 not known to the test (a random text)
+  // What each path should answer, judged once the list is complete (a later step may change an
+  // entry an earlier one named): the entry to look at, or nothing for a path that is missing
+  // whatever is there, or no judgement (a random text).
+  struct Expected {
+    enum { Entry, Missing, Unknown } kind;
+    fs::path entry;
+  };
+  std::vector<Expected> expected;
   bool all_strings = true;
   std::error_code error;
   for (int i = input.ConsumeIntegralInRange(0, 8); i > 0; --i) {
     const fs::path entry = targets() / ("t" + std::to_string(input.ConsumeIntegralInRange(0, 3)));
     switch (input.ConsumeIntegralInRange(0, 6)) {
-      case 0:  // an entry as it is now
-        paths.push_back(entry.string());
-        expected.push_back(fs::exists(entry, error) ? 1 : 0);
+      case 0:  // an entry as it is
         break;
       case 1:  // made a file
         if (!fs::exists(fs::symlink_status(entry, error))) std::ofstream(entry) << "x";
-        paths.push_back(entry.string());
-        expected.push_back(fs::exists(entry, error) ? 1 : 0);
         break;
       case 2:  // made a link to a target that may or may not be there
-        fs::remove(entry, error);
+        fs::remove_all(entry, error);
         fs::create_symlink(targets() / ("t" + std::to_string(input.ConsumeIntegralInRange(0, 3))),
                            entry, error);
-        paths.push_back(entry.string());
-        expected.push_back(fs::exists(entry, error) ? 1 : 0);
         break;
       case 3:  // removed
         fs::remove_all(entry, error);
-        paths.push_back(entry.string());
-        expected.push_back(0);
         break;
       case 4:  // an existing path with a NUL and more after it
         paths.push_back(targets().string() + std::string(1, '\0') + "x");
-        expected.push_back(0);
-        break;
+        expected.push_back({Expected::Missing, {}});
+        continue;
       case 5:
         paths.push_back(input.ConsumeRandomLengthString(64));
-        expected.push_back(-1);
-        break;
+        expected.push_back({Expected::Unknown, {}});
+        continue;
       default:
         paths.push_back(input.ConsumeBool() ? json(input.ConsumeIntegral<int>()) : json(nullptr));
         all_strings = false;
-        break;
+        continue;
     }
+    paths.push_back(entry.string());
+    expected.push_back({Expected::Entry, entry});
   }
   const json args = input.ConsumeBool() ? json{{"paths", paths}} : json{{"paths", paths.dump()}};
   const auto answer = run("check_targets", args);
@@ -296,9 +297,11 @@ void check_targets(FuzzedDataProvider& input) {
   check(answer.value.is_array() && answer.value.size() == expected.size(), "one answer per path");
   for (std::size_t i = 0; i < expected.size(); ++i) {
     check(answer.value[i].is_boolean(), "each answer is true or false");
-    if (expected[i] >= 0) {
-      check(answer.value[i].get<bool>() == (expected[i] == 1),
-            "a path exists exactly when its target does");
+    const bool found = answer.value[i].get<bool>();
+    if (expected[i].kind == Expected::Missing) check(!found, "a NUL never cuts a path short");
+    if (expected[i].kind == Expected::Entry) {
+      check(found == fs::exists(expected[i].entry, error),
+            "a path exists exactly when its target does (links followed)");
     }
   }
 }
