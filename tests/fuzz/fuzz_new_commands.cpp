@@ -289,7 +289,10 @@ void check_targets(FuzzedDataProvider& input) {
     paths.push_back(entry.string());
     expected.push_back({Expected::Entry, entry});
   }
-  const json args = input.ConsumeBool() ? json{{"paths", paths}} : json{{"paths", paths.dump()}};
+  const json args =
+      input.ConsumeBool()
+          ? json{{"paths", paths}}
+          : json{{"paths", paths.dump(-1, ' ', false, json::error_handler_t::replace)}};
   const auto answer = run("check_targets", args);
   const bool listed = args.at("paths").is_array();
   check(answer.ok == (listed && all_strings), "only a list of strings is checked");
