@@ -157,7 +157,7 @@ printf '{}\n' >"$config_dir/tuckbox-snapshots/tuckbox-2026-01-02T03-04-05Z.json"
 printf 'kept\n' >"$storage/Files/note.txt"
 # Switched on from an unzipped copy: after the upgrade it is still on, naming the installed program.
 win reg add "$run_key" /v Tuckbox /t REG_SZ /d '"C:\Downloads\Tuckbox\tuckbox.exe"' /f >/dev/null
-login="\"$install_dir_windows\\tuckbox.exe\""
+login="\"$install_dir_windows\\tuckbox.exe\" --hidden"
 config_before=$(fingerprint "$config_dir")
 storage_before=$(fingerprint "$storage")
 TUCKBOX_TEST_INSTANCE=released TUCKBOX_TEST_STAY=1 wine "$install_dir/tuckbox.exe" \

@@ -7,4 +7,5 @@ target_sources(tuckbox_services PRIVATE
   window_commands.cpp
   target_icon.cpp
   desktop_listing.cpp
+  target_check.cpp
 )

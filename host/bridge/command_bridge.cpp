@@ -23,6 +23,7 @@
 #include "services/storage_locations.h"
 #include "services/storage_scan.h"
 #include "services/storage_transfers.h"
+#include "services/target_check.h"
 #include "services/target_icon.h"
 #include "services/window_commands.h"
 
@@ -49,6 +50,23 @@ class Arguments {
     if (value == nullptr) return missing(key);
     if (!value->is_boolean()) return mistyped(key, *value, "a boolean");
     return value->get<bool>();
+  }
+
+  // A JSON array whose every element is a string; the first element that is not is named.
+  Result<std::vector<std::string>> text_list(std::string_view key) const {
+    const nlohmann::json* value = find(key);
+    if (value == nullptr) return missing(key);
+    if (!value->is_array()) return mistyped(key, *value, "a sequence of strings");
+    std::vector<std::string> texts;
+    texts.reserve(value->size());
+    for (const nlohmann::json& element : *value) {
+      if (!element.is_string()) {
+        return invalid(key, std::string("invalid type: ") + element.type_name() + " at index " +
+                                std::to_string(texts.size()) + ", expected a string");
+      }
+      texts.push_back(element.get<std::string>());
+    }
+    return texts;
   }
 
  private:
@@ -100,6 +118,15 @@ struct Supply<bool> {
 };
 
 template <>
+struct Supply<const std::vector<std::string>&> {
+  using Value = std::vector<std::string>;
+  static constexpr bool keyed = true;
+  static Result<Value> take(const Arguments& args, std::string_view key, const CommandContext&) {
+    return args.text_list(key);
+  }
+};
+
+template <>
 struct Supply<const WindowFacility&> {
   using Value = std::reference_wrapper<const WindowFacility>;
   static constexpr bool keyed = false;
@@ -130,6 +157,11 @@ struct Supply<const DesktopWatchFacility&> {
 // a string or null, StorageEntry lists as arrays of records.
 Answer encode(Done) { return nullptr; }
 Answer encode(bool value) { return value; }
+Answer encode(const std::vector<bool>& flags) {
+  Answer list = Answer::array();
+  for (const bool flag : flags) list.push_back(flag);
+  return list;
+}
 Answer encode(std::string text) { return text; }
 Answer encode(std::optional<std::string> chosen) {
   if (!chosen) return nullptr;
@@ -253,8 +285,9 @@ struct Command {
 
 // The command table: every command the document may call, with its argument keys in the order
 // they are taken. Argument types come from the body's parameters: std::string_view is a JSON
-// string, bool a JSON boolean; a facility parameter comes from the context.
-constexpr std::array<Command, 29> kCommands{{
+// string, bool a JSON boolean, a list of texts a JSON array of strings; a facility parameter
+// comes from the context.
+constexpr std::array<Command, 30> kCommands{{
     {"load_config", run<load_config>},
     {"save_config", run<save_config, "configJson">},
     {"open_config_folder", run<open_config_folder>},
@@ -284,6 +317,7 @@ constexpr std::array<Command, 29> kCommands{{
     {"list_desktop", run<list_desktop, "storageDir">},
     {"watch_desktop", run<watch_desktop, "enabled">},
     {"start_drag_out", run<start_drag_out, "target">},
+    {"check_targets", run<check_targets, "paths">},
 }};
 
 const Command* find_command(std::string_view name) {

@@ -1,4 +1,12 @@
-// The Linux program. It takes no command-line arguments.
-#include "host/gtk/shell_startup.h"
+// The Linux program. Its one argument, from the login entry, starts it hidden in the tray.
+#include <string>
+#include <vector>
 
-int main() { return tuckbox::gtk::run_shell({}); }
+#include "host/gtk/shell_startup.h"
+#include "host/shared/start_arguments.h"
+
+int main(int argc, char** argv) {
+  tuckbox::gtk::ShellOptions options;
+  options.start_hidden = tuckbox::starts_hidden(std::vector<std::string>(argv + 1, argv + argc));
+  return tuckbox::gtk::run_shell(options);
+}

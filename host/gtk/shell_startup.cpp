@@ -13,7 +13,9 @@
 #include "host/gtk/script_bridge.h"
 #include "host/gtk/single_instance.h"
 #include "host/gtk/tray.h"
+#include "host/gtk/window_edges.h"
 #include "host/gtk/window_operations.h"
+#include "host/gtk/window_place.h"
 
 namespace tuckbox::gtk {
 namespace {
@@ -87,7 +89,7 @@ int run_shell(const ShellOptions& options) {
   auto instance = claim_instance();
   if (!instance) return fatal("error while running Tuckbox: " + instance.error());
   if (!instance.value()) return 0;
-  // Command-line arguments are not read, not even GTK's own.
+  // GTK reads no command-line arguments of its own; main() reads the one the program takes.
   if (!gtk_init_check(nullptr, nullptr)) {
     return fatal("error while running Tuckbox: cannot open the display");
   }
@@ -102,6 +104,7 @@ int run_shell(const ShellOptions& options) {
 
   shell.view = create_web_view(shell, context, options);
   track_pointer_presses(shell);
+  resize_from_edges(shell);
   forward_native_drops(shell);
   show_script_dialogs_as_own(shell);
 
@@ -109,7 +112,9 @@ int run_shell(const ShellOptions& options) {
   GdkPixbuf* logo = load_logo_pixbuf();
   create_main_window(shell, record, logo);
   webkit_web_view_load_uri(shell.view, kDocumentUri);
-  if (record.visible) {
+  restore_window_place(shell, record.min_width, record.min_height);
+  keep_window_place(shell);
+  if (record.visible && !options.start_hidden) {
     gtk_widget_show_all(GTK_WIDGET(shell.window));
     if (record.focused) gtk_window_present(shell.window);
   }
@@ -141,6 +146,7 @@ int run_shell(const ShellOptions& options) {
   gtk_main();
   instance.value().reset();  // a later start now finds no one to ask and runs itself
 
+  store_window_place();
   if (shell.desktop_watch) shell.desktop_watch->stop();
   remove_tray(shell);
   // The test build may already have destroyed the window when its automation session closed.

@@ -9,6 +9,8 @@
 namespace tuckbox::gtk {
 
 struct ShellOptions {
+  // Started at login: the window waits hidden until the tray or a second start shows it.
+  bool start_hidden = false;
   // Test build only: the view is created for WebDriver and the hooks below are called.
   bool controlled_by_automation = false;
   void (*prepare_context)(WebKitWebContext* context, Shell& shell) = nullptr;

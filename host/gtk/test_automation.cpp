@@ -22,10 +22,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/shared/app_description.h"
 #include "host/gtk/shell_startup.h"
 #include "host/gtk/window_operations.h"
+#include "host/shared/start_arguments.h"
 #include "tuckbox_version.h"
 
 namespace {
@@ -198,6 +200,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--automation") == 0) options.controlled_by_automation = true;
   }
+  options.start_hidden = tuckbox::starts_hidden(std::vector<std::string>(argv + 1, argv + argc));
   if (options.controlled_by_automation) options.prepare_context = allow_automation;
   options.after_window_created = start_test_hooks;
   options.adjust_settings = override_acceleration;

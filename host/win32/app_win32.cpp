@@ -158,7 +158,9 @@ int run_app(App& app, const AppOptions& options) {
   auto data_folder = user_data_folder();
   if (!data_folder) return fatal(data_folder.error());
 
-  auto window = create_main_window(MainWindowOptions{});
+  MainWindowOptions window_options;
+  window_options.visible = !options.start_hidden;
+  auto window = create_main_window(window_options);
   if (!window) return fatal(window.error());
   app.window = std::move(window).value();
   app.desktop_watch.emplace(

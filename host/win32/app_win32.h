@@ -20,6 +20,8 @@ struct AppOptions {
   std::function<Result<DocumentHostFactory>()> document_host;
   // The single-instance channel (single_instance_win32.h); empty: the released program's.
   std::wstring instance_name;
+  // Started at login: the window waits hidden until the tray or a second start shows it.
+  bool start_hidden = false;
   // Test build only: called after the main window and the document host exist.
   std::function<void(HWND window)> after_start;
 };

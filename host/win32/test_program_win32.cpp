@@ -33,7 +33,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/shared/start_arguments.h"
 #include "host/win32/app_win32.h"
+#include "host/win32/command_line_win32.h"
 #include "host/win32/single_instance_win32.h"
 #include "services/platform/wide_text_win32.h"
 
@@ -185,6 +187,7 @@ Result<DocumentHost> make_stand_in(const std::shared_ptr<StandIn>& stand_in,
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   auto stand_in = std::make_shared<StandIn>();
   AppOptions options;
+  options.start_hidden = starts_hidden(command_line_arguments());
   const std::wstring instance = environment(L"TUCKBOX_TEST_INSTANCE");
   options.instance_name = instance == L"released" ? default_instance_name()
                           : instance.empty()

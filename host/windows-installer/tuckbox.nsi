@@ -6,8 +6,9 @@
 ;
 ; No administrator rights: everything goes under the user's own folders and HKCU. The login
 ; entry is the one the dock's own checkbox writes (HKCU Run value "Tuckbox" = the quoted program
-; path), so the two never disagree. A running dock is asked to quit through its single-instance
-; channel (host/win32/single_instance_win32.h) before files are replaced or removed.
+; path and LOGIN_ARGUMENT, which starts the dock hidden in the tray), so the two never disagree.
+; A running dock is asked to quit through its single-instance channel
+; (host/win32/single_instance_win32.h) before files are replaced or removed.
 
 Unicode true
 Target amd64-unicode
@@ -22,6 +23,7 @@ SetCompressor /SOLID lzma
 !define PUBLISHER "Velmora"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tuckbox"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+!define LOGIN_ARGUMENT "--hidden"  ; kLoginStartArgument (services/platform/login_start.h)
 !define APPROVED_KEY "Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run"
 !define RUNTIME_KEY "SOFTWARE\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 !define RUNTIME_URL "https://developer.microsoft.com/microsoft-edge/webview2/"
@@ -225,10 +227,10 @@ Section "Tuckbox"
   IntFmt $0 "0x%08X" $0
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 
-  ; What the dock's own checkbox writes: on, the quoted path of this install's program, with a
-  ; Task Manager switch-off lifted; off, both values gone.
+  ; What the dock's own checkbox writes: on, the quoted path of this install's program and the
+  ; argument that starts it hidden, with a Task Manager switch-off lifted; off, both values gone.
   ${If} $StartAtLogin = 1
-    WriteRegStr HKCU "${RUN_KEY}" "Tuckbox" '"$INSTDIR\tuckbox.exe"'
+    WriteRegStr HKCU "${RUN_KEY}" "Tuckbox" '"$INSTDIR\tuckbox.exe" ${LOGIN_ARGUMENT}'
   ${Else}
     DeleteRegValue HKCU "${RUN_KEY}" "Tuckbox"
   ${EndIf}
@@ -290,9 +292,11 @@ Section "Uninstall"
   SetShellVarContext current
   Call un.QuitRunningDock
 
-  ; The login entry goes only when it starts this install's program.
+  ; The login entry goes only when it starts this install's program (as written now, or as an
+  ; older version wrote it, without the argument).
   ReadRegStr $0 HKCU "${RUN_KEY}" "Tuckbox"
-  ${If} $0 == '"$INSTDIR\tuckbox.exe"'
+  ${If} $0 == '"$INSTDIR\tuckbox.exe" ${LOGIN_ARGUMENT}'
+  ${OrIf} $0 == '"$INSTDIR\tuckbox.exe"'
     DeleteRegValue HKCU "${RUN_KEY}" "Tuckbox"
     DeleteRegValue HKCU "${APPROVED_KEY}" "Tuckbox"
   ${EndIf}

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "services/base/text.h"
+#include "services/platform/login_start.h"
 #include "services/platform/platform.h"
 
 namespace tuckbox::platform {
@@ -64,8 +65,8 @@ std::string autostart_entry_text(std::string_view name, std::string_view icon,
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=" +
-         escaped_value(name) + "\n" + "Exec=" + desktop_exec_argument(program) + "\n" +
-         "Icon=" + escaped_value(icon) + "\n" +
+         escaped_value(name) + "\n" + "Exec=" + desktop_exec_argument(program) + " " +
+         std::string(kLoginStartArgument) + "\n" + "Icon=" + escaped_value(icon) + "\n" +
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";
 }

@@ -14,7 +14,7 @@ namespace tuckbox::platform {
 // escaped again as a string value: "/opt/My Apps/tuckbox" → "\"/opt/My Apps/tuckbox\"".
 std::string desktop_exec_argument(std::string_view argument);
 
-// The entry that starts `program` (a path as UTF-8 text) at login.
+// The entry that starts `program` (a path as UTF-8 text) at login, with kLoginStartArgument.
 std::string autostart_entry_text(std::string_view name, std::string_view icon,
                                  std::string_view program);
 

@@ -10,6 +10,11 @@
 
 namespace tuckbox::platform {
 
+// The argument a login entry starts the program with: started at login the dock waits hidden in
+// the tray; started by hand (no argument) it shows. An entry written before this argument
+// existed still starts the program, shown.
+inline constexpr std::string_view kLoginStartArgument = "--hidden";
+
 struct LoginStartEntry {
   std::string_view id;    // the desktop entry's id (Linux): the autostart file's name
   std::string_view name;  // the program's name: the Run key's value, the entry's Name

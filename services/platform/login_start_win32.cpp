@@ -1,4 +1,5 @@
-// Start at login on Windows: a value of the user's Run key holding the quoted program path.
+// Start at login on Windows: a value of the user's Run key holding the quoted program path and
+// the argument that starts it hidden in the tray.
 // Task Manager and Settings switch an entry off without removing it, by a value of the same
 // name under StartupApproved\Run whose first byte is odd; that counts as off too.
 #include <windows.h>
@@ -84,7 +85,8 @@ Status set_login_start(const LoginStartEntry& entry, bool enabled) {
     return delete_value(kApprovedKey, name);
   }
   const fs::path program = TRY(login_program_path(entry));
-  const std::wstring command = L"\"" + program.native() + L"\"";
+  const std::wstring command =
+      L"\"" + program.native() + L"\" " + wide_from_utf8(kLoginStartArgument);
   const LSTATUS status =
       RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, name.c_str(), REG_SZ, command.c_str(),
                       static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));

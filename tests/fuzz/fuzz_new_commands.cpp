@@ -9,7 +9,10 @@
 // - moves of desktop entries (names with trailing spaces, twins): a moved entry arrives with
 //   its own content and leaves its place; a failed one stays whole; nothing is ever lost;
 // - a refused shortcut's message is short, printable UTF-8;
-// - the desktop watch's burst rule reports no later than its maximum after a burst's start.
+// - the desktop watch's burst rule reports no later than its maximum after a burst's start;
+// - checking targets: a list with anything but strings is refused as a whole; otherwise one
+//   answer per path in order, true exactly for what exists (links followed, so a dangling one
+//   is missing; a NUL never cuts a path short).
 // Everything happens inside the fuzz sandbox (see sandbox.h).
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -239,6 +242,73 @@ void burst(FuzzedDataProvider& input) {
   }
 }
 
+// Apart from the desktop, so that links made here never change what the moves see.
+fs::path targets() { return sandbox() / "targets"; }
+
+void check_targets(FuzzedDataProvider& input) {
+  json paths = json::array();
+  // What each path should answer, judged once the list is complete (a later step may change an
+  // entry an earlier one named): the entry to look at, or nothing for a path that is missing
+  // whatever is there, or no judgement (a random text).
+  struct Expected {
+    enum { Entry, Missing, Unknown } kind;
+    fs::path entry;
+  };
+  std::vector<Expected> expected;
+  bool all_strings = true;
+  std::error_code error;
+  for (int i = input.ConsumeIntegralInRange(0, 8); i > 0; --i) {
+    const fs::path entry = targets() / ("t" + std::to_string(input.ConsumeIntegralInRange(0, 3)));
+    switch (input.ConsumeIntegralInRange(0, 6)) {
+      case 0:  // an entry as it is
+        break;
+      case 1:  // made a file
+        if (!fs::exists(fs::symlink_status(entry, error))) std::ofstream(entry) << "x";
+        break;
+      case 2:  // made a link to a target that may or may not be there
+        fs::remove_all(entry, error);
+        fs::create_symlink(targets() / ("t" + std::to_string(input.ConsumeIntegralInRange(0, 3))),
+                           entry, error);
+        break;
+      case 3:  // removed
+        fs::remove_all(entry, error);
+        break;
+      case 4:  // an existing path with a NUL and more after it
+        paths.push_back(targets().string() + std::string(1, '\0') + "x");
+        expected.push_back({Expected::Missing, {}});
+        continue;
+      case 5:
+        paths.push_back(input.ConsumeRandomLengthString(64));
+        expected.push_back({Expected::Unknown, {}});
+        continue;
+      default:
+        paths.push_back(input.ConsumeBool() ? json(input.ConsumeIntegral<int>()) : json(nullptr));
+        all_strings = false;
+        continue;
+    }
+    paths.push_back(entry.string());
+    expected.push_back({Expected::Entry, entry});
+  }
+  const json args =
+      input.ConsumeBool()
+          ? json{{"paths", paths}}
+          : json{{"paths", paths.dump(-1, ' ', false, json::error_handler_t::replace)}};
+  const auto answer = run("check_targets", args);
+  const bool listed = args.at("paths").is_array();
+  check(answer.ok == (listed && all_strings), "only a list of strings is checked");
+  if (!answer.ok) return;
+  check(answer.value.is_array() && answer.value.size() == expected.size(), "one answer per path");
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    check(answer.value[i].is_boolean(), "each answer is true or false");
+    const bool found = answer.value[i].get<bool>();
+    if (expected[i].kind == Expected::Missing) check(!found, "a NUL never cuts a path short");
+    if (expected[i].kind == Expected::Entry) {
+      check(found == fs::exists(expected[i].entry, error),
+            "a path exists exactly when its target does (links followed)");
+    }
+  }
+}
+
 void reset_state() {
   std::error_code ignored;
   fs::remove_all(desktop(), ignored);
@@ -247,6 +317,8 @@ void reset_state() {
   fs::remove_all(config_folder() / "autostart", ignored);
   fs::remove_all(sandbox() / "home" / "Documents", ignored);
   fs::create_directories(desktop(), ignored);
+  fs::remove_all(targets(), ignored);
+  fs::create_directories(targets(), ignored);
 }
 
 }  // namespace
@@ -272,7 +344,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_now = Clock::time_point(std::chrono::seconds(1'796'000'000));
   State state;
   for (int steps = 0; steps < 24 && input.remaining_bytes() > 0; ++steps) {
-    switch (input.ConsumeIntegralInRange(0, 7)) {
+    switch (input.ConsumeIntegralInRange(0, 8)) {
       case 0:
         save(input, state);
         break;
@@ -293,6 +365,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 6:
         shortcut(input);
+        break;
+      case 7:
+        check_targets(input);
         break;
       default:
         burst(input);

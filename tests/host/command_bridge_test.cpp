@@ -23,7 +23,7 @@ const std::vector<std::string> kCommandNames{
     "hide_window",     "set_always_on_top", "start_window_drag",  "get_target_icon",
     "list_config_snapshots", "read_config_snapshot", "set_global_shortcut", "get_start_at_login",
     "set_start_at_login", "list_desktop", "watch_desktop", "check_storage_dir",
-    "start_drag_out"};
+    "start_drag_out", "check_targets"};
 
 CommandAnswer run(std::string_view name, const json& args, const CommandContext& context = {}) {
   return run_command(name, args, context);
@@ -68,6 +68,7 @@ TEST(CommandBridge, NamesTheFirstMissingKeyInTableOrder) {
       {"open_storage_folder", json::object(), "storageDir"},
       {"set_always_on_top", json::object(), "enabled"},
       {"watch_desktop", json::object(), "enabled"},
+      {"check_targets", {{"path", json::array()}}, "paths"},
       // Arguments that are not an object have no keys at all.
       {"launch_target", json::array({"/x"}), "target"},
   };
@@ -96,6 +97,24 @@ TEST(CommandBridge, ConvertsNothingBetweenTypes) {
   expect_failure(run("set_always_on_top", {{"enabled", 1}}),
                  "invalid args `enabled` for command `set_always_on_top`: invalid type: number, "
                  "expected a boolean");
+  // A list of paths: an array, and every element a string (the first stray one is named).
+  expect_failure(run("check_targets", {{"paths", "/x"}}),
+                 "invalid args `paths` for command `check_targets`: invalid type: string, "
+                 "expected a sequence of strings");
+  expect_failure(run("check_targets", {{"paths", json::array({"/x", "/y", nullptr, 5})}}),
+                 "invalid args `paths` for command `check_targets`: invalid type: null at index "
+                 "2, expected a string");
+}
+
+TEST(CommandBridge, AnswersTargetChecksAsBooleansInOrder) {
+  const fs::path here = fs::absolute(fs::current_path());
+  const auto answer =
+      run("check_targets", {{"paths", json::array({here.string(), (here / "no such entry").string(),
+                                                   "", here.string()})}});
+  ASSERT_TRUE(answer.ok) << answer.value;
+  EXPECT_EQ(answer.value, nlohmann::ordered_json::parse("[true, false, false, true]"));
+  EXPECT_EQ(run("check_targets", {{"paths", json::array()}}).value,
+            nlohmann::ordered_json::array());
 }
 
 // Commands that read or write the user's config and folders.

@@ -86,7 +86,7 @@ TEST_F(LoginStart, EnablingWritesTheEntryForThisProgramAndDisablingRemovesIt) {
             "Name=Tuckbox\n"
             "Exec=\"" +
                 program +
-                "\"\n"
+                "\" --hidden\n"
                 "Icon=com.velmora.tuckbox\n"
                 "Terminal=false\n"
                 "X-GNOME-Autostart-enabled=true\n");

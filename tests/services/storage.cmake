@@ -9,6 +9,7 @@ add_executable(storage_tests
   reveal_test.cpp
   window_commands_test.cpp
   desktop_listing_test.cpp
+  target_check_test.cpp
 )
 if(NOT WIN32)
   target_sources(storage_tests PRIVATE
@@ -49,4 +50,7 @@ endif()
 if(TUCKBOX_BUILD_BENCHMARKS AND NOT WIN32)
   add_executable(bench_storage bench_storage.cpp)
   target_link_libraries(bench_storage PRIVATE tuckbox_services tuckbox_warnings)
+  # check_targets over 5,000 item targets, alone and as one whole request.
+  add_executable(bench_target_check bench_target_check.cpp)
+  target_link_libraries(bench_target_check PRIVATE tuckbox_bridge tuckbox_warnings)
 endif()

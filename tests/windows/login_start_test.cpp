@@ -1,5 +1,6 @@
 // Start at login on Windows, in the private Wine prefix: the Run key's value written with the
-// quoted program path, read back, switched off elsewhere (StartupApproved), and removed.
+// quoted program path and the argument that starts it hidden, read back, switched off elsewhere
+// (StartupApproved), and removed.
 
 #include <windows.h>
 
@@ -66,7 +67,7 @@ TEST_F(LoginStartWindows, RunKeyValueIsWrittenReadAndRemoved) {
   EXPECT_EQ(answer.value(), std::nullopt) << "the running program is the one started";
   wchar_t program[MAX_PATH * 4];
   const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH * 4);
-  EXPECT_EQ(run_value(), L"\"" + std::wstring(program, length) + L"\"");
+  EXPECT_EQ(run_value(), L"\"" + std::wstring(program, length) + L"\" --hidden");
   EXPECT_TRUE(enabled());
 
   ASSERT_TRUE(set_start_at_login(false).ok());
@@ -112,13 +113,14 @@ TEST_F(LoginStartWindows, WithAnInstalledCopyTheEntryNamesItAndSaysSo) {
   const std::wstring running(program, length);
 
   ASSERT_TRUE(set_start_at_login(true).ok());
-  EXPECT_EQ(run_value(), L"\"" + running + L"\"") << "no program in the folder: no install";
+  EXPECT_EQ(run_value(), L"\"" + running + L"\" --hidden")
+      << "no program in the folder: no install";
 
   { std::ofstream(folder / L"tuckbox.exe") << "MZ"; }
   const auto answer = set_start_at_login(true);
   ASSERT_TRUE(answer.ok()) << answer.error();
   const std::wstring installed = (folder / L"tuckbox.exe").wstring();
-  EXPECT_EQ(run_value(), L"\"" + installed + L"\"");
+  EXPECT_EQ(run_value(), L"\"" + installed + L"\" --hidden");
   ASSERT_TRUE(answer.value().has_value());
   EXPECT_EQ(std::filesystem::path(std::u8string(answer.value()->begin(), answer.value()->end())),
             folder / L"tuckbox.exe");

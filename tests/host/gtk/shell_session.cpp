@@ -82,7 +82,8 @@ std::string run_on_display(const std::vector<std::string>& argv) {
 }
 
 ShellSession::ShellSession(
-    const std::vector<std::pair<std::string, std::string>>& extra_environment)
+    const std::vector<std::pair<std::string, std::string>>& extra_environment,
+    const std::vector<std::string>& arguments)
     : home_(make_temporary_home()) {
   std::signal(SIGPIPE, SIG_IGN);  // a program that has ended must fail a write, not end the test
   for (const char* sub : {"config", "data", "cache", "runtime", "Documents"}) {
@@ -111,7 +112,10 @@ ShellSession::ShellSession(
     g_subprocess_launcher_setenv(launcher, name.c_str(), value.c_str(), TRUE);
   }
   GError* error = nullptr;
-  process_ = g_subprocess_launcher_spawn(launcher, &error, TUCKBOX_TEST_PROGRAM, nullptr);
+  std::vector<const gchar*> argv{TUCKBOX_TEST_PROGRAM};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  process_ = g_subprocess_launcher_spawnv(launcher, argv.data(), &error);
   g_object_unref(launcher);
   if (!process_)
     throw std::runtime_error(std::string("cannot start the program: ") + error->message);

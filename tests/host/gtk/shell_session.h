@@ -24,10 +24,11 @@ std::string run_on_display(const std::vector<std::string>& argv);
 
 class ShellSession {
  public:
-  // Starts the program with a fresh home (and these variables besides) and waits for the first
-  // render.
+  // Starts the program with a fresh home (and these variables and arguments besides) and waits
+  // for the first render.
   explicit ShellSession(
-      const std::vector<std::pair<std::string, std::string>>& extra_environment = {});
+      const std::vector<std::pair<std::string, std::string>>& extra_environment = {},
+      const std::vector<std::string>& arguments = {});
   ~ShellSession();
   ShellSession(const ShellSession&) = delete;
   ShellSession& operator=(const ShellSession&) = delete;

@@ -385,6 +385,92 @@ TEST(ShellWindow, ALinkDraggedFromABrowserReachesThePagesOwnDropHandling) {
 
 // One dock per user: a second start shows the running one and ends with 0; "quit" through the
 // same channel ends the dock as the tray's "Exit" does.
+// The same home again, for a second start of the program.
+std::vector<std::pair<std::string, std::string>> same_home(const fs::path& home) {
+  return {{"HOME", home.string()},
+          {"XDG_CONFIG_HOME", (home / "config").string()},
+          {"XDG_DATA_HOME", (home / "data").string()},
+          {"XDG_CACHE_HOME", (home / "cache").string()},
+          {"XDG_RUNTIME_DIR", (home / "runtime").string()}};
+}
+
+std::string window_geometry() {
+  return run_on_display({"xdotool", "search", "--onlyvisible", "--name", "^Tuckbox$",
+                         "getwindowgeometry", "--shell"});
+}
+
+TEST(ShellWindow, ComesBackWhereItWasLeftAcrossARestartAndIgnoresAnAbsurdRecord) {
+  ShellSession first;
+  std::string window =
+      run_on_display({"xdotool", "search", "--onlyvisible", "--name", "^Tuckbox$"});
+  window = window.substr(0, window.find('\n'));
+  ASSERT_FALSE(window.empty());
+  // No window manager runs, so the X server moves and sizes it at once, as a user's drag would.
+  run_on_display({"xdotool", "windowsize", window, "820", "500"});
+  run_on_display({"xdotool", "windowmove", window, "40", "60"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(first.finish(), 0);
+  const fs::path record = first.config_file().parent_path() / "window-place.json";
+  ASSERT_TRUE(fs::exists(record));
+  std::ifstream record_file(record);
+  EXPECT_EQ(nlohmann::json::parse(record_file, nullptr, false).value("x", -1), 40);
+  std::ifstream config_file(first.config_file());
+  const std::string config = nlohmann::json::parse(config_file, nullptr, false).dump();
+  EXPECT_EQ(config.find("820"), std::string::npos) << "the place is not in the config";
+
+  {
+    ShellSession second(same_home(first.home()));
+    const std::string geometry = window_geometry();
+    for (const char* part : {"X=40\n", "Y=60\n", "WIDTH=820\n", "HEIGHT=500\n"}) {
+      EXPECT_NE(geometry.find(part), std::string::npos) << part << " in " << geometry;
+    }
+  }
+
+  std::ofstream(record) << R"({"x": 40, "y": 60, "width": -3, "height": 500})";
+  ShellSession third(same_home(first.home()));
+  const std::string geometry = window_geometry();
+  for (const char* part : {"X=145\n", "Y=101\n", "WIDTH=990\n", "HEIGHT=598\n"}) {
+    EXPECT_NE(geometry.find(part), std::string::npos) << part << " in " << geometry;
+  }
+}
+
+// A press within the resize strip and a drag, as a user's pointer makes them.
+void drag_on_display(int x, int y, int dx, int dy) {
+  run_on_display({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"});
+  for (int step = 1; step <= 5; ++step) {
+    run_on_display({"xdotool", "mousemove", std::to_string(x + dx * step / 5),
+                    std::to_string(y + dy * step / 5)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  run_on_display({"xdotool", "mouseup", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+TEST(ShellWindow, ResizesFromItsEdgesAndCornersButNotFromInside) {
+  ShellSession session;  // 990x598 at 145,101 (centred on the test screen)
+  drag_on_display(145 + 990 - 2, 101 + 598 - 2, 60, 40);  // the bottom right corner
+  std::string geometry = window_geometry();
+  for (const char* part : {"X=145\n", "Y=101\n", "WIDTH=1050\n", "HEIGHT=638\n"}) {
+    EXPECT_NE(geometry.find(part), std::string::npos) << part << " in " << geometry;
+  }
+  drag_on_display(145 + 1, 400, 50, 0);  // the left edge: narrower, its right edge stays
+  geometry = window_geometry();
+  for (const char* part : {"X=195\n", "WIDTH=1000\n", "HEIGHT=638\n"}) {
+    EXPECT_NE(geometry.find(part), std::string::npos) << part << " in " << geometry;
+  }
+  drag_on_display(195 + 20, 101 + 300, 50, 50);  // inside: the page's, the window stays
+  EXPECT_EQ(window_geometry(), geometry);
+}
+
+TEST(ShellWindow, StartedFromTheLoginEntryItWaitsHiddenWithItsDocumentReady) {
+  ShellSession session({}, {"--hidden"});  // the argument the login entry adds
+  EXPECT_EQ(session.value("return await tuckboxShell.invoke('plugin:window|is_visible')"), "false");
+  EXPECT_EQ(run_on_display({"xdotool", "search", "--onlyvisible", "--name", "^Tuckbox$"}), "");
+  EXPECT_TRUE(std::filesystem::exists(session.config_file()))
+      << "the document started all the same";
+  EXPECT_EQ(session.finish(), 0);
+}
+
 TEST(ShellWindow, ASecondStartShowsTheRunningDockAndEndsAndQuitThroughTheSameChannelEndsIt) {
   ShellSession session;
   EXPECT_EQ(session.value("return await tuckboxShell.invoke('hide_window')"), "null");

@@ -64,14 +64,16 @@ std::wstring text_of_children(HWND window) {
   return text;
 }
 
-// Starts the program with extra environment variables and its standard error in a file. When
+// Starts the program with extra environment variables (and arguments after its name) and its
+// standard error in a file. When
 // on_dialog is given, it is called with the first dialog window (class #32770) the program
 // shows; while_running is called once the process has started. Fails the test and ends the
 // program after a minute.
 Finished run_program(const fs::path& program,
                      const std::vector<std::pair<std::wstring, std::wstring>>& variables,
                      const TempFolder& temp, const std::function<void(HWND)>& on_dialog = {},
-                     const std::function<void(const PROCESS_INFORMATION&)>& while_running = {}) {
+                     const std::function<void(const PROCESS_INFORMATION&)>& while_running = {},
+                     const std::wstring& arguments = {}) {
   for (const auto& [name, value] : variables) SetEnvironmentVariableW(name.c_str(), value.c_str());
   const fs::path error_path = temp / L"stderr.txt";
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -83,6 +85,7 @@ Finished run_program(const fs::path& program,
   startup.hStdError = error_file;
   PROCESS_INFORMATION process{};
   std::wstring command_line = L"\"" + program.wstring() + L"\"";
+  if (!arguments.empty()) command_line += L" " + arguments;
   const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                                       0, nullptr, nullptr, &startup, &process);
   CloseHandle(error_file);
@@ -271,6 +274,27 @@ TEST(Program, AnswersPageRequestsInOrderThroughTheBridgeOutsideDocumentEvents) {
   EXPECT_EQ(finished.exit_code, 0u) << finished.error_output;
   EXPECT_EQ(normalised_json_lines(temp / L"replies.jsonl"), expected);
   EXPECT_TRUE(fs::exists(temp / L"to \u00e9t\u00e9" / L"note.txt"));
+}
+
+// The login entry starts the program with "--hidden": the window waits hidden, the document
+// runs all the same; started by hand it shows.
+TEST(Program, StartedFromTheLoginEntryItWaitsHidden) {
+  if (!have_display()) GTEST_SKIP() << "no X server for Wine";
+  for (const auto& [arguments, visible] :
+       std::vector<std::pair<std::wstring, bool>>{{L"--hidden", false}, {L"", true}}) {
+    TempFolder temp;
+    const json request = {{"message", {{"id", 1}, {"command", "plugin:window|is_visible"}}}};
+    ASSERT_TRUE(windows_test::write_file(temp / L"requests.jsonl", request.dump() + "\n"));
+    const Finished finished =
+        run_program(windows_test::from_build_path(TUCKBOX_TEST_PROGRAM),
+                    {{L"TUCKBOX_TEST_REQUESTS", (temp / L"requests.jsonl").wstring()},
+                     {L"TUCKBOX_TEST_REPLIES", (temp / L"replies.jsonl").wstring()}},
+                    temp, {}, {}, arguments);
+    EXPECT_EQ(finished.exit_code, 0u) << finished.error_output;
+    EXPECT_EQ(normalised_json_lines(temp / L"replies.jsonl"),
+              json({{"tuckboxReply", 1}, {"ok", true}, {"value", visible}}).dump() + "\n")
+        << std::string(arguments.begin(), arguments.end());
+  }
 }
 
 // Ids restart in every document: a request the old page left waiting must not be answered into
