@@ -2,11 +2,11 @@
 
 namespace tuckbox {
 
+// The refusal is the backend's own reason ("Ctrl+Alt+T is taken by another program"): the
+// document's line around it says what failed ("Global shortcut … is not active: …").
 Status set_global_shortcut(const WindowFacility& window, std::string_view shortcut) {
-  Status done = window.set_global_shortcut ? window.set_global_shortcut(shortcut)
-                                           : fail("global shortcuts need the program's window");
-  if (!done) return done.failure_with_prefix("Could not set the global shortcut: ");
-  return done;
+  if (!window.set_global_shortcut) return fail("global shortcuts need the program's window");
+  return window.set_global_shortcut(shortcut);
 }
 
 }  // namespace tuckbox

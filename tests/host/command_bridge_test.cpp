@@ -238,7 +238,7 @@ TEST(CommandBridge, HandsTheWindowToTheWindowCommands) {
   EXPECT_TRUE(run("hide_window", json::object()).ok);
 }
 
-TEST(CommandBridge, HandsTheShortcutTextToTheWindowAndPrefixesItsRefusal) {
+TEST(CommandBridge, HandsTheShortcutTextToTheWindowAndItsRefusalAsItIs) {
   std::vector<std::string> asked;
   CommandContext context;
   context.window.set_global_shortcut = [&](std::string_view text) -> Status {
@@ -248,11 +248,11 @@ TEST(CommandBridge, HandsTheShortcutTextToTheWindowAndPrefixesItsRefusal) {
   };
   EXPECT_TRUE(run("set_global_shortcut", {{"shortcut", ""}}, context).value.is_null());
   expect_failure(run("set_global_shortcut", {{"shortcut", "Ctrl+Alt+T"}}, context),
-                 "Could not set the global shortcut: Ctrl+Alt+T is taken by another program");
+                 "Ctrl+Alt+T is taken by another program");
   EXPECT_EQ(asked, (std::vector<std::string>{"", "Ctrl+Alt+T"}));
   // tuckbox-invoke has no window to grab keys for.
   expect_failure(run("set_global_shortcut", {{"shortcut", "Ctrl+Alt+T"}}),
-                 "Could not set the global shortcut: global shortcuts need the program's window");
+                 "global shortcuts need the program's window");
 }
 
 }  // namespace
