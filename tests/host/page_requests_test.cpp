@@ -1,6 +1,7 @@
 // The routing every shell backend shares: host commands, permitted and refused built-ins,
 // unknown names; and the request and reply messages of the Windows transport.
 #include "host/shared/page_requests.h"
+#include "tuckbox_version.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST(PageRequests, RoutesEachKindOfName) {
        true,
        nullptr,
        {"emit ping [1,2]"}},
-      {"plugin:app|version", json::object(), true, "0.1.18", {}},
+      {"plugin:app|version", json::object(), true, TUCKBOX_VERSION, {}},
       {"plugin:app|identifier", json::object(), true, "com.velmora.tuckbox", {}},
       {"frobnicate", json::object(), false, "Command frobnicate not found", {}},
       {"plugin:window|Start_dragging",
