@@ -2,8 +2,8 @@
 # Builds and runs the storage benchmark: scan_storage against find on 50,000 entries, and the
 # move of a 1 GiB file within one volume. Prints figures; checks nothing.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${TUCKBOX_BUILD_DIR:-$root/build}"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+build="$linux_build"
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$root" --preset linux -B "$build" -DCMAKE_BUILD_TYPE=Release
 fi

@@ -46,7 +46,7 @@ if(NOT WIN32)
 endif()
 
 # Figures for the scan and the same-volume move (scripts/bench-storage.sh); not a test.
-if(TUCKBOX_BUILD_BENCHMARKS AND NOT WIN32)
+if(NOT WIN32)
   add_executable(bench_storage bench_storage.cpp)
   target_link_libraries(bench_storage PRIVATE tuckbox_services tuckbox_warnings)
 endif()
