@@ -6,3 +6,5 @@ target_compile_options(tuckbox_warnings INTERFACE
 if(TUCKBOX_WERROR)
   target_compile_options(tuckbox_warnings INTERFACE -Werror)
 endif()
+# The sanitizers (cmake/Sanitizers.cmake) ride along, so that they too reach every target.
+target_link_libraries(tuckbox_warnings INTERFACE tuckbox_sanitizers)

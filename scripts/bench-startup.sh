@@ -10,8 +10,8 @@
 #        the build). Runs tuckbox-test, the program's test build (same sources; it can answer
 #        script lines, which is how the first render time is read).
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${TUCKBOX_BUILD_DIR:-$root/build}"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+build="$linux_build"
 program="$build/host/gtk/tuckbox-test"
 floor="$build/bench/startup-floor"
 floor_code="$root/tests/e2e/bench/startup-floor.c"

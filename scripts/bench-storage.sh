@@ -3,8 +3,8 @@
 # move of a 1 GiB file within one volume; check_targets over 5,000 item targets. Prints figures;
 # checks nothing.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${TUCKBOX_BUILD_DIR:-$root/build}"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+build="$linux_build"
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$root" --preset linux -B "$build" -DCMAKE_BUILD_TYPE=Release
 fi

@@ -6,9 +6,9 @@ set -euo pipefail
 name="$1"
 bench="$2"
 shift 2
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$root"
-build="$(realpath -m "${TUCKBOX_BUILD_DIR:-$root/build}")"
+build="$linux_build"
 for target in host/gtk/tuckbox-test "$@"; do
   if [ ! -x "$build/$target" ]; then
     echo "$name: $build/$target is missing; build it first" >&2

@@ -4,8 +4,8 @@
 # TUCKBOX_BUILD_DIR: the build folder (default build/); TUCKBOX_PRESET: the configure preset
 # (default linux, linux-ci when CI=true).
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${TUCKBOX_BUILD_DIR:-$root/build}"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+build="$linux_build"
 preset=linux
 if [ "${CI:-}" = "true" ]; then preset=linux-ci; fi  # warnings are errors
 preset="${TUCKBOX_PRESET:-$preset}"

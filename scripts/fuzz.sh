@@ -1,32 +1,23 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (tests/fuzz) with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-fuzz/, then runs each for SECONDS seconds (default 30) on
+# UndefinedBehaviorSanitizer (preset fuzz) in build-fuzz/, then runs each for SECONDS seconds (default 30) on
 # a copy of its committed seed corpus. Prints executions and coverage per target and stops
 # with a non-zero status on any finding (the input is kept in the build folder's findings/).
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: fuzz_commands fuzz_new_commands
 #        fuzz_config_store fuzz_asset_lookup; all by default). TUCKBOX_FUZZ_KEEP=1 adds new inputs to the corpus.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 build="${TUCKBOX_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-30}"
 shift || true
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then targets=(fuzz_commands fuzz_new_commands fuzz_config_store fuzz_asset_lookup); fi
 
-clang_cxx="$(command -v clang++ || command -v clang++-14 || true)"
-clang_c="$(command -v clang || command -v clang-14 || true)"
-if [ -z "$clang_cxx" ]; then
+if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ is missing (scripts/install-deps.sh installs it)" >&2
   exit 1
 fi
-sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER="$clang_c" -DCMAKE_CXX_COMPILER="$clang_cxx" \
-  -DCMAKE_C_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
-  -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
-  -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
-  -DTUCKBOX_BUILD_TESTS=OFF -DTUCKBOX_BUILD_GTK=OFF -DTUCKBOX_BUILD_UI=OFF \
-  -DTUCKBOX_BUILD_BENCHMARKS=OFF -DTUCKBOX_BUILD_FUZZERS=ON >/dev/null
+cmake -S "$root" --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
 
 findings="$build/findings"

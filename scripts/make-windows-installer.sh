@@ -5,7 +5,7 @@
 #   PAYLOAD_DIR  a folder with tuckbox.exe and, when the build restored it, WebView2Loader.dll
 # The installer tests build an "older" installer with a config whose version was changed.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 [ $# -eq 3 ] || { echo "usage: $0 CONFIG_NSH PAYLOAD_DIR OUTPUT.exe" >&2; exit 2; }
 config="$(realpath "$1")"
 payload="$(realpath "$2")"

@@ -9,8 +9,8 @@
 # tuckbox.exe; the program reaches the runtime only through it), goes beside tuckbox.exe.
 # Usage: scripts/package-windows.sh
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${TUCKBOX_WINDOWS_BUILD_DIR:-$root/build-win}"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+build="$windows_build"
 program="$build/host/win32/tuckbox.exe"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -27,7 +27,7 @@ if [ ! -f "$program" ]; then
     "the WebView2 SDK), see the configure output above" >&2
   exit 1
 fi
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$(build_version "$build")
 if [ -z "$version" ]; then
   echo "package-windows: no project version in $build/CMakeCache.txt" >&2
   exit 1

@@ -14,13 +14,13 @@
 # call and event as JSON lines), TUCKBOX_STANDIN_HEADED=1 (Chromium's own window too),
 # TUCKBOX_WINDOWS_BUILD_DIR (default build-win).
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 if [ $# -ne 1 ] || [ ! -f "$1" ]; then
   echo "usage: scripts/run-windows-standin.sh PATH/TO/tuckbox.exe" >&2
   exit 2
 fi
 program="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-build="${TUCKBOX_WINDOWS_BUILD_DIR:-$root/build-win}"
+build="$windows_build"
 standin="$build/tests/windows/standin/bin/WebView2Loader.dll"
 export TUCKBOX_STANDIN_CDP_PORT="${TUCKBOX_STANDIN_CDP_PORT:-9333}"
 

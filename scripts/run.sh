@@ -3,8 +3,8 @@
 # tests need), builds the program and starts it. Without a display it runs inside xvfb-run (an
 # invisible X server) and says so.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${TUCKBOX_BUILD_DIR:-$root/build}"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+build="$linux_build"
 program="$build/host/gtk/tuckbox"
 if [ ! -x "$program" ]; then
   # Measured roughly: the Debian packages are a few hundred MB on a fresh Debian 12; compiling

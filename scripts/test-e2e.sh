@@ -4,9 +4,9 @@
 # session. Each journey gets its own temporary HOME. Screenshots go to <build>/e2e-screens.
 # Usage: scripts/test-e2e.sh [journey files...]   (default: every tests/e2e/*.test.mjs)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$root"
-build="$(realpath -m "${TUCKBOX_BUILD_DIR:-$root/build}")"
+build="$linux_build"
 program="$build/host/gtk/tuckbox-test"
 if [ ! -x "$program" ]; then
   echo "test-e2e: $program is missing; build the tuckbox-test target first" >&2

@@ -3,5 +3,5 @@
 # 30 s, TUCKBOX_FUZZ_SECONDS) under AddressSanitizer and UndefinedBehaviorSanitizer; any
 # finding fails. scripts/fuzz.sh runs them for longer.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 exec "$root/scripts/fuzz.sh" "${TUCKBOX_FUZZ_SECONDS:-30}"

@@ -4,7 +4,7 @@
 # starts the installed program in a private X server with a fresh HOME until its window and its
 # config file appear, and removes the package again with every package the install brought in.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 for tool in dpkg-shlibdeps desktop-file-validate appstreamcli lintian xvfb-run xdotool xprop node; do
   command -v "$tool" >/dev/null ||
     { echo "test-package: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }

@@ -3,7 +3,7 @@
 # linux-asan, in build-asan/ or TUCKBOX_ASAN_BUILD_DIR). Every test runs; a sanitizer report
 # ends the process that made it, so its test fails.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 build="${TUCKBOX_ASAN_BUILD_DIR:-$root/build-asan}"
 started=$(date +%s)
 "$root/scripts/node-modules.sh"
@@ -16,6 +16,6 @@ export ASAN_OPTIONS="abort_on_error=0:halt_on_error=1:detect_leaks=1:strict_stri
 export LSAN_OPTIONS="fast_unwind_on_malloc=0:suppressions=$root/tests/sanitizers/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 status=0
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600 || status=$?
+ctest --preset linux-asan --test-dir "$build" --parallel "$(nproc)" || status=$?
 echo "Sanitizer run: $(( $(date +%s) - started )) s (build $((built - started)) s, tests $(( $(date +%s) - built )) s)"
 exit "$status"

@@ -2,13 +2,10 @@
 # The document's tests: node's test runner over the pure and operation modules, then the built
 # page in headless Chromium, bundled in the build folder (TUCKBOX_BUILD_DIR, default build/).
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$root"
-build="$(realpath -m "${TUCKBOX_BUILD_DIR:-$root/build}")"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  echo "test-ui: $build is not configured; run scripts/build.sh first" >&2
-  exit 1
-fi
+build="$linux_build"
+require_configured "$build"
 cmake --build "$build" --target tuckbox_ui  # nothing to do when the bundle is up to date
 export TUCKBOX_BUILD_DIR="$build"
 status=0

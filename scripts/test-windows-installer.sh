@@ -14,9 +14,9 @@
 # Run by scripts/test-windows.sh after packaging; needs the Windows build (TUCKBOX_WINDOWS_BUILD_DIR,
 # default build-win/) with tuckbox-test.exe and tuckbox-test-inspect.exe.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${TUCKBOX_WINDOWS_BUILD_DIR:-$root/build-win}"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+build="$windows_build"
+version=$(build_version "$build")
 installer="$root/dist/Tuckbox-$version-windows-x64-setup.exe"
 zip="$root/dist/Tuckbox-$version-windows-x64.zip"
 inspect="$build/tests/windows/tuckbox-test-inspect.exe"

@@ -10,10 +10,10 @@
 # home and nothing appears on the real screen.
 # Usage: scripts/test-windows.sh [extra cmake -D options]
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${TUCKBOX_WINDOWS_BUILD_DIR:-$root/build-win}"
-werror=OFF
-if [ "${CI:-}" = "true" ]; then werror=ON; fi
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+build="$windows_build"
+preset=windows-cross
+if [ "${CI:-}" = "true" ]; then preset=windows-ci; fi  # warnings are errors
 
 started=$(date +%s)
 work="$(mktemp -d "${TMPDIR:-/tmp}/tuckbox-wine.XXXXXX")"
@@ -58,7 +58,7 @@ if command -v Xvfb >/dev/null; then
 fi
 
 "$root/scripts/node-modules.sh"  # the cross build bundles the document too
-cmake -S "$root" --preset windows-cross -B "$build" -DTUCKBOX_WERROR="$werror" "$@"
+cmake -S "$root" --preset "$preset" -B "$build" "$@"
 cmake --build "$build" --parallel "${TUCKBOX_JOBS:-$(nproc)}"
 # The drop test drags from a small Linux GTK program, the stand-in for a file manager.
 drag_source="$build/tuckbox-test-drag-source"
@@ -83,7 +83,7 @@ prepared=$(date +%s)
 status=0
 # Two storage tests fill every numbered name (9,999 files); under Wine on a busy machine that
 # alone has taken up to five minutes.
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600 || status=$?
+ctest --preset windows-cross --test-dir "$build" --parallel "$(nproc)" || status=$?
 tested=$(date +%s)
 
 # The program as users get it: the zip (and the installer) first, then the zip's tuckbox.exe
@@ -97,7 +97,7 @@ fi
 packaged_at=$(date +%s)
 
 standin_seconds=0
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$(build_version "$build")
 zip_file="$root/dist/Tuckbox-$version-windows-x64.zip"
 if [ "$packaged" -eq 1 ] && [ -f "$build/tests/windows/standin/bin/WebView2Loader.dll" ] &&
   [ -n "${DISPLAY:-}" ]; then

@@ -19,8 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::system_clock;
 
-constexpr std::string_view kListFailure = "Could not list config snapshots: ";
-constexpr std::string_view kReadFailure = "Could not read config snapshot: ";
 constexpr std::string_view kNamePrefix = "tuckbox-";
 constexpr std::string_view kNameSuffix = ".json";
 // "YYYY-MM-DDTHH-MM-SSZ": '#' stands for a digit.
@@ -91,10 +89,9 @@ Result<std::vector<std::string>> snapshot_names(const fs::path& folder, Clock::t
   if (platform::path_kind(folder) == platform::PathKind::Missing) {
     return std::vector<std::string>();
   }
-  auto listing = platform::list_folder(folder);
-  if (!listing) return std::move(listing).failure();
+  const auto listing = TRY(platform::list_folder(folder));
   std::vector<std::string> names;
-  for (const platform::FolderEntry& entry : listing.value()) {
+  for (const platform::FolderEntry& entry : listing) {
     if (!entry.error.empty()) return fail(entry.error);
     const auto name = platform::unicode_text(entry.name);
     if (!name) continue;
@@ -163,10 +160,9 @@ Status keep_config_snapshot(const fs::path& config_file, std::string_view text) 
 
 Result<std::vector<ConfigSnapshot>> list_config_snapshots() {
   const fs::path folder = TRY(snapshot_folder());
-  auto names = snapshot_names(folder, snapshot_clock()());
-  if (!names) return names.failure_with_prefix(kListFailure);
+  const auto names = TRY(snapshot_names(folder, snapshot_clock()()));
   std::vector<ConfigSnapshot> snapshots;
-  for (auto name = names.value().rbegin(); name != names.value().rend(); ++name) {
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
     ConfigSnapshot snapshot{*name, iso_time(*stamp_in(*name))};
     if (auto text = read_snapshot_text(folder / *name)) {
       const auto config = nlohmann::json::parse(text.value(), nullptr, false);
@@ -187,12 +183,12 @@ Result<std::vector<ConfigSnapshot>> list_config_snapshots() {
 Result<std::string> read_config_snapshot(std::string_view name) {
   // Only a name of the snapshot form: no separator, no "..", nothing outside the folder.
   if (!stamp_in(name))
-    return fail(std::string(kReadFailure) + "not a snapshot name: " + std::string(name));
+    return fail("not a snapshot name: " + std::string(name));
   const fs::path folder = TRY(snapshot_folder());
-  auto text = read_snapshot_text(folder / platform::path_from_text(name));
-  if (!text) return text.failure_with_prefix(kReadFailure);
-  if (!is_valid_utf8(text.value())) {
-    return fail(std::string(kReadFailure) + "stream did not contain valid UTF-8");
+  std::string text =
+      TRY(read_snapshot_text(folder / platform::path_from_text(name)));
+  if (!is_valid_utf8(text)) {
+    return fail("stream did not contain valid UTF-8");
   }
   return text;
 }

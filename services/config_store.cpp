@@ -47,8 +47,7 @@ Result<fs::path> resolve_config_dir() {
   auto roaming = platform::known_folder(platform::KnownFolder::RoamingAppData);
   if (!roaming) return fail("Could not locate app config directory: unknown path");
   fs::path folder = *roaming / std::string(kAppIdentifier);
-  Status created = platform::create_folders(folder);
-  if (!created) return created.failure_with_prefix("Could not create config directory: ");
+  TRY(with_prefix("Could not create config directory: ", platform::create_folders(folder)));
   return folder;
 }
 
@@ -62,9 +61,8 @@ Result<std::string> load_config() {
   platform::remove_abandoned_replacements(file);
   remove_abandoned_snapshot_writes(file);
   if (!platform::path_exists(file)) return std::string();
-  Result<std::string> text = platform::read_whole_file(file, kMaxConfigBytes);
-  if (!text) return text.failure_with_prefix(kReadFailure);
-  if (!is_valid_utf8(text.value())) {
+  std::string text = TRY(with_prefix(kReadFailure, platform::read_whole_file(file, kMaxConfigBytes)));
+  if (!is_valid_utf8(text)) {
     return fail(std::string(kReadFailure) + "stream did not contain valid UTF-8");
   }
   return text;
@@ -72,12 +70,10 @@ Result<std::string> load_config() {
 
 Status save_config(std::string_view config_json) {
   const fs::path file = TRY(config_file_path());
-  Status kept = keep_unreadable_config(file);
-  if (!kept) return kept.failure_with_prefix(kSaveFailure);
+  TRY(with_prefix(kSaveFailure, keep_unreadable_config(file)));
   // The very first save (the default config of a first start) is no layout worth keeping yet.
   const bool replacing = platform::path_kind(file) == platform::PathKind::File;
-  Status written = platform::replace_file_atomically(file, config_json);
-  if (!written) return written.failure_with_prefix(kSaveFailure);
+  TRY(with_prefix(kSaveFailure, platform::replace_file_atomically(file, config_json)));
   // A snapshot is a convenience on top of the saved config: failing to keep one never fails the
   // save, and the host writes no log. The next save tries again; the list shows what is kept.
   if (replacing) (void)keep_config_snapshot(file, config_json);

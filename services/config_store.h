@@ -6,10 +6,12 @@
 #include <string_view>
 
 #include "services/base/result.h"
+#include "tuckbox_version.h"
 
 namespace tuckbox {
 
-inline constexpr std::string_view kAppIdentifier = "com.velmora.tuckbox";
+// The per-user folders are named by the bundle identifier (top CMakeLists.txt).
+inline constexpr std::string_view kAppIdentifier = TUCKBOX_IDENTIFIER;
 inline constexpr std::string_view kConfigFileName = "tuckbox.json";
 // Far above any real dock; a larger file is refused rather than read into memory.
 inline constexpr std::uintmax_t kMaxConfigBytes = std::uintmax_t{64} << 20;

@@ -35,11 +35,11 @@ Result<std::vector<DesktopEntry>> list_desktop(std::string_view storage_dir) {
   // The storage folder may lie on the desktop, or inside a folder there.
   fs::path storage;
   if (auto root = resolve_storage_root(storage_dir)) storage = settled_path(root.value());
-  auto listing = platform::list_visible_entries(folder);
-  if (!listing) return listing.failure_with_prefix("Could not read Desktop folder: ");
+  const auto listing =
+      TRY(with_prefix("Could not read Desktop folder: ", platform::list_visible_entries(folder)));
   std::vector<DesktopEntry> entries;
-  entries.reserve(listing.value().size());
-  for (const platform::VisibleEntry& item : listing.value()) {
+  entries.reserve(listing.size());
+  for (const platform::VisibleEntry& item : listing) {
     if (platform::is_transfer_stage(item.name)) continue;
     entries.push_back(DesktopEntry{
         platform::unicode_text(item.name).value_or(platform::path_text(item.name)),
@@ -59,14 +59,14 @@ Result<std::vector<DesktopEntry>> list_desktop(std::string_view storage_dir) {
 }
 
 Status watch_desktop(bool enabled, const DesktopWatchFacility& watch) {
-  if (!watch.set_watching) return fail("Could not watch Desktop folder: not available here");
+  // The refusal is the shell's own reason: the document's alert says what failed ("Could not
+  // watch the desktop:").
+  if (!watch.set_watching) return fail("the desktop watch is not available here");
   if (enabled) {
     // The folder is created if missing, as for every other use of the desktop.
     TRY(resolve_desktop_dir());
   }
-  Status set = watch.set_watching(enabled);
-  if (!set) return set.failure_with_prefix("Could not watch Desktop folder: ");
-  return Done{};
+  return watch.set_watching(enabled);
 }
 
 }  // namespace tuckbox

@@ -53,14 +53,10 @@ Result<DragOutItem> drag_out_item(std::string_view config_json, std::string_view
 }
 
 Status start_drag_out(std::string_view target, const WindowFacility& window) {
-  auto config = load_config();
-  if (!config) return config.failure_with_prefix(kPrefix);
-  auto item = drag_out_item(config.value(), target);
-  if (!item) return std::move(item).failure();
+  const std::string config = TRY(with_prefix(kPrefix, load_config()));
+  const DragOutItem item = TRY(drag_out_item(config, target));
   if (!window.start_drag_out) return fail(std::string(kPrefix) + "no window is available");
-  const Status started = window.start_drag_out(item.value());
-  if (!started) return started.failure_with_prefix(kPrefix);
-  return success();
+  return with_prefix(kPrefix, window.start_drag_out(item));
 }
 
 }  // namespace tuckbox

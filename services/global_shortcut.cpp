@@ -4,20 +4,12 @@
 
 namespace tuckbox {
 
-namespace {
-
-Status register_shortcut(const WindowFacility& window, std::string_view text) {
-  if (!window.set_global_shortcut) return fail("global shortcuts need the program's window");
-  if (text.empty()) return window.set_global_shortcut(std::nullopt);
-  return window.set_global_shortcut(TRY(parse_global_shortcut(text)));
-}
-
-}  // namespace
-
+// The refusal is the parser's or the backend's own reason ("Ctrl+Alt+T is taken by another
+// program"): the document's line around it says what failed ("Global shortcut … is not active: …").
 Status set_global_shortcut(const WindowFacility& window, std::string_view shortcut) {
-  Status done = register_shortcut(window, shortcut);
-  if (!done) return done.failure_with_prefix("Could not set the global shortcut: ");
-  return done;
+  if (!window.set_global_shortcut) return fail("global shortcuts need the program's window");
+  if (shortcut.empty()) return window.set_global_shortcut(std::nullopt);
+  return window.set_global_shortcut(TRY(parse_global_shortcut(shortcut)));
 }
 
 }  // namespace tuckbox

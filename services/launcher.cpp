@@ -65,9 +65,7 @@ Result<LaunchPlan> plan_launch(std::string_view target, OnDisk on_disk) {
 }
 
 Status start_process(const LaunchPlan& plan) {
-  Status started = platform::start_detached(plan.action);
-  if (!started) return started.failure_with_prefix(plan.failure_label + ": ");
-  return success();
+  return with_prefix(plan.failure_label + ": ", platform::start_detached(plan.action));
 }
 
 Status launch_target(std::string_view target) { return start_process(TRY(plan_launch(target))); }

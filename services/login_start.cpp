@@ -14,14 +14,13 @@ constexpr platform::LoginStartEntry kEntry{kAppIdentifier, "Tuckbox"};
 }  // namespace
 
 Result<bool> get_start_at_login() {
-  auto enabled = platform::login_start_enabled(kEntry);
-  if (!enabled) return enabled.failure_with_prefix("Could not read the login start setting: ");
-  return enabled;
+  return with_prefix("Could not read the login start setting: ",
+                     platform::login_start_enabled(kEntry));
 }
 
 Result<std::optional<std::string>> set_start_at_login(bool enabled) {
-  auto done = platform::set_login_start(kEntry, enabled);
-  if (!done) return done.failure_with_prefix("Could not change the login start setting: ");
+  TRY(with_prefix("Could not change the login start setting: ",
+                  platform::set_login_start(kEntry, enabled)));
   if (!enabled) return std::optional<std::string>();
   // Which copy starts is a remark; not knowing it is no failure of the switch.
   const auto started = platform::login_program_path(kEntry);

@@ -16,9 +16,7 @@ Status reveal_target(std::string_view target) {
 
 Status open_storage_folder(std::string_view storage_dir) {
   const auto root = TRY(resolve_storage_root(storage_dir));
-  if (auto made = platform::create_folders(root); !made) {
-    return made.failure_with_prefix("Could not create/open storage folder: ");
-  }
+  TRY(with_prefix("Could not create/open storage folder: ", platform::create_folders(root)));
   return launch_target(platform::path_text(root));
 }
 

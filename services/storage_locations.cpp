@@ -22,8 +22,7 @@ Result<fs::path> resolve_default_storage_dir() {
   if (!parent) parent = platform::known_folder(platform::KnownFolder::Profile);
   if (!parent) return fail("Could not locate Documents or Home folder: unknown path");
   fs::path folder = *parent / std::string(kStorageFolderName);
-  Status created = platform::create_folders(folder);
-  if (!created) return created.failure_with_prefix("Could not create Tuckbox storage folder: ");
+  TRY(with_prefix("Could not create Tuckbox storage folder: ", platform::create_folders(folder)));
   return folder;
 }
 
@@ -34,8 +33,7 @@ Result<fs::path> resolve_desktop_dir() {
     if (!profile) return fail("Could not locate Desktop folder: unknown path");
     folder = *profile / "Desktop";
   }
-  Status created = platform::create_folders(*folder);
-  if (!created) return created.failure_with_prefix("Could not create/access Desktop folder: ");
+  TRY(with_prefix("Could not create/access Desktop folder: ", platform::create_folders(*folder)));
   return *folder;
 }
 
@@ -87,8 +85,8 @@ Status write_probe(const fs::path& root) {
 Result<std::string> check_storage_dir(std::string_view storage_dir) {
   const fs::path root = TRY(resolve_storage_root(storage_dir));
   const std::string prefix = "Could not use storage folder " + platform::path_text(root) + ": ";
-  if (Status made = platform::create_folders(root); !made) return made.failure_with_prefix(prefix);
-  if (Status probed = write_probe(root); !probed) return probed.failure_with_prefix(prefix);
+  TRY(with_prefix(prefix, platform::create_folders(root)));
+  TRY(with_prefix(prefix, write_probe(root)));
   return platform::path_text(root);
 }
 

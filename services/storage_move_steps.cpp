@@ -112,9 +112,8 @@ FileOpResult copy_into_place(const fs::path& source, const fs::path& target, boo
   // The stage lives in the destination folder, so that folder must exist before it can.
   TRY(platform::create_folders(destination));
   platform::remove_abandoned_stages(destination);
-  auto stage = platform::TransferStage::create(destination);
-  if (!stage) return fail(stage.error());
-  const fs::path staged = stage.value().path() / target.filename();
+  const platform::TransferStage stage = TRY(platform::TransferStage::create(destination));
+  const fs::path staged = stage.path() / target.filename();
   if (record) {
     record->clear();
     record->push_back({source, TRY(platform::entry_stamp(source))});

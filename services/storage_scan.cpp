@@ -15,11 +15,10 @@ namespace {
 // Appends the entries of one category folder; the kind comes from the listing alone.
 Status scan_category(const fs::path& folder, const std::string& group,
                      std::vector<StorageEntry>& entries) {
-  auto listing = platform::list_folder(folder);
-  if (!listing)
-    return listing.failure_with_prefix("Could not read storage category " + group + ": ");
+  const auto listing =
+      TRY(with_prefix("Could not read storage category " + group + ": ", platform::list_folder(folder)));
   bool stages = false;
-  for (const platform::FolderEntry& item : listing.value()) {
+  for (const platform::FolderEntry& item : listing) {
     if (!item.error.empty()) return fail("Could not read storage item: " + item.error);
     // A transfer's copy in the making is no item; one that a killed transfer left is cleared.
     if (platform::is_transfer_stage(item.name)) {
@@ -41,14 +40,11 @@ Status scan_category(const fs::path& folder, const std::string& group,
 
 Result<std::vector<StorageEntry>> scan_storage(std::string_view storage_dir) {
   const fs::path root = TRY(resolve_storage_root(storage_dir));
-  if (auto made = platform::create_folders(root); !made) {
-    return made.failure_with_prefix("Could not create/read storage root: ");
-  }
-  auto groups = platform::list_folder(root);
-  if (!groups) return groups.failure_with_prefix("Could not read storage root: ");
+  TRY(with_prefix("Could not create/read storage root: ", platform::create_folders(root)));
+  const auto groups = TRY(with_prefix("Could not read storage root: ", platform::list_folder(root)));
 
   std::vector<StorageEntry> entries;
-  for (const platform::FolderEntry& group : groups.value()) {
+  for (const platform::FolderEntry& group : groups) {
     if (!group.error.empty()) return fail("Could not read storage group: " + group.error);
     // Links are followed here: a link to a folder elsewhere is a category too. Files lying
     // in the root are no category.

@@ -27,10 +27,6 @@ constexpr std::string_view kMoveOutPrefix = "Could not move item out of Tuckbox 
 constexpr std::string_view kMissingSource = "Source path does not exist: ";
 constexpr std::string_view kDestinationFolder = "Could not create destination folder: ";
 
-Failure prefixed(std::string_view prefix, std::string_view text) {
-  return fail(std::string(prefix).append(text));
-}
-
 // The source (or destination folder) argument as a path: as it is when it names an existing entry exactly (a name may
 // end in a space: "report.txt " is not "report.txt"), else with white space around it removed
 // (text typed or pasted by the user).
@@ -115,16 +111,14 @@ Result<std::string> transfer_out(std::string_view source_text, std::string_view 
   const std::string_view prefix = mode == OutOfStorage::Copy ? kCopyOutPrefix : kMoveOutPrefix;
   const fs::path source = source_path(source_text);
   if (!platform::path_exists(source)) {
-    return prefixed(kMissingSource, platform::path_text(source));
+    return fail(std::string(kMissingSource) + platform::path_text(source));
   }
   const fs::path destination = source_path(destination_text);
   const auto name = source_name(source);
   if (name && destination_inside_source(destination, source)) {
-    return prefixed(prefix, kInsideSource);
+    return fail(std::string(prefix).append(kInsideSource));
   }
-  if (auto made = platform::create_folders(destination); !made) {
-    return made.failure_with_prefix(kDestinationFolder);
-  }
+  TRY(with_prefix(kDestinationFolder, platform::create_folders(destination)));
   if (!name) return fail(std::string(kNoName));
 
   const fs::path item = named_entry(source);
@@ -133,9 +127,8 @@ Result<std::string> transfer_out(std::string_view source_text, std::string_view 
     const bool folder = platform::path_kind(source) == platform::PathKind::Folder;
     step = folder ? &copy_dir_recursive : &copy_file_step;
   }
-  auto target = transfer_to_free_name(item, destination / *name, step);
-  if (!target) return target.failure_with_prefix(prefix);
-  return platform::path_text(target.value());
+  return platform::path_text(
+      TRY(with_prefix(prefix, transfer_to_free_name(item, destination / *name, step))));
 }
 
 }  // namespace
@@ -144,7 +137,7 @@ Result<std::string> move_to_storage(std::string_view source_text, std::string_vi
                                     std::string_view group_name) {
   const fs::path source = source_path(source_text);
   if (!platform::path_exists(source)) {
-    return prefixed("Dropped path no longer exists: ", platform::path_text(source));
+    return fail("Dropped path no longer exists: " + platform::path_text(source));
   }
   const fs::path root = TRY(resolve_storage_root(storage_dir));
   const fs::path category = root / platform::path_from_text(category_folder_name(group_name));
@@ -152,19 +145,16 @@ Result<std::string> move_to_storage(std::string_view source_text, std::string_vi
   // Refused before the storage folders are made: nothing is created for a request that
   // cannot be carried out.
   if (name && destination_inside_source(category, source)) {
-    return prefixed(kMoveInPrefix, kInsideSource);
+    return fail(std::string(kMoveInPrefix).append(kInsideSource));
   }
   if (auto made = platform::create_folders(root); !made) {
     return fail("Could not create storage root " + platform::path_text(root) + ": " + made.error() +
                 ". Choose another storage folder in Settings.");
   }
-  if (auto made = platform::create_folders(category); !made) {
-    return made.failure_with_prefix("Could not create group storage folder: ");
-  }
+  TRY(with_prefix("Could not create group storage folder: ", platform::create_folders(category)));
   if (!name) return fail(std::string(kNoName));
-  auto target = transfer_to_free_name(named_entry(source), category / *name, &move_path);
-  if (!target) return target.failure_with_prefix(kMoveInPrefix);
-  return platform::path_text(target.value());
+  return platform::path_text(TRY(
+      with_prefix(kMoveInPrefix, transfer_to_free_name(named_entry(source), category / *name, &move_path))));
 }
 
 Result<std::string> copy_to_folder(std::string_view source, std::string_view destination_dir) {

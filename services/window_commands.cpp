@@ -7,12 +7,6 @@
 namespace tuckbox {
 namespace {
 
-// The facility's answer, a failure with the command's prefix in front.
-Status with_prefix(std::string_view prefix, Status answer) {
-  if (answer) return answer;
-  return answer.failure_with_prefix(prefix);
-}
-
 Status no_window() { return fail("no window is available"); }
 
 }  // namespace

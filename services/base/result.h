@@ -33,11 +33,6 @@ class [[nodiscard]] Result {
   const std::string& error() const { return std::get<1>(state_).message; }
   Failure failure() && { return std::get<1>(std::move(state_)); }
 
-  // The same failure with a prefix in front of its text ("Could not ...: " + text).
-  Failure failure_with_prefix(std::string_view prefix) const {
-    return Failure{std::string(prefix) + error()};
-  }
-
  private:
   std::variant<T, Failure> state_;
 };
@@ -45,6 +40,15 @@ class [[nodiscard]] Result {
 struct Done {};
 using Status = Result<Done>;
 inline Status success() { return Done{}; }
+
+// `result` as it is, or its failure with `prefix` in front of the text: the one way a command
+// names what failed ("Could not save Tuckbox config: " + the system's text). Compose with TRY:
+// `TRY(with_prefix("Could not ...: ", operation()))`.
+template <typename T>
+Result<T> with_prefix(std::string_view prefix, Result<T> result) {
+  if (result) return result;
+  return fail(std::string(prefix).append(result.error()));
+}
 
 }  // namespace tuckbox
 

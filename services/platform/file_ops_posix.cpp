@@ -358,10 +358,9 @@ bool is_transfer_stage(const fs::path& name) {
 }
 
 Result<TransferStage> TransferStage::create(const fs::path& folder) {
-  Result<OwnedEntry> stage =
-      create_owned(folder, std::string(kTransferStagePrefix), /*as_folder=*/true, 0700);
-  if (!stage) return fail(stage.error());
-  return TransferStage(std::move(stage.value().path), stage.value().fd);
+  OwnedEntry stage =
+      TRY(create_owned(folder, std::string(kTransferStagePrefix), /*as_folder=*/true, 0700));
+  return TransferStage(std::move(stage.path), stage.fd);
 }
 
 TransferStage::TransferStage(TransferStage&& other) noexcept

@@ -32,9 +32,7 @@ std::optional<fs::path> system_entry_path(const LoginStartEntry& entry) {
 }
 
 Result<bool> entry_enabled(const fs::path& path) {
-  auto text = read_whole_file(path, 1 << 20);
-  if (!text) return fail(text.error());
-  return autostart_entry_enabled(text.value());
+  return autostart_entry_enabled(TRY(read_whole_file(path, 1 << 20)));
 }
 
 // Writes the user's entry as a new file with ordinary permissions, 0644 (whatever the old one had)
@@ -44,10 +42,9 @@ Status write_user_entry(const fs::path& path, std::string_view text) {
   const fs::path folder = path.parent_path();
   const std::string prefix = "." + path.filename().native() + ".tmp-";
   remove_unowned(folder, prefix);
-  Result<OwnedEntry> temp = create_owned(folder, prefix, /*as_folder=*/false, 0666);
-  if (!temp) return fail(temp.error());
-  const int fd = temp.value().fd;
-  const fs::path& temp_path = temp.value().path;
+  const OwnedEntry temp = TRY(create_owned(folder, prefix, /*as_folder=*/false, 0666));
+  const int fd = temp.fd;
+  const fs::path& temp_path = temp.path;
   int failure = 0;
   if (::fchmod(fd, 0644) != 0) failure = errno;
   for (std::size_t written = 0; failure == 0 && written < text.size();) {

@@ -122,8 +122,7 @@ Status create_folders(const fs::path& path) {
     // Create the missing parents first, then this folder.
     const fs::path parent = path.lexically_normal().parent_path();
     if (!parent.empty() && parent != path) {
-      Status made = create_folders(parent);
-      if (!made) return made;
+      TRY(create_folders(parent));
       if (::mkdir(path.c_str(), 0777) == 0) return success();
       code = errno;
     }
@@ -185,10 +184,9 @@ Status replace_file_atomically(const fs::path& wanted, std::string_view bytes, L
 
   // The temporary file stays locked until it has its final name, so that no other save's
   // clean-up takes it for one left by a killed process.
-  Result<OwnedEntry> temp = create_owned(folder, replacement_prefix(path), false, 0666);
-  if (!temp) return fail(temp.error());
-  const int fd = temp.value().fd;
-  const fs::path& temp_path = temp.value().path;
+  const OwnedEntry temp = TRY(create_owned(folder, replacement_prefix(path), false, 0666));
+  const int fd = temp.fd;
+  const fs::path& temp_path = temp.path;
   const auto give_up = [&](int code) {
     ::unlink(temp_path.c_str());
     ::close(fd);

@@ -130,9 +130,7 @@ Result<std::optional<std::string>> target_icon_png(const std::filesystem::path& 
   if (!picture && icon) picture = themed(icon.get());
   if (!picture) return std::optional<std::string>();
   GObjectPtr<GdkPixbuf> small = fitted(picture.get());
-  auto bytes = png_bytes(small.get());
-  if (!bytes) return fail(bytes.error());
-  return std::optional<std::string>(std::move(bytes.value()));
+  return std::optional<std::string>(TRY(png_bytes(small.get())));
 }
 
 }  // namespace tuckbox::platform

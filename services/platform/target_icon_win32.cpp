@@ -139,9 +139,7 @@ Result<std::optional<std::string>> target_icon_png(const std::filesystem::path& 
       factory->GetImage(SIZE{kTargetIconSize, kTargetIconSize}, SIIGBF_RESIZETOFIT, bitmap.put());
   // No picture from the shell: the document keeps its own emoji.
   if (FAILED(result)) return std::optional<std::string>();
-  auto png = encode_png(bitmap.get());
-  if (!png) return fail(png.error());
-  return std::optional<std::string>(std::move(png.value()));
+  return std::optional<std::string>(TRY(encode_png(bitmap.get())));
 }
 
 }  // namespace tuckbox::platform

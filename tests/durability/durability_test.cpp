@@ -4,9 +4,7 @@
 // moments is printed, and TUCKBOX_DURABILITY_SEED repeats a run.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/child_process_posix.h"
 #include "tests/support/isolated_home.h"
 
 namespace tuckbox {
@@ -62,52 +61,28 @@ std::string random_text(std::size_t length) {
 // One tuckbox-invoke process with its own user profile.
 class Invocation {
  public:
-  Invocation(const fs::path& home, const std::vector<std::string>& arguments) {
-    if (::pipe(out_) != 0) return;
-    std::vector<std::string> words{TUCKBOX_INVOKE_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> variables{"HOME=" + home.string(), "PATH=/nonexistent",
-                                       "XDG_RUNTIME_DIR=" + home.string(),
-                                       "DBUS_SESSION_BUS_ADDRESS=disabled:"};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& variable : variables) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out_[1], 1);
-      ::close(out_[0]);
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-    ::close(out_[1]);
-  }
-  Invocation(const Invocation&) = delete;
-  Invocation& operator=(const Invocation&) = delete;
-  ~Invocation() { finish(); }
+  Invocation(const fs::path& home, const std::vector<std::string>& arguments)
+      : process_(command(arguments), {{"HOME", home.string()},
+                                      {"PATH", "/nonexistent"},
+                                      {"XDG_RUNTIME_DIR", home.string()},
+                                      {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}}) {}
 
-  void kill() const { ::kill(pid_, SIGKILL); }
+  void kill() const { process_.kill(); }
 
-  // Waits for the process; its standard output and exit code (-1 when killed).
+  // Waits for the process; its exit code (-1 when killed) and standard output.
   std::pair<int, std::string> finish() {
-    if (pid_ <= 0) return {-1, {}};
-    std::string out;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(out_[0], buffer, sizeof buffer)) > 0;) {
-      out.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(out_[0]);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    testing::ChildOutcome outcome = process_.finish();
+    return {outcome.exit_code, std::move(outcome.out)};
   }
 
  private:
-  pid_t pid_ = -1;
-  int out_[2] = {-1, -1};
+  static std::vector<std::string> command(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words{TUCKBOX_INVOKE_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
+  }
+
+  testing::ChildProcess process_;
 };
 
 std::string json_args(const std::map<std::string, std::string>& values) {

@@ -258,7 +258,7 @@ TEST(CommandBridge, HandsTheWindowToTheWindowCommands) {
   EXPECT_TRUE(run("hide_window", json::object()).ok);
 }
 
-TEST(CommandBridge, HandsTheParsedShortcutToTheWindowAndPrefixesItsRefusal) {
+TEST(CommandBridge, HandsTheParsedShortcutToTheWindowAndItsRefusalAsItIs) {
   std::vector<std::string> asked;  // "" for a removal
   CommandContext context;
   context.window.set_global_shortcut = [&](const std::optional<GlobalShortcut>& shortcut) -> Status {
@@ -268,14 +268,14 @@ TEST(CommandBridge, HandsTheParsedShortcutToTheWindowAndPrefixesItsRefusal) {
   };
   EXPECT_TRUE(run("set_global_shortcut", {{"shortcut", ""}}, context).value.is_null());
   expect_failure(run("set_global_shortcut", {{"shortcut", "alt+ctrl+t"}}, context),
-                 "Could not set the global shortcut: Ctrl+Alt+T is taken by another program");
+                 "Ctrl+Alt+T is taken by another program");
   // A text the parser refuses never reaches the window.
   expect_failure(run("set_global_shortcut", {{"shortcut", "Shift+Y"}}, context),
-                 "Could not set the global shortcut: \"Shift+Y\" needs Ctrl, Alt or Super");
+                 "\"Shift+Y\" needs Ctrl, Alt or Super");
   EXPECT_EQ(asked, (std::vector<std::string>{"", "Ctrl+Alt+T"}));
   // tuckbox-invoke has no window to grab keys for.
   expect_failure(run("set_global_shortcut", {{"shortcut", "Ctrl+Alt+T"}}),
-                 "Could not set the global shortcut: global shortcuts need the program's window");
+                 "global shortcuts need the program's window");
 }
 
 }  // namespace

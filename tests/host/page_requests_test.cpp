@@ -1,6 +1,7 @@
 // The routing every shell backend shares: host commands, permitted and refused built-ins,
 // unknown names; and the request and reply messages of the Windows transport.
 #include "host/shared/page_requests.h"
+#include "tuckbox_version.h"
 
 #include "host/shared/app_description.h"
 #include "host/shared/permissions.h"
@@ -101,7 +102,7 @@ TEST(PageRequests, RoutesEachKindOfName) {
        true,
        nullptr,
        {"emit ping [1,2]"}},
-      {"plugin:app|version", json::object(), true, "0.1.18", {}},
+      {"plugin:app|version", json::object(), true, TUCKBOX_VERSION, {}},
       {"plugin:app|identifier", json::object(), true, "com.velmora.tuckbox", {}},
       {"frobnicate", json::object(), false, "Command frobnicate not found", {}},
       {"plugin:window|Start_dragging",
@@ -137,7 +138,9 @@ TEST(PageRequests, EveryGrantedWindowOperationIsAnswered) {
     RecordingBackend recording;
     const CommandAnswer answer = answer_page_request(operation.name, {{"value", false}},
                                                      CommandContext{}, recording.backend());
-    if (!answer.ok) EXPECT_NE(failure_text(answer), not_found_message(operation.name));
+    if (!answer.ok) {
+      EXPECT_NE(failure_text(answer), not_found_message(operation.name));
+    }
   }
   EXPECT_EQ(granted, 19);
 }

@@ -1,13 +1,12 @@
 // tuckbox-invoke as a user runs it: a separate process with its own HOME and XDG settings.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process_posix.h"
 #include "tests/support/isolated_home.h"
 #include "tests/support/recorded_programs.h"
 
@@ -18,22 +17,7 @@ namespace fs = std::filesystem;
 using testing::read_file;
 using testing::write_file;
 
-struct Outcome {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string read_all(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  return text;
-}
+using Outcome = testing::ChildOutcome;
 
 // A fresh user profile: a home folder and nothing else, unless a test adds more.
 class InvokeTest : public ::testing::Test {
@@ -52,40 +36,9 @@ class InvokeTest : public ::testing::Test {
   fs::path home() const { return folder_ / "home"; }
 
   Outcome invoke(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> words{TUCKBOX_INVOKE_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> variables;
-    for (const auto& [name, value] : environment_) variables.push_back(name + "=" + value);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& variable : variables) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    int out[2];
-    int err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::dup2(out[1], 1);
-      ::dup2(err[1], 2);
-      ::close(out[0]);
-      ::close(err[0]);
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    Outcome outcome;
-    outcome.out = read_all(out[0]);
-    outcome.err = read_all(err[0]);
-    ::close(out[0]);
-    ::close(err[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+    std::vector<std::string> command{TUCKBOX_INVOKE_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return testing::run_child(command, environment_);
   }
 
   void expect(const Outcome& outcome, int exit_code, const std::string& out) const {

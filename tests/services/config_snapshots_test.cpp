@@ -132,7 +132,9 @@ TEST_F(ConfigSnapshotsTest, ReadsOnlyNamesOfTheSnapshotForm) {
   save_at(seconds{0}, "{}");
   save_at(seconds{0}, "{\"a\": 1}");
   write_file(snapshot_dir() / "notes.txt", "not a snapshot");
-  const std::string refused = "Could not read config snapshot: not a snapshot name: ";
+  // The settings panel's alert says what failed ("Could not restore saved layout:"); the
+  // command's text is the reason alone.
+  const std::string refused = "not a snapshot name: ";
   for (const std::string& name :
        {std::string("../tuckbox.json"), std::string(".."), std::string("notes.txt"),
         std::string("tuckbox-2026-12-15T14-03-07Z.json/../../tuckbox.json"),
@@ -146,7 +148,7 @@ TEST_F(ConfigSnapshotsTest, ReadsOnlyNamesOfTheSnapshotForm) {
   }
   const auto missing = read_config_snapshot("tuckbox-2026-12-15T14-04-07Z.json");
   ASSERT_FALSE(missing);
-  testing::expect_system_failure(missing.error(), "Could not read config snapshot: ", ENOENT);
+  testing::expect_system_failure(missing.error(), "", ENOENT);
   // What is not a snapshot is neither listed nor removed.
   EXPECT_EQ(snapshots().size(), 1u);
   EXPECT_EQ(read_file(snapshot_dir() / "notes.txt"), "not a snapshot");
@@ -187,7 +189,7 @@ TEST_F(ConfigSnapshotsTest, LinksUnderSnapshotNamesAreNeverFollowed) {
        {"tuckbox-2026-12-15T14-05-07Z.json", "tuckbox-2026-12-15T14-00-00Z.json"}) {
     const auto text = read_config_snapshot(name);
     ASSERT_FALSE(text) << text.value();
-    EXPECT_EQ(text.error(), "Could not read config snapshot: not a regular file");
+    EXPECT_EQ(text.error(), "not a regular file");
   }
   EXPECT_EQ(snapshots(), (Snapshots{{"tuckbox-2026-12-15T14-03-07Z.json", "{\"a\": 1}"}}));
 }
@@ -199,7 +201,7 @@ TEST_F(ConfigSnapshotsTest, ASnapshotThatCannotBeWrittenNeverFailsTheSave) {
   EXPECT_EQ(read_file(snapshot_dir()), "a file in the way");
   const auto list = list_config_snapshots();
   ASSERT_FALSE(list);
-  EXPECT_TRUE(list.error().starts_with("Could not list config snapshots: ")) << list.error();
+  testing::expect_system_failure(list.error(), "", ENOTDIR);
 }
 
 // A snapshot write killed before its rename leaves its temporary file; the next start-up or

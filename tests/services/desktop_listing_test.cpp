@@ -168,7 +168,7 @@ TEST_F(DesktopListing, AMissingDesktopIsCreatedAndListedEmpty) {
 }
 #endif
 
-TEST(DesktopWatch, PassesTheSettingToTheShellAndPrefixesItsFailures) {
+TEST(DesktopWatch, PassesTheSettingToTheShellAndItsReasonAsItIs) {
   std::vector<bool> asked;
   DesktopWatchFacility watch{[&](bool enabled) -> Status {
     asked.push_back(enabled);
@@ -178,12 +178,13 @@ TEST(DesktopWatch, PassesTheSettingToTheShellAndPrefixesItsFailures) {
   EXPECT_TRUE(watch_desktop(true, watch));
   const Status stopped = watch_desktop(false, watch);
   ASSERT_FALSE(stopped);
-  EXPECT_EQ(stopped.error(), "Could not watch Desktop folder: the monitor is gone");
+  // The document's alert names the failure ("Could not watch the desktop:"); one sentence.
+  EXPECT_EQ(stopped.error(), "the monitor is gone");
   EXPECT_EQ(asked, (std::vector<bool>{true, false}));
 
   const Status absent = watch_desktop(true, DesktopWatchFacility{});
   ASSERT_FALSE(absent);
-  EXPECT_EQ(absent.error(), "Could not watch Desktop folder: not available here");
+  EXPECT_EQ(absent.error(), "the desktop watch is not available here");
 }
 
 }  // namespace

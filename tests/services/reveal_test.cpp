@@ -16,7 +16,7 @@
 
 #ifdef _WIN32
 #include "services/platform/wide_text_win32.h"
-#include "tests/windows/windows_test_support.h"
+#include "tests/windows/support/windows_test_support.h"
 #else
 #include "tests/support/recorded_programs.h"
 #endif

@@ -47,7 +47,7 @@ if(NOT WIN32)
 endif()
 
 # Figures for the scan and the same-volume move (scripts/bench-storage.sh); not a test.
-if(TUCKBOX_BUILD_BENCHMARKS AND NOT WIN32)
+if(NOT WIN32)
   add_executable(bench_storage bench_storage.cpp)
   target_link_libraries(bench_storage PRIVATE tuckbox_services tuckbox_warnings)
   # check_targets over 5,000 item targets, alone and as one whole request.

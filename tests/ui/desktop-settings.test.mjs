@@ -62,7 +62,7 @@ test('recording: the pressed shortcut is registered, then saved as the last top-
 });
 
 test('a shortcut the host refuses is said in the panel and the status line, and not saved', async () => {
-  const refusal = 'Could not set the global shortcut: Ctrl+Alt+T is taken by another program';
+  const refusal = 'Ctrl+Alt+T is taken by another program';
   const s = scriptedApp({
     config: { ...smallDock(), globalShortcut: 'Alt+F9' },
     commands: { set_global_shortcut: ({ shortcut }) => { if (shortcut === 'Ctrl+Alt+T') throw refusal; return null; } },
@@ -93,7 +93,7 @@ test('start-up registers the saved shortcut and reports a refusal; Clear removes
   await applySavedShortcut(none.app);
   assert.deepEqual(none.calls, [], 'nothing is asked when none is set');
 
-  const wayland = 'Could not set the global shortcut: global shortcuts need the desktop\'s portal on Wayland';
+  const wayland = 'global shortcuts need the desktop\'s portal on Wayland';
   const s = scriptedApp({
     config: { ...smallDock(), globalShortcut: 'Super+Space' },
     commands: { set_global_shortcut: ({ shortcut }) => { if (shortcut) throw wayland; return null; } },

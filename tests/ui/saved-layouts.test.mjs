@@ -30,7 +30,7 @@ function layouts(snapshots = { 'tuckbox-2026-12-15T14-05-00Z.json': OLD_TEXT }, 
       ...more,
       list_config_snapshots: LIST,
       read_config_snapshot: ({ name }) => {
-        if (!(name in snapshots)) throw 'Could not read config snapshot: No such file or directory (os error 2)';
+        if (!(name in snapshots)) throw 'No such file or directory (os error 2)';
         return snapshots[name];
       },
     },
@@ -144,7 +144,7 @@ test('"Restore" asks first, saying what changes; Cancel changes nothing; the tic
 
 test('a snapshot that cannot be read or parsed changes nothing and says why', async () => {
   for (const [snapshots, alert] of [
-    [{}, 'Could not restore saved layout:\nCould not read config snapshot: No such file or directory (os error 2)'],
+    [{}, 'Could not restore saved layout:\nNo such file or directory (os error 2)'],
     [{ [LIST[0].name]: '{"groups": [' }, /^Could not restore saved layout:\n/],
   ]) {
     const s = layouts(snapshots);

@@ -116,10 +116,10 @@ TEST(GlobalShortcut, ACombinationAnotherProgramHoldsIsRefusedAndTheOldOneStays) 
   EXPECT_EQ(invoke(session, "'set_global_shortcut', {shortcut: 'Alt+F8'}"), R"(["resolved",null])");
   EXPECT_EQ(
       invoke(session, "'set_global_shortcut', {shortcut: 'ctrl+alt+y'}"),
-      R"(["rejected","Could not set the global shortcut: Ctrl+Alt+Y is taken by another program"])");
+      R"(["rejected","Ctrl+Alt+Y is taken by another program"])");
   EXPECT_EQ(
       invoke(session, "'set_global_shortcut', {shortcut: 'Shift+Y'}"),
-      R"(["rejected","Could not set the global shortcut: \"Shift+Y\" needs Ctrl, Alt or Super"])");
+      R"(["rejected","\"Shift+Y\" needs Ctrl, Alt or Super"])");
   press("alt+F8");  // still in force
   EXPECT_EQ(window_state(session, "[false,false]"), "[false,false]");
 }
@@ -129,9 +129,7 @@ TEST(GlobalShortcut, AWaylandSessionSaysItNeedsThePortal) {
       {"XDG_SESSION_TYPE", "wayland"}};
   ShellSession session(wayland);
   const std::string answer = invoke(session, "'set_global_shortcut', {shortcut: 'Ctrl+Alt+T'}");
-  EXPECT_EQ(answer.rfind(R"(["rejected","Could not set the global shortcut: global shortcuts need )"
-                         R"(the desktop's portal on Wayland)",
-                         0),
+  EXPECT_EQ(answer.rfind(R"(["rejected","global shortcuts need the desktop's portal on Wayland)", 0),
             0u)
       << answer;
 }

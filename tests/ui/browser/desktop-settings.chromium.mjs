@@ -52,7 +52,7 @@ test('opening the panel reads the login state; a recorded shortcut is registered
 });
 
 test('a saved shortcut the host refuses at start is said in the status line and the panel', async () => {
-  const refusal = 'Could not set the global shortcut: Ctrl+Alt+T is taken by another program';
+  const refusal = 'Ctrl+Alt+T is taken by another program';
   const config = { activeGroupId: 'a', groups: [{ id: 'a', name: 'Alpha', items: [] }], settings: { storageDir: 'C:\\S' }, globalShortcut: 'Ctrl+Alt+T' };
   const { page } = await dock.open({
     answers: { load_config: JSON.stringify(config), set_global_shortcut: { reject: refusal }, get_start_at_login: { reject: 'no registry' } },

@@ -15,8 +15,9 @@
 
 #include "host/win32/single_instance_win32.h"
 #include "host/win32/window_edges.h"
-#include "tests/windows/shell/shell_test_support.h"
-#include "tests/windows/windows_test_support.h"
+#include "tests/windows/support/shell_test_support.h"
+#include "tests/windows/support/windows_test_support.h"
+#include "tuckbox_version.h"
 
 namespace tuckbox {
 namespace {
@@ -226,7 +227,7 @@ TEST(Program, AnswersPageRequestsInOrderThroughTheBridgeOutsideDocumentEvents) {
     json reply;  // without the id, which is the line's own
   } cases[] = {
       {{{"message", {{"id", 1}, {"command", "plugin:app|version"}}}},
-       {{"ok", true}, {"value", "0.1.18"}}},
+       {{"ok", true}, {"value", TUCKBOX_VERSION}}},
       {{{"message", {{"id", 2}, {"command", "frobnicate"}}}},
        {{"ok", false}, {"value", "Command frobnicate not found"}}},
       {{{"message", {{"id", 3}, {"command", "plugin:window|maximize"}}}},
@@ -316,7 +317,7 @@ TEST(Program, AnswersOnlyTheDocumentThatAsked) {
                    {L"TUCKBOX_TEST_REPLIES", (temp / L"replies.jsonl").wstring()}},
                   temp);
   EXPECT_EQ(finished.exit_code, 0u) << finished.error_output;
-  const json version = {{"tuckboxReply", 1}, {"ok", true}, {"value", "0.1.18"}};
+  const json version = {{"tuckboxReply", 1}, {"ok", true}, {"value", TUCKBOX_VERSION}};
   const json on_top = {{"tuckboxReply", 2}, {"ok", true}, {"value", false}};
   EXPECT_EQ(normalised_json_lines(temp / L"replies.jsonl"),
             version.dump() + "\n" + on_top.dump() + "\n");
@@ -352,7 +353,7 @@ TEST(Program, ShowsThePagesDialogsInTheirTurnOwnedByTheMainWindow) {
   // Answered from the queue (not inside the page's event), before the request that came after.
   EXPECT_EQ(normalised_json_lines(temp / L"replies.jsonl"),
             json({{"scriptDialogAnswer", {{"accepted", true}, {"text", "Files"}}}}).dump() + "\n" +
-                json({{"tuckboxReply", 1}, {"ok", true}, {"value", "0.1.18"}}).dump() + "\n");
+                json({{"tuckboxReply", 1}, {"ok", true}, {"value", TUCKBOX_VERSION}}).dump() + "\n");
 }
 
 TEST(Program, TellsTheDocumentHostItsAreaAndWhenTheWindowMovesOrTakesTheFocus) {
@@ -516,7 +517,7 @@ TEST(Program, RegistersTheGlobalShortcutForItsWindow) {
   ASSERT_EQ(replies.size(), 3u) << text;
   EXPECT_EQ(replies[0]["value"], nullptr);
   EXPECT_EQ(replies[1]["value"],
-            "Could not set the global shortcut: \"Shift+T\" needs Ctrl, Alt or Super");
+            "\"Shift+T\" needs Ctrl, Alt or Super");
   EXPECT_EQ(replies[2]["value"], nullptr);
 }
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/windows/windows_test_support.h"
+#include "tests/windows/support/windows_test_support.h"
 
 namespace tuckbox::win32 {
 namespace {

@@ -15,7 +15,7 @@
 #include "host/win32/drop_target_win32.h"
 #include "host/win32/main_window_win32.h"
 #include "services/platform/wide_text_win32.h"
-#include "tests/windows/shell/shell_test_support.h"
+#include "tests/windows/support/shell_test_support.h"
 
 namespace tuckbox::win32 {
 namespace {

@@ -10,7 +10,7 @@
 #include "host/win32/global_shortcut_win32.h"
 #include "host/win32/main_window_win32.h"
 #include "tests/windows/shell/main_window_fixture.h"
-#include "tests/windows/shell/shell_test_support.h"
+#include "tests/windows/support/shell_test_support.h"
 #include "services/global_shortcut.h"
 
 namespace tuckbox::win32 {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "host/win32/main_window_win32.h"
-#include "tests/windows/shell/shell_test_support.h"
+#include "tests/windows/support/shell_test_support.h"
 
 namespace tuckbox::win32 {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/win32/tray_win32.h"
-#include "tests/windows/shell/shell_test_support.h"
+#include "tests/windows/support/shell_test_support.h"
 
 namespace tuckbox::win32 {
 namespace {

@@ -16,7 +16,7 @@
 #include "host/win32/window_edges.h"
 #include "host/win32/window_placement.h"
 #include "tests/windows/shell/main_window_fixture.h"
-#include "tests/windows/shell/shell_test_support.h"
+#include "tests/windows/support/shell_test_support.h"
 
 namespace tuckbox::win32 {
 

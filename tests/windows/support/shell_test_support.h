@@ -1,7 +1,7 @@
 #pragma once
-// Helpers of the tests of the Windows shell pieces: pumping this thread's messages while waiting,
-// finding windows, and running programs of the Linux side (xdotool, the drag source) that act
-// on the tests' X display.
+// Helpers of the tests of the Windows shell pieces and the program: pumping this thread's
+// messages while waiting, finding windows, and running programs of the Linux side (xdotool, the
+// drag source) that act on the tests' X display. Files and folders: windows_test_support.h.
 
 #include <windows.h>
 
@@ -11,16 +11,13 @@
 #include <thread>
 
 #include "services/platform/wide_text_win32.h"
+#include "tests/windows/support/windows_test_support.h"
 
 namespace tuckbox::shell_test {
 
 namespace fs = std::filesystem;
 
-inline fs::path executable_folder() {
-  wchar_t module[MAX_PATH * 4];
-  const DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH * 4);
-  return fs::path(std::wstring(module, length)).parent_path();
-}
+using windows_test::executable_folder;
 
 inline void pump_messages() {
   MSG message;
@@ -82,17 +79,9 @@ inline HANDLE start_program(const std::wstring& command_line, const fs::path& ou
   return started.hProcess;
 }
 
+// The file's bytes; a missing file reads as empty (a program that wrote nothing yet).
 inline std::string read_file(const fs::path& path) {
-  std::string bytes;
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-  CloseHandle(file);
-  return bytes;
+  return windows_test::read_file(path).value_or(std::string());
 }
 
 struct ProgramRun {

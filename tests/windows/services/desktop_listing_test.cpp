@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "services/platform/desktop_listing.h"
-#include "tests/windows/windows_test_support.h"
+#include "tests/windows/support/windows_test_support.h"
 
 namespace tuckbox {
 namespace {

@@ -12,7 +12,7 @@
 #include "services/platform/platform.h"
 #include "services/storage_scan.h"
 #include "services/storage_transfers.h"
-#include "tests/windows/windows_test_support.h"
+#include "tests/windows/support/windows_test_support.h"
 
 namespace tuckbox {
 namespace {

@@ -11,7 +11,7 @@
 #include "services/platform/platform.h"
 #include "services/platform/wide_text_win32.h"
 #include "services/platform/windows_start.h"
-#include "tests/windows/windows_test_support.h"
+#include "tests/windows/support/windows_test_support.h"
 
 namespace {
 

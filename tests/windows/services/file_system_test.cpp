@@ -14,7 +14,7 @@
 #include "services/platform/system_path_win32.h"
 #include "services/storage_scan.h"
 #include "services/storage_move_steps.h"
-#include "tests/windows/windows_test_support.h"
+#include "tests/windows/support/windows_test_support.h"
 
 namespace tuckbox::platform {
 namespace {
