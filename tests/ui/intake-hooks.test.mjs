@@ -1,4 +1,4 @@
-// The drop hooks against a stand-in script interface, and the candidate points for a
+// The native drop hook against a stand-in script interface, and the candidate points for a
 // native drop position.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -6,16 +6,17 @@ import {
   HOOKS_FAILED_STATUS,
   HOOKS_READY_STATUS,
   NO_PATHS_STATUS,
-  installDropHooks,
+  installDropHook,
 } from '../../ui/src/input/native-drop.js';
 import { candidatePoints, groupForPosition } from '../../ui/src/input/locate.js';
 import { connectHostInterface } from '../../ui/src/core/host-interface.js';
 import { scriptedApp, smallDock, settle } from './ops-harness.mjs';
 
-// The script interface as the Linux host offers it: the window's drag-drop stream and listen.
-function standInInterface({ refuseWindow = false, refuseListen = false } = {}) {
+// The script interface with listen; it still offers the shell's older drag-drop stream, which
+// reports every drop a second time (as hosts did before the host events were the one stream).
+function standInInterface({ refuseListen = false } = {}) {
   const listeners = {};
-  let dragDrop = null;
+  let dragDrop = () => {};
   const tuckboxShell = {
     platform: 'windows',
     invoke: () => Promise.reject('unused'),
@@ -27,7 +28,6 @@ function standInInterface({ refuseWindow = false, refuseListen = false } = {}) {
     window: {
       startDragging: () => Promise.resolve(),
       onDragDropEvent(handler) {
-        if (refuseWindow) return Promise.reject('no drag-drop stream');
         dragDrop = handler;
         return Promise.resolve(() => {});
       },
@@ -35,6 +35,7 @@ function standInInterface({ refuseWindow = false, refuseListen = false } = {}) {
   };
   return {
     hostInterface: connectHostInterface({ tuckboxShell }),
+    listening: () => Object.keys(listeners).sort(),
     emit: (name, payload) => listeners[name]({ event: name, payload }),
     dragDrop: (event) => dragDrop(event),
   };
@@ -42,54 +43,75 @@ function standInInterface({ refuseWindow = false, refuseListen = false } = {}) {
 
 const noPage = {}; // no document: positions find no category on screen
 
-test('window stream and host events install; the other two hooks fail with debug lines', async (t) => {
+// A page of two categories stacked at 100 CSS px, and the app element's classes.
+function pageOf(app) {
+  const [upper, lower] = app.config.groups;
+  const classes = new Set();
+  return {
+    classes,
+    devicePixelRatio: 1,
+    document: {
+      getElementById: (id) => (id === 'app'
+        ? { classList: { toggle: (name, on) => (on ? classes.add(name) : classes.delete(name)) } }
+        : null),
+      elementFromPoint: (x, y) => ({
+        closest: () => ({ getAttribute: () => (y < 100 ? upper.id : lower.id) }),
+      }),
+    },
+  };
+}
+
+test('the hook listens to the two host events and says drops are ready; refused: the failure status', async (t) => {
   const error = t.mock.method(console, 'error', () => {});
-  const debug = t.mock.method(console, 'debug', () => {});
-  const s = scriptedApp({ config: smallDock() });
-  const stand = standInInterface();
-  assert.equal(await installDropHooks(s.app, stand.hostInterface, noPage), 2);
-  assert.equal(s.status(), HOOKS_READY_STATUS);
-  assert.equal(error.mock.callCount(), 0);
-  assert.equal(debug.mock.callCount(), 2);
+  for (const [refuseListen, installed, status, errors] of [
+    [false, true, HOOKS_READY_STATUS, 0],
+    [true, false, HOOKS_FAILED_STATUS, 1],
+  ]) {
+    const s = scriptedApp({ config: smallDock() });
+    const stand = standInInterface({ refuseListen });
+    assert.equal(await installDropHook(s.app, stand.hostInterface, pageOf(s.app)), installed);
+    assert.equal(s.status(), status);
+    assert.equal(error.mock.callCount(), errors);
+    if (installed) assert.deepEqual(stand.listening(), ['tuckbox-files-dragging', 'tuckbox-files-dropped']);
+  }
 });
 
-test('nothing installed: error lines for the window and host hooks, and the failure status', async (t) => {
-  const error = t.mock.method(console, 'error', () => {});
-  t.mock.method(console, 'debug', () => {});
-  const s = scriptedApp({ config: smallDock() });
-  const stand = standInInterface({ refuseWindow: true, refuseListen: true });
-  assert.equal(await installDropHooks(s.app, stand.hostInterface, noPage), 0);
-  assert.equal(s.status(), HOOKS_FAILED_STATUS);
-  assert.equal(error.mock.callCount(), 2);
-});
-
-test('one drop reported by the window stream and the host event is taken in once', async (t) => {
-  t.mock.method(console, 'debug', () => {});
+// The repeat guard is not what keeps one drop single: with the guard's window long past
+// between the reports, the drop is still taken in once, from the host event.
+test('one drop is taken in once, into the category under its position, whatever else reports it', async () => {
   const s = scriptedApp({
-    config: smallDock({ activeGroupId: 'apps' }),
+    config: smallDock({ activeGroupId: 'files' }),
     commands: { move_to_storage: (args) => `C:\\Store\\${args.groupName}\\a.txt` },
   });
+  const page = pageOf(s.app);
   const stand = standInInterface();
-  await installDropHooks(s.app, stand.hostInterface, noPage);
-  stand.dragDrop({ kind: 'drop', paths: ['C:\\Desk\\a.txt'], position: { x: 5, y: 5 } });
-  stand.emit('tuckbox-files-dropped', { paths: ['C:\\Desk\\a.txt'] });
+  await installDropHook(s.app, stand.hostInterface, page);
+  stand.emit('tuckbox-files-dragging', true);
+  assert.deepEqual([...page.classes], ['dragging']);
+  stand.emit('tuckbox-files-dropped', { paths: ['C:\\Desk\\a.txt'], position: { x: 5, y: 150 } });
   await settle();
-  assert.equal(s.callsOf('move_to_storage').length, 1);
+  s.advance(5000);
+  stand.dragDrop({ kind: 'drop', paths: ['C:\\Desk\\a.txt'], position: { x: 5, y: 150 } });
+  await settle();
+  assert.deepEqual(s.callsOf('move_to_storage').map((args) => args.groupName), ['Apps']);
   assert.equal(s.status(), '1 item moved into Apps storage.');
+  assert.equal(s.app.config.activeGroupId, 'apps');
+  assert.deepEqual([...page.classes], []);
+  stand.emit('tuckbox-files-dragging', true);
+  stand.emit('tuckbox-files-dragging', false);
+  assert.deepEqual([...page.classes], []);
 });
 
-test('a drop without paths sets the explaining status; a host payload without paths too', async (t) => {
-  t.mock.method(console, 'debug', () => {});
+test('a host drop without paths sets the explaining status and calls nothing', async () => {
   const s = scriptedApp({ config: smallDock() });
   const stand = standInInterface();
-  await installDropHooks(s.app, stand.hostInterface, noPage);
-  stand.emit('tuckbox-files-dropped', null);
-  await settle();
-  assert.equal(s.status(), NO_PATHS_STATUS);
-  s.app.setStatus('x');
-  stand.dragDrop({ kind: 'drop', paths: [], position: { x: 1, y: 1 } });
-  await settle();
-  assert.equal(s.status(), NO_PATHS_STATUS);
+  await installDropHook(s.app, stand.hostInterface, pageOf(s.app));
+  for (const payload of [null, { paths: [] }, { paths: 'C:\\a.txt' }]) {
+    s.app.setStatus('x');
+    stand.emit('tuckbox-files-dropped', payload);
+    await settle();
+    assert.equal(s.status(), NO_PATHS_STATUS, JSON.stringify(payload));
+  }
   assert.equal(s.calls.length, 0);
 });
 

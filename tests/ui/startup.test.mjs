@@ -30,7 +30,7 @@ async function start(t, answers) {
   });
   await runStartup(app, {
     syncStorage: async (_app, options) => log.push(['sync', options]),
-    installDropHooks: async () => log.push(['hooks']),
+    installDropHook: async () => log.push(['hooks']),
   });
   return { app, log, errors, steps: log.map((entry) => entry[0]) };
 }

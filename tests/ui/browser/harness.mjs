@@ -93,7 +93,6 @@ function installStandInShell({ platform, answers }) {
     },
     window: {
       startDragging: () => Promise.resolve(),
-      onDragDropEvent: () => Promise.resolve(() => {}),
     },
   };
 }

@@ -10,10 +10,7 @@ function missingInterface() {
     platform: 'windows',
     invoke: (command) => refuse(command),
     listen: (eventName) => refuse(`listen ${eventName}`),
-    window: {
-      startDragging: () => refuse('start dragging'),
-      onDragDropEvent: () => refuse('drag and drop events'),
-    },
+    window: { startDragging: () => refuse('start dragging') },
   };
 }
 
@@ -36,7 +33,7 @@ export function alertFailure(app, what, error) {
 // A call that throws at once becomes a rejected promise, like a refused one.
 const settle = (call) => new Promise((resolve) => resolve(call()));
 
-/** The doors to the host: commands, host events, window dragging and drag-drop events. */
+/** The doors to the host: commands, host events and window dragging. */
 export function connectHostInterface(scope = globalThis) {
   const injected = scope.tuckboxShell ?? missingInterface();
   const injectedWindow = injected.window ?? missingInterface().window;
@@ -48,6 +45,5 @@ export function connectHostInterface(scope = globalThis) {
     startWindowDrag: () => settle(() => injectedWindow.startDragging()),
     // The shell's own maximise toggle (what a double click on a title bar does).
     toggleMaximize: () => settle(() => injected.invoke('plugin:window|internal_toggle_maximize', {})),
-    onWindowDragDrop: (handler) => settle(() => injectedWindow.onDragDropEvent(handler)),
   };
 }

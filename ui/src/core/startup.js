@@ -1,6 +1,6 @@
 // The start-up sequence: load and normalise the state (or fall back to the default categories),
-// fill in the default storage folder, render, save, sync silently, then install the drop hooks.
-import { installDropHooks } from '../input/native-drop.js';
+// fill in the default storage folder, render, save, sync silently, then install the drop hook.
+import { installDropHook } from '../input/native-drop.js';
 import { syncStorage } from '../dock/intake.js';
 import { COMMANDS, callHost } from './host-commands.js';
 
@@ -24,7 +24,7 @@ async function defaultStorageDir(app) {
   return answer == null ? '' : String(answer);
 }
 
-export async function runStartup(app, steps = { syncStorage, installDropHooks }) {
+export async function runStartup(app, steps = { syncStorage, installDropHook }) {
   let loaded;
   try {
     loaded = await loadState(app);
@@ -70,8 +70,8 @@ export async function runStartup(app, steps = { syncStorage, installDropHooks })
     console.warn('Storage scan failed', error);
   }
   try {
-    await steps.installDropHooks(app);
+    await steps.installDropHook(app);
   } catch (error) {
-    console.error('Tuckbox: installing the drop hooks failed.', error);
+    console.error('Tuckbox: installing the drop hook failed.', error);
   }
 }
