@@ -9,7 +9,7 @@ cd "$root"
 "$root/scripts/install-deps.sh" || exit 1
 "$root/scripts/build.sh" || exit 1
 
-suites=(test-native test-sanitizers test-ui test-windows test-e2e test-package test-fuzz)
+suites=(test-format test-native test-sanitizers test-ui test-windows test-e2e test-package test-fuzz)
 passed=0
 failed=0
 failed_names=()

@@ -182,11 +182,9 @@ Result<std::vector<ConfigSnapshot>> list_config_snapshots() {
 
 Result<std::string> read_config_snapshot(std::string_view name) {
   // Only a name of the snapshot form: no separator, no "..", nothing outside the folder.
-  if (!stamp_in(name))
-    return fail("not a snapshot name: " + std::string(name));
+  if (!stamp_in(name)) return fail("not a snapshot name: " + std::string(name));
   const fs::path folder = TRY(snapshot_folder());
-  std::string text =
-      TRY(read_snapshot_text(folder / platform::path_from_text(name)));
+  std::string text = TRY(read_snapshot_text(folder / platform::path_from_text(name)));
   if (!is_valid_utf8(text)) {
     return fail("stream did not contain valid UTF-8");
   }

@@ -20,8 +20,8 @@ inline constexpr std::string_view kSnapshotFolderName = "tuckbox-snapshots";
 inline constexpr std::size_t kSnapshotsKept = 10;
 
 struct ConfigSnapshot {
-  std::string name;      // the file name, the only handle the document gets
-  std::string time;      // when it was started, "2026-12-15T14:03:07Z"
+  std::string name;            // the file name, the only handle the document gets
+  std::string time;            // when it was started, "2026-12-15T14:03:07Z"
   std::size_t categories = 0;  // counts of its groups and items; 0 when it is not readable
   std::size_t items = 0;
 };

@@ -61,7 +61,8 @@ Result<std::string> load_config() {
   platform::remove_abandoned_replacements(file);
   remove_abandoned_snapshot_writes(file);
   if (!platform::path_exists(file)) return std::string();
-  std::string text = TRY(with_prefix(kReadFailure, platform::read_whole_file(file, kMaxConfigBytes)));
+  std::string text =
+      TRY(with_prefix(kReadFailure, platform::read_whole_file(file, kMaxConfigBytes)));
   if (!is_valid_utf8(text)) {
     return fail(std::string(kReadFailure) + "stream did not contain valid UTF-8");
   }

@@ -44,7 +44,9 @@ Result<std::vector<DesktopEntry>> list_desktop(std::string_view storage_dir) {
     entries.push_back(DesktopEntry{
         platform::unicode_text(item.name).value_or(platform::path_text(item.name)),
         platform::path_text(folder / item.name),
-        item.folder ? "folder" : item.special ? "special" : "file",
+        item.folder    ? "folder"
+        : item.special ? "special"
+                       : "file",
         item.size,
         item.modified,
         item.content_modified,

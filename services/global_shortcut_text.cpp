@@ -123,8 +123,8 @@ std::string quoted(std::string_view text) {
   for (; at < text.size() && characters < kQuotedLength; ++characters) {
     const auto lead = static_cast<unsigned char>(text[at]);
     const std::size_t length = utf8_length(lead);
-    const bool whole = length > 0 && at + length <= text.size() &&
-                       is_valid_utf8(text.substr(at, length));
+    const bool whole =
+        length > 0 && at + length <= text.size() && is_valid_utf8(text.substr(at, length));
     // C0 and C1 controls (U+0080-U+009F is C2 80-9F) are not shown as they are.
     const bool control = lead < 0x20 || lead == 0x7f ||
                          (whole && lead == 0xc2 && static_cast<unsigned char>(text[at + 1]) < 0xa0);

@@ -15,8 +15,8 @@ namespace {
 // Appends the entries of one category folder; the kind comes from the listing alone.
 Status scan_category(const fs::path& folder, const std::string& group,
                      std::vector<StorageEntry>& entries) {
-  const auto listing =
-      TRY(with_prefix("Could not read storage category " + group + ": ", platform::list_folder(folder)));
+  const auto listing = TRY(with_prefix("Could not read storage category " + group + ": ",
+                                       platform::list_folder(folder)));
   bool stages = false;
   for (const platform::FolderEntry& item : listing) {
     if (!item.error.empty()) return fail("Could not read storage item: " + item.error);
@@ -41,7 +41,8 @@ Status scan_category(const fs::path& folder, const std::string& group,
 Result<std::vector<StorageEntry>> scan_storage(std::string_view storage_dir) {
   const fs::path root = TRY(resolve_storage_root(storage_dir));
   TRY(with_prefix("Could not create/read storage root: ", platform::create_folders(root)));
-  const auto groups = TRY(with_prefix("Could not read storage root: ", platform::list_folder(root)));
+  const auto groups =
+      TRY(with_prefix("Could not read storage root: ", platform::list_folder(root)));
 
   std::vector<StorageEntry> entries;
   for (const platform::FolderEntry& group : groups) {

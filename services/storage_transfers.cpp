@@ -27,9 +27,9 @@ constexpr std::string_view kMoveOutPrefix = "Could not move item out of Tuckbox 
 constexpr std::string_view kMissingSource = "Source path does not exist: ";
 constexpr std::string_view kDestinationFolder = "Could not create destination folder: ";
 
-// The source (or destination folder) argument as a path: as it is when it names an existing entry exactly (a name may
-// end in a space: "report.txt " is not "report.txt"), else with white space around it removed
-// (text typed or pasted by the user).
+// The source (or destination folder) argument as a path: as it is when it names an existing entry
+// exactly (a name may end in a space: "report.txt " is not "report.txt"), else with white space
+// around it removed (text typed or pasted by the user).
 fs::path source_path(std::string_view source) {
   const fs::path exact = platform::path_from_text(source);
   if (!source.empty() && platform::entry_stamp(exact)) return exact;
@@ -153,8 +153,8 @@ Result<std::string> move_to_storage(std::string_view source_text, std::string_vi
   }
   TRY(with_prefix("Could not create group storage folder: ", platform::create_folders(category)));
   if (!name) return fail(std::string(kNoName));
-  return platform::path_text(TRY(
-      with_prefix(kMoveInPrefix, transfer_to_free_name(named_entry(source), category / *name, &move_path))));
+  return platform::path_text(TRY(with_prefix(
+      kMoveInPrefix, transfer_to_free_name(named_entry(source), category / *name, &move_path))));
 }
 
 Result<std::string> copy_to_folder(std::string_view source, std::string_view destination_dir) {

@@ -51,8 +51,8 @@ bool names_no_file(std::string_view lower) {
 Result<std::optional<std::string>> get_target_icon(std::string_view target) {
   const std::string_view trimmed = trim_white_space(target);
   if (trimmed.empty() || names_no_file(lower_case(trimmed))) return std::optional<std::string>();
-  const auto png = TRY(
-      with_prefix("Could not read the icon: ", platform::target_icon_png(platform::path_from_text(trimmed))));
+  const auto png = TRY(with_prefix("Could not read the icon: ",
+                                   platform::target_icon_png(platform::path_from_text(trimmed))));
   if (!png) return std::optional<std::string>();
   return std::optional<std::string>("data:image/png;base64," + base64(*png));
 }

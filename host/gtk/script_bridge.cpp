@@ -78,9 +78,8 @@ void attach_script_bridge(Shell& shell, WebKitUserContentManager* content_manage
                         std::function<void()> changed) -> Result<std::shared_ptr<void>> {
     return std::shared_ptr<void>(TRY(FolderWatch::start(folder, burst, std::move(changed))));
   };
-  shell.desktop_watch.emplace(start_watch, [target] {
-    emit_event(*target, shell_events::kDesktopChanged, nullptr);
-  });
+  shell.desktop_watch.emplace(
+      start_watch, [target] { emit_event(*target, shell_events::kDesktopChanged, nullptr); });
   shell.commands = CommandContext{window_facility(shell), DialogFacility{show_file_dialog},
                                   shell.desktop_watch->facility()};
   shell.backend.window = window_hooks(shell);

@@ -58,8 +58,8 @@ void on_read(GObject* stream, GAsyncResult* result, gpointer data) {
 }
 
 gboolean on_incoming(GSocketService*, GSocketConnection* connection, GObject*, gpointer data) {
-  auto* reading = new Reading{static_cast<InstanceChannel*>(data),
-                              G_SOCKET_CONNECTION(g_object_ref(connection)), {}};
+  auto* reading = new Reading{
+      static_cast<InstanceChannel*>(data), G_SOCKET_CONNECTION(g_object_ref(connection)), {}};
   g_input_stream_read_all_async(g_io_stream_get_input_stream(G_IO_STREAM(connection)),
                                 reading->buffer, sizeof reading->buffer, G_PRIORITY_DEFAULT,
                                 nullptr, on_read, reading);

@@ -38,8 +38,7 @@ GtkMenu* build_menu(Shell& shell) {
     g_object_set_data(G_OBJECT(item), "tuckbox-menu-id", const_cast<char*>(entry.id.data()));
     g_signal_connect(item, "activate", G_CALLBACK(on_menu_entry), &shell);
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
-    if (entry.id == "open")
-      g_object_set_data(G_OBJECT(menu), "tuckbox-open-item", item);
+    if (entry.id == "open") g_object_set_data(G_OBJECT(menu), "tuckbox-open-item", item);
   }
   gtk_widget_show_all(menu);
   return GTK_MENU(g_object_ref_sink(menu));

@@ -21,7 +21,7 @@ struct DropPoint {
 
 struct NativeDrop {
   DropKind kind = DropKind::Enter;
-  std::vector<std::string> paths;  // drop: path text, in the order the system gave them
+  std::vector<std::string> paths;     // drop: path text, in the order the system gave them
   std::optional<DropPoint> position;  // physical pixels from the page's top-left, when known
 };
 

@@ -29,12 +29,12 @@ TrayActions tray_actions(const TrayShell& shell) {
 }
 
 void run_tray_entry(const TrayActions& actions, std::string_view id) {
-  const std::function<void()>* action = id == "open"             ? &actions.show_window
-                                        : id == "hide"           ? &actions.hide_window
-                                        : id == "tidy"           ? &actions.tidy_desktop
-                                        : id == "quit"           ? &actions.quit
+  const std::function<void()>* action = id == "open"                   ? &actions.show_window
+                                        : id == "hide"                 ? &actions.hide_window
+                                        : id == "tidy"                 ? &actions.tidy_desktop
+                                        : id == "quit"                 ? &actions.quit
                                         : id == kEngineRestartEntry.id ? &actions.restart_engine
-                                                                 : nullptr;
+                                                                       : nullptr;
   if (action && *action) (*action)();
 }
 

@@ -221,10 +221,12 @@ int run_app(App& app, const AppOptions& options) {
 
   if (auto ready = set_up(app); !ready) return fatal(ready.error());
   // A later start asks for the window; the installer asks the dock to end, as "Exit" does.
-  if (auto listening = listen_for_requests(*app.instance, [&app](InstanceRequest asked) {
-        if (asked == InstanceRequest::Show) show_main_window(*app.window);
-        if (asked == InstanceRequest::Quit) exit_app();
-      });
+  if (auto listening = listen_for_requests(*app.instance,
+                                           [&app](InstanceRequest asked) {
+                                             if (asked == InstanceRequest::Show)
+                                               show_main_window(*app.window);
+                                             if (asked == InstanceRequest::Quit) exit_app();
+                                           });
       !listening) {
     return fatal(listening.error());
   }
@@ -277,8 +279,8 @@ int run_app(const AppOptions& options) {
   SetCurrentProcessExplicitAppUserModelID(TUCKBOX_APP_USER_MODEL_ID);
 
   // A dock already runs in this session: it comes forward, this start ends.
-  auto instance =
-      claim_instance(options.instance_name.empty() ? default_instance_name() : options.instance_name);
+  auto instance = claim_instance(options.instance_name.empty() ? default_instance_name()
+                                                               : options.instance_name);
   if (!instance) {
     report_fatal("error while running Tuckbox: " + instance.error());
     OleUninitialize();

@@ -11,7 +11,7 @@ struct FolderWatch {
   HANDLE folder = INVALID_HANDLE_VALUE;
   HANDLE stop = nullptr;   // manual-reset event: the worker ends
   HANDLE armed = nullptr;  // set once the first read is issued (or could not be)
-  HWND window = nullptr;  // message-only, on the starting thread
+  HWND window = nullptr;   // message-only, on the starting thread
   ChangeBurst burst{0, 0};
   std::function<void()> changed;
   std::thread worker;
@@ -99,8 +99,8 @@ void FolderWatchDeleter::operator()(FolderWatch* watch) const {
   delete watch;
 }
 
-Result<FolderWatchHandle> start_folder_watch(const std::filesystem::path& folder,
-                                             ChangeBurst burst, std::function<void()> changed) {
+Result<FolderWatchHandle> start_folder_watch(const std::filesystem::path& folder, ChangeBurst burst,
+                                             std::function<void()> changed) {
   FolderWatchHandle watch(new FolderWatch());
   watch->burst = burst;
   watch->changed = std::move(changed);

@@ -22,7 +22,7 @@ struct FolderWatchDeleter {
 using FolderWatchHandle = std::unique_ptr<FolderWatch, FolderWatchDeleter>;
 
 // `changed` runs on the calling thread's message loop.
-Result<FolderWatchHandle> start_folder_watch(const std::filesystem::path& folder,
-                                             ChangeBurst burst, std::function<void()> changed);
+Result<FolderWatchHandle> start_folder_watch(const std::filesystem::path& folder, ChangeBurst burst,
+                                             std::function<void()> changed);
 
 }  // namespace tuckbox::win32

@@ -52,7 +52,8 @@ bool on_current_desktop(HWND hwnd) {
 
 }  // namespace
 
-Status set_global_shortcut(const MainWindow& window, const std::optional<GlobalShortcut>& shortcut) {
+Status set_global_shortcut(const MainWindow& window,
+                           const std::optional<GlobalShortcut>& shortcut) {
   if (!window.hwnd) return fail("the window does not exist");
   if (!shortcut) {
     unregister_current();

@@ -98,8 +98,8 @@ LRESULT CALLBACK main_window_procedure(HWND hwnd, UINT message, WPARAM wparam, L
       if (wparam != SIZE_MINIMIZED && window->hooks.resized) {
         window->hooks.resized(LOWORD(lparam), HIWORD(lparam));
       }
-      if (window->hooks.shown && (wparam == SIZE_MINIMIZED || wparam == SIZE_RESTORED ||
-                                  wparam == SIZE_MAXIMIZED)) {
+      if (window->hooks.shown &&
+          (wparam == SIZE_MINIMIZED || wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED)) {
         window->hooks.shown(wparam != SIZE_MINIMIZED && IsWindowVisible(hwnd));
       }
       return 0;

@@ -19,8 +19,7 @@ namespace {
 void close_channel(InstanceChannel* channel) {
   if (!channel) return;
   if (channel->window) DestroyWindow(channel->window);
-  if (channel->window_class)
-    UnregisterClassW(channel->name.c_str(), GetModuleHandleW(nullptr));
+  if (channel->window_class) UnregisterClassW(channel->name.c_str(), GetModuleHandleW(nullptr));
   if (channel->mutex) CloseHandle(channel->mutex);
   delete channel;
 }
@@ -87,9 +86,8 @@ Status listen_for_requests(InstanceChannel& channel,
                 platform::system_error_text(platform::last_error_code()));
   }
   // A hidden top-level window (not message-only): FindWindow, and so the installer, see it.
-  channel.window = CreateWindowExW(WS_EX_TOOLWINDOW, channel.name.c_str(), L"Tuckbox", WS_POPUP,
-                                   0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr),
-                                   &channel);
+  channel.window = CreateWindowExW(WS_EX_TOOLWINDOW, channel.name.c_str(), L"Tuckbox", WS_POPUP, 0,
+                                   0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), &channel);
   if (!channel.window) {
     return fail("could not open the single-instance channel: " +
                 platform::system_error_text(platform::last_error_code()));

@@ -189,10 +189,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   AppOptions options;
   options.start_hidden = starts_hidden(command_line_arguments());
   const std::wstring instance = environment(L"TUCKBOX_TEST_INSTANCE");
-  options.instance_name = instance == L"released" ? default_instance_name()
-                          : instance.empty()
-                              ? default_instance_name() + L"." + std::to_wstring(GetCurrentProcessId())
-                              : instance;
+  options.instance_name =
+      instance == L"released" ? default_instance_name()
+      : instance.empty() ? default_instance_name() + L"." + std::to_wstring(GetCurrentProcessId())
+                         : instance;
   options.document_host = [stand_in]() -> Result<DocumentHostFactory> {
     return DocumentHostFactory([stand_in](const DocumentHostRequest& request) {
       return make_stand_in(stand_in, request);

@@ -112,7 +112,8 @@ Status build_menu(Tray& tray) {
   tray.menu = CreatePopupMenu();
   if (!tray.menu) return last_system_failure();
   for (const auto& entry : tray_menu_entries()) {
-    if (!AppendMenuW(tray.menu, MF_STRING, entry.command, platform::wide_from_utf8(entry.label).c_str()))
+    if (!AppendMenuW(tray.menu, MF_STRING, entry.command,
+                     platform::wide_from_utf8(entry.label).c_str()))
       return last_system_failure();
   }
   return success();

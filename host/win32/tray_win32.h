@@ -1,8 +1,7 @@
 #pragma once
-// The notification-area icon and its menu (host/shared/tray_menu.h) "Open Tuckbox" / "Hide Tuckbox" / "Tidy desktop" /
-// "Exit". A left button release shows the window and opens the menu; a right button release
-// only opens it.
-// The icon comes back when the taskbar restarts (TaskbarCreated).
+// The notification-area icon and its menu (host/shared/tray_menu.h) "Open Tuckbox" / "Hide Tuckbox"
+// / "Tidy desktop" / "Exit". A left button release shows the window and opens the menu; a right
+// button release only opens it. The icon comes back when the taskbar restarts (TaskbarCreated).
 
 #include <windows.h>
 

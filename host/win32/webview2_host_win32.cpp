@@ -67,8 +67,8 @@ std::string asset_path(const std::wstring& uri) {
 struct WebView2State {
   DocumentEvents events;
   HWND window = nullptr;
-  RECT bounds{};  // the latest the program asked for; the control may come after it
-  bool shown = true;  // likewise the window's visibility
+  RECT bounds{};                // the latest the program asked for; the control may come after it
+  bool shown = true;            // likewise the window's visibility
   bool update_waiting = false;  // a newer engine is installed: restart it while hidden
   Ref<ICoreWebView2Environment> environment;
   Ref<ICoreWebView2Controller> controller;
@@ -254,53 +254,57 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
   if (FAILED(result)) return result;
   result = webview->add_WebResourceRequested(
       fresh(new Handler<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
-                  ICoreWebView2WebResourceRequestedEventArgs*>(
-          IID_ICoreWebView2WebResourceRequestedEventHandler,
-          [state](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-            return serve_asset(*state, args);
-          })).get(),
+                        ICoreWebView2WebResourceRequestedEventArgs*>(
+                IID_ICoreWebView2WebResourceRequestedEventHandler,
+                [state](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+                  return serve_asset(*state, args);
+                }))
+          .get(),
       &token);
   if (FAILED(result)) return result;
 
   // Requests are only queued by the program here; it answers them later from its own message.
   result = webview->add_WebMessageReceived(
       fresh(new Handler<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
-                  ICoreWebView2WebMessageReceivedEventArgs*>(
-          IID_ICoreWebView2WebMessageReceivedEventHandler,
-          [state](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-            LPWSTR source = nullptr;
-            HRESULT read = args->get_Source(&source);
-            const std::wstring source_uri = take_text(source);
-            if (FAILED(read)) return read;
-            LPWSTR json = nullptr;
-            read = args->get_WebMessageAsJson(&json);
-            const std::wstring json_text = take_text(json);
-            if (FAILED(read)) return read;
-            if (state->events.page_message)
-              state->events.page_message(utf8_from_wide(json_text), source_uri);
-            return S_OK;
-          })).get(),
+                        ICoreWebView2WebMessageReceivedEventArgs*>(
+                IID_ICoreWebView2WebMessageReceivedEventHandler,
+                [state](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                  LPWSTR source = nullptr;
+                  HRESULT read = args->get_Source(&source);
+                  const std::wstring source_uri = take_text(source);
+                  if (FAILED(read)) return read;
+                  LPWSTR json = nullptr;
+                  read = args->get_WebMessageAsJson(&json);
+                  const std::wstring json_text = take_text(json);
+                  if (FAILED(read)) return read;
+                  if (state->events.page_message)
+                    state->events.page_message(utf8_from_wide(json_text), source_uri);
+                  return S_OK;
+                }))
+          .get(),
       &token);
   if (FAILED(result)) return result;
 
   result = webview->add_ScriptDialogOpening(
       fresh(new Handler<ICoreWebView2ScriptDialogOpeningEventHandler, ICoreWebView2*,
-                  ICoreWebView2ScriptDialogOpeningEventArgs*>(
-          IID_ICoreWebView2ScriptDialogOpeningEventHandler,
-          [state](ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
-            return open_script_dialog(state, args);
-          })).get(),
+                        ICoreWebView2ScriptDialogOpeningEventArgs*>(
+                IID_ICoreWebView2ScriptDialogOpeningEventHandler,
+                [state](ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
+                  return open_script_dialog(state, args);
+                }))
+          .get(),
       &token);
   if (FAILED(result)) return result;
 
   // No second window: a request for one is handled by opening nothing.
   result = webview->add_NewWindowRequested(
       fresh(new Handler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
-                  ICoreWebView2NewWindowRequestedEventArgs*>(
-          IID_ICoreWebView2NewWindowRequestedEventHandler,
-          [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-            return args->put_Handled(TRUE);
-          })).get(),
+                        ICoreWebView2NewWindowRequestedEventArgs*>(
+                IID_ICoreWebView2NewWindowRequestedEventHandler,
+                [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+                  return args->put_Handled(TRUE);
+                }))
+          .get(),
       &token);
   if (FAILED(result)) return result;
 
@@ -340,19 +344,20 @@ HRESULT attach_handlers(const std::shared_ptr<WebView2State>& state) {
 
   result = webview->add_NavigationStarting(
       fresh(new Handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
-                  ICoreWebView2NavigationStartingEventArgs*>(
-          IID_ICoreWebView2NavigationStartingEventHandler,
-          [state](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-            LPWSTR uri = nullptr;
-            const HRESULT read = args->get_Uri(&uri);
-            const std::wstring target = take_text(uri);
-            if (FAILED(read)) return read;
-            if (!from_document_origin(target)) return args->put_Cancel(TRUE);
-            // From here on the leaving page is owed nothing: an answer to it could only reach
-            // the next document, under an id that document uses for something else.
-            if (state->events.document_replaced) state->events.document_replaced();
-            return S_OK;
-          })).get(),
+                        ICoreWebView2NavigationStartingEventArgs*>(
+                IID_ICoreWebView2NavigationStartingEventHandler,
+                [state](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+                  LPWSTR uri = nullptr;
+                  const HRESULT read = args->get_Uri(&uri);
+                  const std::wstring target = take_text(uri);
+                  if (FAILED(read)) return read;
+                  if (!from_document_origin(target)) return args->put_Cancel(TRUE);
+                  // From here on the leaving page is owed nothing: an answer to it could only reach
+                  // the next document, under an id that document uses for something else.
+                  if (state->events.document_replaced) state->events.document_replaced();
+                  return S_OK;
+                }))
+          .get(),
       &token);
   return result;
 }
@@ -380,15 +385,16 @@ HRESULT on_controller(const std::shared_ptr<WebView2State>& state, HRESULT creat
   result = state->webview->AddScriptToExecuteOnDocumentCreated(
       script.c_str(),
       fresh(new Handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT,
-                  LPCWSTR>(
-          IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
-          [state](HRESULT added, LPCWSTR) {
-            if (FAILED(added))
-              return state->fail("Could not add the shell script to the page", added), S_OK;
-            const HRESULT navigated = state->webview->Navigate(kDocumentUri);
-            if (FAILED(navigated)) state->fail("Could not open the document", navigated);
-            return S_OK;
-          })).get());
+                        LPCWSTR>(
+                IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+                [state](HRESULT added, LPCWSTR) {
+                  if (FAILED(added))
+                    return state->fail("Could not add the shell script to the page", added), S_OK;
+                  const HRESULT navigated = state->webview->Navigate(kDocumentUri);
+                  if (FAILED(navigated)) state->fail("Could not open the document", navigated);
+                  return S_OK;
+                }))
+          .get());
   if (FAILED(result)) state->fail("Could not add the shell script to the page", result);
   return S_OK;
 }
@@ -421,12 +427,13 @@ HRESULT on_environment(const std::shared_ptr<WebView2State>& state, HRESULT crea
           .get(),
       &token);
   const HRESULT result = environment->CreateCoreWebView2Controller(
-      state->window, fresh(new Handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
-                                 ICoreWebView2Controller*>(
-                         IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-                         [state](HRESULT done, ICoreWebView2Controller* controller) {
-                           return on_controller(state, done, controller);
-                         })).get());
+      state->window, fresh(new Handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                                       HRESULT, ICoreWebView2Controller*>(
+                               IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                               [state](HRESULT done, ICoreWebView2Controller* controller) {
+                                 return on_controller(state, done, controller);
+                               }))
+                         .get());
   if (FAILED(result)) state->fail("Could not create the WebView2 control", result);
   return S_OK;
 }
@@ -438,7 +445,8 @@ HRESULT start_environment(const std::shared_ptr<WebView2State>& state) {
       [state](HRESULT created, ICoreWebView2Environment* environment) {
         return on_environment(state, created, environment);
       });
-  const HRESULT started = start_webview_environment(state->runtime, state->user_data_folder, handler);
+  const HRESULT started =
+      start_webview_environment(state->runtime, state->user_data_folder, handler);
   handler->Release();
   return started;
 }

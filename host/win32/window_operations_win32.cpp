@@ -7,9 +7,7 @@
 namespace tuckbox::win32 {
 namespace {
 
-WindowSize size_of(const RECT& rect) {
-  return {rect.right - rect.left, rect.bottom - rect.top};
-}
+WindowSize size_of(const RECT& rect) { return {rect.right - rect.left, rect.bottom - rect.top}; }
 
 }  // namespace
 
@@ -24,7 +22,9 @@ WindowHooks window_hooks(const MainWindow& window) {
   hooks.unminimize = [w] {
     if (IsIconic(w->hwnd)) ShowWindow(w->hwnd, SW_RESTORE);
   };
-  hooks.toggle_maximize = [w] { ShowWindow(w->hwnd, IsZoomed(w->hwnd) ? SW_RESTORE : SW_MAXIMIZE); };
+  hooks.toggle_maximize = [w] {
+    ShowWindow(w->hwnd, IsZoomed(w->hwnd) ? SW_RESTORE : SW_MAXIMIZE);
+  };
   hooks.title = [] { return std::string(main_window_record().title); };
   hooks.scale_factor = [w] {
     return static_cast<double>(window_dpi(w->hwnd)) / USER_DEFAULT_SCREEN_DPI;

@@ -81,8 +81,9 @@ Result<std::string> autostart_program_text(const std::filesystem::path& program)
       return fail("the program's path holds a control character, which launchers do not accept");
     }
     if (c == '%') {
-      return fail("the program's path holds a '%', which launchers do not accept; " 
-                  "move the program to a folder without one");
+      return fail(
+          "the program's path holds a '%', which launchers do not accept; "
+          "move the program to a folder without one");
     }
   }
   return bytes;
@@ -92,7 +93,8 @@ Result<std::filesystem::path> program_file_behind(const std::filesystem::path& e
   std::error_code error;
   const std::filesystem::path shown = std::filesystem::read_symlink(exe_link, error);
   if (error) return fail(system_error_text(error.value()));
-  struct stat running {}, named{};
+  struct stat running {
+  }, named{};
   if (::stat(exe_link.c_str(), &running) != 0) return fail(system_error_text(errno));
   if (::stat(shown.c_str(), &named) == 0 && named.st_dev == running.st_dev &&
       named.st_ino == running.st_ino) {
@@ -107,8 +109,9 @@ Result<std::filesystem::path> program_file_behind(const std::filesystem::path& e
       return replaced;
     }
   }
-  return fail("the running program's file was removed; start the program again from where it "
-              "is installed now");
+  return fail(
+      "the running program's file was removed; start the program again from where it "
+      "is installed now");
 }
 
 std::string hidden_autostart_entry_text() { return "[Desktop Entry]\nHidden=true\n"; }

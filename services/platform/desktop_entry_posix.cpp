@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string take_message(GError* error) {
-  std::string text = error != nullptr && error->message != nullptr ? error->message : "unknown error";
+  std::string text =
+      error != nullptr && error->message != nullptr ? error->message : "unknown error";
   g_clear_error(&error);
   return text;
 }

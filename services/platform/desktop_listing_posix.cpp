@@ -36,8 +36,8 @@ std::int64_t newest_inside(int fd, std::int64_t newest, std::size_t& budget, int
     if (fstatat(dirfd(dir), found->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
     newest = std::max(newest, milliseconds(status));
     if (S_ISDIR(status.st_mode) && depth < kContentWalkDepth) {
-      const int inner = openat(dirfd(dir), found->d_name,
-                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      const int inner =
+          openat(dirfd(dir), found->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (inner >= 0) newest = newest_inside(inner, newest, budget, depth + 1);
     }
   }

@@ -75,7 +75,6 @@ void allow_removal_inside(const fs::path& folder);
 // read-only marks on the way; stops at the first failure.
 Status remove_tree(const fs::path& path);
 
-
 struct FolderEntry {
   fs::path name;
   EntryType type = EntryType::Other;  // the entry's own type, links not followed

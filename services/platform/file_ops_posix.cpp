@@ -274,8 +274,8 @@ Result<EntryStamp> entry_stamp(const fs::path& path) {
   EntryStamp stamp;
   stamp.type = type_from_mode(own.st_mode);
   stamp.size = static_cast<std::uint64_t>(shown.st_size);
-  stamp.modified = static_cast<std::int64_t>(shown.st_mtim.tv_sec) * 1'000'000'000 +
-                   shown.st_mtim.tv_nsec;
+  stamp.modified =
+      static_cast<std::int64_t>(shown.st_mtim.tv_sec) * 1'000'000'000 + shown.st_mtim.tv_nsec;
   return stamp;
 }
 

@@ -252,8 +252,8 @@ Result<EntryStamp> entry_stamp(const fs::path& given) {
   if (is_link(own.dwFileAttributes, own.dwReserved0)) {
     stamp.type = EntryType::Link;
   } else {
-    stamp.type = (own.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryType::Folder
-                                                                    : EntryType::File;
+    stamp.type =
+        (own.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryType::Folder : EntryType::File;
   }
   std::uint64_t size = (std::uint64_t{own.nFileSizeHigh} << 32) | own.nFileSizeLow;
   FILETIME written = own.ftLastWriteTime;

@@ -166,15 +166,15 @@ Result<std::string> read_whole_file(const fs::path& path, std::uintmax_t max_byt
   const DWORD own = links == Links::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0;
   const UniqueHandle file(CreateFileW(system_path(path).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | own, nullptr));
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | own,
+                                      nullptr));
   if (!file) return last_failure();
   if (GetFileType(file.get()) != FILE_TYPE_DISK) return fail(std::string(kNotARegularFile));
   if (links == Links::Refuse) {
     // Opened as itself: a link (or any reparse point) is not the regular file asked for.
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(file.get(), &information)) return last_failure();
-    if (information.dwFileAttributes &
-        (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) {
+    if (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) {
       return fail(std::string(kNotARegularFile));
     }
   }

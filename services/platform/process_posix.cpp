@@ -1,7 +1,7 @@
 // Starting what a launch asks for on a POSIX desktop (see desktop_start_posix.h): the opener
 // (xdg-open, else gio open), a stored desktop entry's own application (desktop_entry_posix.h),
-// the file manager's ShowItems call over D-Bus, or the settings program. Programs are started directly with an argument vector, detached by a double fork,
-// and never waited for.
+// the file manager's ShowItems call over D-Bus, or the settings program. Programs are started
+// directly with an argument vector, detached by a double fork, and never waited for.
 #include "services/platform/process.h"
 
 #include <fcntl.h>

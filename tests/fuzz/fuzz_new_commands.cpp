@@ -123,8 +123,7 @@ void save(FuzzedDataProvider& input, State& state) {
   if (state.config_exists) {
     const auto listed = run("list_config_snapshots", json::object());
     check(listed.ok && !listed.value.empty(), "a save that replaced the config keeps a snapshot");
-    const auto newest =
-        run("read_config_snapshot", {{"name", listed.value.front().at("name")}});
+    const auto newest = run("read_config_snapshot", {{"name", listed.value.front().at("name")}});
     check(newest.ok && newest.value == text, "the newest snapshot holds the saved text");
   }
   state.config_exists = true;
@@ -150,8 +149,8 @@ std::string storage_choice(FuzzedDataProvider& input) {
 }
 
 void make_entry(FuzzedDataProvider& input, State& state) {
-  static const char* const kNames[] = {"a.txt", "a.txt ", "a.txt\t", " a.txt", "Photos",
-                                       "Photos ", "x.part", "Store"};
+  static const char* const kNames[] = {"a.txt",  "a.txt ",  "a.txt\t", " a.txt",
+                                       "Photos", "Photos ", "x.part",  "Store"};
   const std::string name = kNames[input.ConsumeIntegralInRange<std::size_t>(0, 7)];
   const std::string content = "content " + std::to_string(state.next_content++);
   std::error_code error;
@@ -187,16 +186,17 @@ void list_desktop(FuzzedDataProvider& input) {
 void move_entry(FuzzedDataProvider& input) {
   std::vector<fs::path> entries;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(desktop(), error)) entries.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(desktop(), error))
+    entries.push_back(entry.path());
   if (entries.empty()) return;
   std::sort(entries.begin(), entries.end());
   const fs::path source = entries[input.ConsumeIntegralInRange<std::size_t>(0, entries.size() - 1)];
   const bool was_file = fs::is_regular_file(source, error);
   const std::string before = was_file ? read_all(source) : std::string();
   const auto contents = all_contents();
-  const auto moved = run("move_to_storage", {{"source", source.string()},
-                                             {"storageDir", storage_choice(input)},
-                                             {"groupName", "G"}});
+  const auto moved =
+      run("move_to_storage",
+          {{"source", source.string()}, {"storageDir", storage_choice(input)}, {"groupName", "G"}});
   if (moved.ok) {
     const fs::path target = moved.value.get<std::string>();
     check(fs::exists(target, error), "a moved entry is at its answer");

@@ -37,8 +37,7 @@ TEST(ChangeBurst, ReportsAfterTheQuietPeriodButNeverLaterThanTheMaximum) {
   Timeline steady;
   for (std::int64_t now = 0; now <= 10'000; now += 300) steady.change(now);
   steady.advance_to(20'000);
-  EXPECT_EQ(steady.reports,
-            (std::vector<std::int64_t>{2000, 4100, 6200, 8300, 10'400}));
+  EXPECT_EQ(steady.reports, (std::vector<std::int64_t>{2000, 4100, 6200, 8300, 10'400}));
 
   // A short burst ends with the quiet period, not the maximum.
   Timeline brief;

@@ -15,15 +15,36 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const std::vector<std::string> kCommandNames{
-    "load_config",     "save_config",       "open_config_folder", "get_default_storage_dir",
-    "get_desktop_dir", "move_to_storage",   "copy_to_folder",     "move_out_of_storage",
-    "scan_storage",    "launch_target",     "reveal_target",      "open_storage_folder",
-    "pick_file",       "pick_folder",       "pick_storage_dir",   "pick_folder_for_export",
-    "hide_window",     "set_always_on_top", "start_window_drag",  "get_target_icon",
-    "list_config_snapshots", "read_config_snapshot", "set_global_shortcut", "get_start_at_login",
-    "set_start_at_login", "list_desktop", "watch_desktop", "check_storage_dir",
-    "start_drag_out", "check_targets"};
+const std::vector<std::string> kCommandNames{"load_config",
+                                             "save_config",
+                                             "open_config_folder",
+                                             "get_default_storage_dir",
+                                             "get_desktop_dir",
+                                             "move_to_storage",
+                                             "copy_to_folder",
+                                             "move_out_of_storage",
+                                             "scan_storage",
+                                             "launch_target",
+                                             "reveal_target",
+                                             "open_storage_folder",
+                                             "pick_file",
+                                             "pick_folder",
+                                             "pick_storage_dir",
+                                             "pick_folder_for_export",
+                                             "hide_window",
+                                             "set_always_on_top",
+                                             "start_window_drag",
+                                             "get_target_icon",
+                                             "list_config_snapshots",
+                                             "read_config_snapshot",
+                                             "set_global_shortcut",
+                                             "get_start_at_login",
+                                             "set_start_at_login",
+                                             "list_desktop",
+                                             "watch_desktop",
+                                             "check_storage_dir",
+                                             "start_drag_out",
+                                             "check_targets"};
 
 CommandAnswer run(std::string_view name, const json& args, const CommandContext& context = {}) {
   return run_command(name, args, context);
@@ -261,7 +282,8 @@ TEST(CommandBridge, HandsTheWindowToTheWindowCommands) {
 TEST(CommandBridge, HandsTheParsedShortcutToTheWindowAndItsRefusalAsItIs) {
   std::vector<std::string> asked;  // "" for a removal
   CommandContext context;
-  context.window.set_global_shortcut = [&](const std::optional<GlobalShortcut>& shortcut) -> Status {
+  context.window.set_global_shortcut =
+      [&](const std::optional<GlobalShortcut>& shortcut) -> Status {
     asked.push_back(shortcut ? global_shortcut_text(*shortcut) : "");
     if (shortcut && shortcut->key == "T") return fail(shortcut_taken_message(*shortcut));
     return success();

@@ -37,7 +37,8 @@ TEST(RequestQueue, ARequestArrivingDuringAnAnswerWaitsForItsTurn) {
 TEST(TrayMenu, EntriesAndWhatEachDoes) {
   std::vector<std::string> labels;
   for (const auto& entry : tray_menu_entries()) labels.emplace_back(entry.label);
-  EXPECT_EQ(labels, (std::vector<std::string>{"Open Tuckbox", "Hide Tuckbox", "Tidy desktop", "Exit"}));
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"Open Tuckbox", "Hide Tuckbox", "Tidy desktop", "Exit"}));
 
   std::vector<std::string> done;
   TrayShell shell;

@@ -149,10 +149,8 @@ TEST_F(DesktopListing, SpecialFilesAreListedAsTheirOwnKind) {
   ASSERT_TRUE(listed) << listed.error();
   std::map<std::string, std::string> kinds;
   for (const DesktopEntry& entry : listed.value()) kinds[entry.name] = entry.kind;
-  std::map<std::string, std::string> expected{{"pipe", "special"},
-                                              {"socket", "special"},
-                                              {"pipe-link", "special"},
-                                              {"plain.txt", "file"}};
+  std::map<std::string, std::string> expected{
+      {"pipe", "special"}, {"socket", "special"}, {"pipe-link", "special"}, {"plain.txt", "file"}};
   if (device) expected["null"] = "special";
   EXPECT_EQ(kinds, expected);
 }

@@ -66,8 +66,7 @@ TEST(GlobalShortcutText, RefusesWhatCannotBeAShortcut) {
 // The input is whatever the page sent: a message quotes a short, printable form of it.
 TEST(GlobalShortcutText, RefusalsQuoteAShortPrintableFormOfTheInput) {
   const std::pair<std::string, std::string> cases[] = {
-      {std::string(100 * 1024, 'x'),
-       "unknown key \"" + std::string(40, 'x') + "...\""},
+      {std::string(100 * 1024, 'x'), "unknown key \"" + std::string(40, 'x') + "...\""},
       {std::string("Ctrl+\0T", 7), "unknown key \"?T\""},
       {"Ctrl+A\nB", "unknown key \"A?B\""},
       {"Shift+T\x7f", "unknown key \"T?\""},

@@ -164,18 +164,18 @@ std::string executable_glib_reads(const fs::path& entry) {
 
 TEST(AutostartEntry, LaunchersStartExactlyTheProgramOrTheEntryIsRefused) {
   const fs::path folder = testing::fresh_folder("programs");
-  const char* written[] = {"plain",      "My Apps",   R"(a"b)",     "$HOME `x`",
-                           R"(back\sl)", "fotó 📷",    "it's",       "semi;colon"};
+  const char* written[] = {"plain",      "My Apps", R"(a"b)", "$HOME `x`",
+                           R"(back\sl)", "fotó 📷",  "it's",   "semi;colon"};
   for (const char* name : written) {
     const fs::path program = folder / name / "tuckbox";
     fs::create_directories(program.parent_path());
     fs::copy_file("/bin/true", program);
     const auto text = platform::autostart_program_text(program);
     ASSERT_TRUE(text.ok()) << name << ": " << text.error();
-    const fs::path entry = folder / (std::string("entry-") + std::to_string(&name - written) +
-                                     ".desktop");
-    write_file(entry, platform::autostart_entry_text("Tuckbox", "com.velmora.tuckbox",
-                                                     text.value()));
+    const fs::path entry =
+        folder / (std::string("entry-") + std::to_string(&name - written) + ".desktop");
+    write_file(entry,
+               platform::autostart_entry_text("Tuckbox", "com.velmora.tuckbox", text.value()));
     EXPECT_EQ(executable_glib_reads(entry), program.string()) << name;
   }
   // What no entry can name faithfully is refused with the reason.
@@ -229,9 +229,9 @@ TEST_F(LoginStart, TheEntryGetsOrdinaryPermissionsAndALinkIsReplacedNotWrittenTh
   write_file(user_entry(), "[Desktop Entry]\nHidden=true\n");
   fs::permissions(user_entry(), fs::perms::none);
   ASSERT_TRUE(set_start_at_login(true).ok());
-  EXPECT_EQ(fs::status(user_entry()).permissions(),
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                fs::perms::others_read);
+  EXPECT_EQ(fs::status(user_entry()).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                        fs::perms::group_read |
+                                                        fs::perms::others_read);
   EXPECT_TRUE(enabled());
 
   // An entry that is a link to a file elsewhere (a dotfiles folder, a read-only place):

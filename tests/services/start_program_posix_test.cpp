@@ -66,8 +66,10 @@ TEST_F(StartProgramTest, ADesktopEntryIsStartedAsItsApplication) {
   programs_.add("xdg-open");
   const fs::path marker = folder_ / "ran.txt";
   const fs::path entry = folder_ / "stored" / "Write Marker.desktop";
-  testing::write_file(entry, "[Desktop Entry]\nType=Application\nName=Write marker\n"
-                             "Exec=/bin/sh -c \"echo ran > '" + marker.string() + "'\"\n");
+  testing::write_file(entry,
+                      "[Desktop Entry]\nType=Application\nName=Write marker\n"
+                      "Exec=/bin/sh -c \"echo ran > '" +
+                          marker.string() + "'\"\n");
   ASSERT_TRUE(launch_target(entry.string()).ok());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline) {

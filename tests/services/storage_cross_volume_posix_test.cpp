@@ -78,7 +78,8 @@ OtherVolume mount_other_volume() {
   if (::mount("tuckbox-test", folder.c_str(), "tmpfs", 0, "size=256m,mode=0700") != 0) {
     return {{}, errno_text("cannot mount a tmpfs")};
   }
-  struct stat here {}, there{};
+  struct stat here {
+  }, there{};
   if (::stat(testing::fresh_folder("here").c_str(), &here) != 0 ||
       ::stat(folder.c_str(), &there) != 0 || here.st_dev == there.st_dev) {
     return {{}, "the tmpfs shares the test folder's volume"};
@@ -94,8 +95,8 @@ class CrossVolumeTest : public testing::TransfersTest {
       std::printf("cross-volume moves skipped: %s\n", other_volume().reason.c_str());
       GTEST_SKIP() << "cross-volume moves skipped: " << other_volume().reason;
     }
-    storage_ = other_volume().folder /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    storage_ =
+        other_volume().folder / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(storage_);
   }
   // Storage on the tmpfs, the desk in the test's own folder.
@@ -190,11 +191,12 @@ TEST_F(CrossVolumeTest, AFileAppendedToDuringTheMoveIsNeverLost) {
   EXPECT_EQ(moved.error(), still_being_written());
   EXPECT_TRUE(stored().empty());
   const std::string text = read_file(file);
-  EXPECT_EQ(text.size(), (32u << 20) + [&] {
-    std::size_t bytes = 0;
-    for (int i = 1; i <= lines; ++i) bytes += ("line " + std::to_string(i) + "\n").size();
-    return bytes;
-  }());
+  EXPECT_EQ(
+      text.size(), (32u << 20) + [&] {
+        std::size_t bytes = 0;
+        for (int i = 1; i <= lines; ++i) bytes += ("line " + std::to_string(i) + "\n").size();
+        return bytes;
+      }());
   EXPECT_TRUE(text.ends_with("line " + std::to_string(lines.load()) + "\n"));
 }
 

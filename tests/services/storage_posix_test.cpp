@@ -58,8 +58,8 @@ TEST_F(TransfersTest, ASourceNamingAnEntryExactlyIsNotTrimmed) {
   EXPECT_EQ(back.value(), path_text(root() / "Old " / "report.txt "));
 
   // Typed text with white space around a real name is still trimmed.
-  const auto typed = move_to_storage(" " + path_text(desk() / "report.txt") + "\n",
-                                     path_text(storage()), "F");
+  const auto typed =
+      move_to_storage(" " + path_text(desk() / "report.txt") + "\n", path_text(storage()), "F");
   ASSERT_TRUE(typed) << typed.error();
   EXPECT_EQ(read_file(typed.value()), "plain");
 }
@@ -152,8 +152,8 @@ TEST_F(ScanTest, UnreadableFoldersEndTheScanWithTheirMessage) {
 TEST_F(ScanTest, AStorageFolderThatCannotBeMadeOrWrittenIsRefusedByName) {
   const auto in_proc = check_storage_dir("/proc/tuckbox-store");
   ASSERT_FALSE(in_proc);
-  EXPECT_EQ(in_proc.error(),
-            "Could not use storage folder /proc/tuckbox-store: " + platform::system_error_text(ENOENT));
+  EXPECT_EQ(in_proc.error(), "Could not use storage folder /proc/tuckbox-store: " +
+                                 platform::system_error_text(ENOENT));
 
   const fs::path sealed = root() / "sealed";
   fs::create_directories(sealed);

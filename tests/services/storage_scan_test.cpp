@@ -130,7 +130,10 @@ TEST_F(ScanTest, NamesThatAreNotUnicodeText) {
 #else
   // The lossless text form, which leads back to the bytes.
   const fs::path shown_path = not_unicode;
-  const std::string shown = "\xef\xbf\xbd" "FF\xef\xbf\xbd" "FE";
+  const std::string shown =
+      "\xef\xbf\xbd"
+      "FF\xef\xbf\xbd"
+      "FE";
 #endif
   expect_entry(entries[0], "Cat", shown, storage / "Cat" / shown_path, "file");
   expect_entry(entries[1], "General", "x", storage / shown_path / "x", "file");

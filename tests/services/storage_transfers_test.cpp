@@ -140,8 +140,8 @@ TEST_F(TransfersTest, FailuresBeforeTheTransferReportTheirStep) {
   const std::string advice = ". Choose another storage folder in Settings.";
   ASSERT_TRUE(rootless.error().starts_with(named) && rootless.error().ends_with(advice))
       << rootless.error();
-  expect_system_failure(
-      rootless.error().substr(0, rootless.error().size() - advice.size()), named, ENOTDIR);
+  expect_system_failure(rootless.error().substr(0, rootless.error().size() - advice.size()), named,
+                        ENOTDIR);
 }
 
 TEST_F(TransfersTest, ARootSourceHasNoNameAndFailsAfterTheFoldersWereMade) {
@@ -439,8 +439,8 @@ TEST_F(TransfersTest, ASourceThatChangesDuringTheCopyIsLeftWholeAndNothingIsStor
   auto& steps = platform::transfer_steps();
   steps.rename_no_replace = &rename_across_volumes;
   steps.copy_file_exclusive = &copy_with_a_writer;
-  const std::string expected_error = "Could not move into Tuckbox storage: " +
-                                     std::string(kStillBeingWritten);
+  const std::string expected_error =
+      "Could not move into Tuckbox storage: " + std::string(kStillBeingWritten);
   struct Case {
     const char* what;
     const char* item;
@@ -523,9 +523,9 @@ TEST_F(TransfersTest, TheDeletionLeavesWhatChangedAfterTheCheck) {
   for (const auto& entry : fs::recursive_directory_iterator(desk() / "Tree")) {
     if (!entry.is_directory()) left.insert(fs::relative(entry.path(), desk()).generic_string());
   }
-  EXPECT_EQ(left, (std::set<std::string>{
-                      "Tree/new.txt", "Tree/sub/new.txt",
-                      fs::relative(file_changed_late, desk()).generic_string()}));
+  EXPECT_EQ(left,
+            (std::set<std::string>{"Tree/new.txt", "Tree/sub/new.txt",
+                                   fs::relative(file_changed_late, desk()).generic_string()}));
   EXPECT_NE(read_file(file_changed_late).find("line 75"), std::string::npos);
   EXPECT_FALSE(fs::exists(desk() / "Tree" / "empty"));
 }

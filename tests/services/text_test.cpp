@@ -93,8 +93,9 @@ TEST(LosslessText, EachNameHasOneFormThatGivesItsBytesBack) {
       {"caf\xC3\xA9 \xF0\x9F\x93\xA6", "caf\xC3\xA9 \xF0\x9F\x93\xA6"},  // valid stays as it is
       {"caf\xE9.txt", "caf" + m + "E9.txt"},
       {"\xFF\xFE dir", m + "FF" + m + "FE dir"},
-      {"a\xF0\x9F\x93z", "a" + m + "F0" + m + "9F" + m + "93z"},  // a cut-off sequence, byte by byte
-      {"\xED\xA0\x80", m + "ED" + m + "A0" + m + "80"},             // an encoded surrogate
+      {"a\xF0\x9F\x93z",
+       "a" + m + "F0" + m + "9F" + m + "93z"},           // a cut-off sequence, byte by byte
+      {"\xED\xA0\x80", m + "ED" + m + "A0" + m + "80"},  // an encoded surrogate
       // A real U+FFFD is doubled, so a name that spells an escape stays apart from the escape.
       {"caf" + m + "E9.txt", "caf" + m + m + "E9.txt"},
       {m + "\xE9", m + m + m + "E9"},
@@ -116,10 +117,10 @@ TEST(LosslessText, EachNameHasOneFormThatGivesItsBytesBack) {
 TEST(LosslessText, TextsItNeverGivesAreNotReinterpreted) {
   const std::string m = "\xEF\xBF\xBD";
   for (const std::string& text : {
-           "a" + m + "b",               // a marker with no escape after it
-           "a" + m + "e9",              // lower-case digits are not the form
-           "a" + m + "41",              // ASCII is never escaped
-           "a" + m + "E",               // cut short
+           "a" + m + "b",                // a marker with no escape after it
+           "a" + m + "e9",               // lower-case digits are not the form
+           "a" + m + "41",               // ASCII is never escaped
+           "a" + m + "E",                // cut short
            "caf" + m + "C3" + m + "A9",  // escapes that spell valid UTF-8 ("é")
        }) {
     SCOPED_TRACE(text);

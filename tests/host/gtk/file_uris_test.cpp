@@ -26,8 +26,12 @@ TEST(FileUri, LocalFileUrisBecomePathTexts) {
 }
 
 TEST(FileUri, BytesThatAreNotUtf8TakeTheLosslessForm) {
-  EXPECT_EQ(path_from_file_uri("file:///tmp/bad%FFname"), "/tmp/bad\xEF\xBF\xBD" "FFname");
-  EXPECT_EQ(path_text("a\xC3"), "a\xEF\xBF\xBD" "C3");
+  EXPECT_EQ(path_from_file_uri("file:///tmp/bad%FFname"),
+            "/tmp/bad\xEF\xBF\xBD"
+            "FFname");
+  EXPECT_EQ(path_text("a\xC3"),
+            "a\xEF\xBF\xBD"
+            "C3");
   EXPECT_EQ(path_text("plain"), "plain");
 }
 

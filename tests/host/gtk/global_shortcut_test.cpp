@@ -114,12 +114,10 @@ TEST(GlobalShortcut, ACombinationAnotherProgramHoldsIsRefusedAndTheOldOneStays) 
   ASSERT_TRUE(holder.ready());
   ShellSession session(kX11Session);
   EXPECT_EQ(invoke(session, "'set_global_shortcut', {shortcut: 'Alt+F8'}"), R"(["resolved",null])");
-  EXPECT_EQ(
-      invoke(session, "'set_global_shortcut', {shortcut: 'ctrl+alt+y'}"),
-      R"(["rejected","Ctrl+Alt+Y is taken by another program"])");
-  EXPECT_EQ(
-      invoke(session, "'set_global_shortcut', {shortcut: 'Shift+Y'}"),
-      R"(["rejected","\"Shift+Y\" needs Ctrl, Alt or Super"])");
+  EXPECT_EQ(invoke(session, "'set_global_shortcut', {shortcut: 'ctrl+alt+y'}"),
+            R"(["rejected","Ctrl+Alt+Y is taken by another program"])");
+  EXPECT_EQ(invoke(session, "'set_global_shortcut', {shortcut: 'Shift+Y'}"),
+            R"(["rejected","\"Shift+Y\" needs Ctrl, Alt or Super"])");
   press("alt+F8");  // still in force
   EXPECT_EQ(window_state(session, "[false,false]"), "[false,false]");
 }
@@ -129,8 +127,8 @@ TEST(GlobalShortcut, AWaylandSessionSaysItNeedsThePortal) {
       {"XDG_SESSION_TYPE", "wayland"}};
   ShellSession session(wayland);
   const std::string answer = invoke(session, "'set_global_shortcut', {shortcut: 'Ctrl+Alt+T'}");
-  EXPECT_EQ(answer.rfind(R"(["rejected","global shortcuts need the desktop's portal on Wayland)", 0),
-            0u)
+  EXPECT_EQ(
+      answer.rfind(R"(["rejected","global shortcuts need the desktop's portal on Wayland)", 0), 0u)
       << answer;
 }
 

@@ -284,13 +284,12 @@ void drag(const std::vector<std::pair<int, int>>& points) {
   // way there, unless the pointer lingers and moves again at the target.
   const std::string x = std::to_string(from.first);
   const std::string y = std::to_string(from.second);
-  for (const std::string& part : {std::string("sleep"), std::string("0.3"),
-                                  std::string("mousemove"), std::to_string(from.first + 1), y,
-                                  std::string("sleep"), std::string("0.3"),
-                                  std::string("mousemove"), x, y})
+  for (const std::string& part :
+       {std::string("sleep"), std::string("0.3"), std::string("mousemove"),
+        std::to_string(from.first + 1), y, std::string("sleep"), std::string("0.3"),
+        std::string("mousemove"), x, y})
     command.push_back(part);
-  for (const char* part : {"sleep", "0.5", "mouseup", "1", "sleep", "0.5"})
-    command.push_back(part);
+  for (const char* part : {"sleep", "0.5", "mouseup", "1", "sleep", "0.5"}) command.push_back(part);
   run_on_display(command);
 }
 
@@ -488,7 +487,8 @@ TEST(ShellWindow, ASecondStartShowsTheRunningDockAndEndsAndQuitThroughTheSameCha
            {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}}) {
     g_subprocess_launcher_setenv(launcher, name.c_str(), value.c_str(), TRUE);
   }
-  GSubprocess* second = g_subprocess_launcher_spawn(launcher, nullptr, TUCKBOX_TEST_PROGRAM, nullptr);
+  GSubprocess* second =
+      g_subprocess_launcher_spawn(launcher, nullptr, TUCKBOX_TEST_PROGRAM, nullptr);
   g_object_unref(launcher);
   ASSERT_NE(second, nullptr);
   ASSERT_TRUE(g_subprocess_wait(second, nullptr, nullptr));
@@ -504,8 +504,8 @@ TEST(ShellWindow, ASecondStartShowsTheRunningDockAndEndsAndQuitThroughTheSameCha
   EXPECT_EQ(visible, "true") << "the running dock was not shown";
 
   GSocketClient* client = g_socket_client_new();
-  GSocketAddress* address = g_unix_socket_address_new(
-      (home / "runtime" / "com.velmora.tuckbox" / "instance").c_str());
+  GSocketAddress* address =
+      g_unix_socket_address_new((home / "runtime" / "com.velmora.tuckbox" / "instance").c_str());
   GSocketConnection* connection =
       g_socket_client_connect(client, G_SOCKET_CONNECTABLE(address), nullptr, nullptr);
   ASSERT_NE(connection, nullptr) << "the running dock has no channel";

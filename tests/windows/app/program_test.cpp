@@ -304,7 +304,8 @@ TEST(Program, AnswersOnlyTheDocumentThatAsked) {
   if (!have_display()) GTEST_SKIP() << "no X server for Wine";
   TempFolder temp;
   const std::string requests =
-      json{{"message", {{"id", 1}, {"command", "set_always_on_top"}, {"args", {{"enabled", true}}}}}}
+      json{
+          {"message", {{"id", 1}, {"command", "set_always_on_top"}, {"args", {{"enabled", true}}}}}}
           .dump() +
       "\n" + json{{"newDocument", true}}.dump() + "\n" +
       json{{"message", {{"id", 1}, {"command", "plugin:app|version"}}}}.dump() + "\n" +
@@ -353,7 +354,8 @@ TEST(Program, ShowsThePagesDialogsInTheirTurnOwnedByTheMainWindow) {
   // Answered from the queue (not inside the page's event), before the request that came after.
   EXPECT_EQ(normalised_json_lines(temp / L"replies.jsonl"),
             json({{"scriptDialogAnswer", {{"accepted", true}, {"text", "Files"}}}}).dump() + "\n" +
-                json({{"tuckboxReply", 1}, {"ok", true}, {"value", TUCKBOX_VERSION}}).dump() + "\n");
+                json({{"tuckboxReply", 1}, {"ok", true}, {"value", TUCKBOX_VERSION}}).dump() +
+                "\n");
 }
 
 TEST(Program, TellsTheDocumentHostItsAreaAndWhenTheWindowMovesOrTakesTheFocus) {
@@ -516,8 +518,7 @@ TEST(Program, RegistersTheGlobalShortcutForItsWindow) {
   }
   ASSERT_EQ(replies.size(), 3u) << text;
   EXPECT_EQ(replies[0]["value"], nullptr);
-  EXPECT_EQ(replies[1]["value"],
-            "\"Shift+T\" needs Ctrl, Alt or Super");
+  EXPECT_EQ(replies[1]["value"], "\"Shift+T\" needs Ctrl, Alt or Super");
   EXPECT_EQ(replies[2]["value"], nullptr);
 }
 
@@ -545,8 +546,8 @@ TEST(Program, ASecondStartShowsTheRunningDockAndEndsAndQuitThroughTheSameChannel
         startup.cb = sizeof startup;
         PROCESS_INFORMATION second{};
         std::wstring command_line = L"\"" + program.wstring() + L"\"";
-        const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr,
-                                            nullptr, FALSE, 0, nullptr, nullptr, &startup, &second);
+        const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr,
+                                            FALSE, 0, nullptr, nullptr, &startup, &second);
         SetEnvironmentVariableW(L"TUCKBOX_TEST_INSTANCE", nullptr);
         if (started) {
           if (WaitForSingleObject(second.hProcess, 30000) == WAIT_TIMEOUT)

@@ -101,13 +101,14 @@ TEST_F(LoginStartWindows, WithAnInstalledCopyTheEntryNamesItAndSaysSo) {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   const std::filesystem::path folder =
-      std::filesystem::path(temp) / (L"tuckbox-installed-" + std::to_wstring(GetCurrentProcessId()));
+      std::filesystem::path(temp) /
+      (L"tuckbox-installed-" + std::to_wstring(GetCurrentProcessId()));
   std::filesystem::create_directories(folder);
   const std::wstring location = folder.wstring();
-  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kUninstall, L"InstallLocation", REG_SZ,
-                            location.c_str(),
-                            static_cast<DWORD>((location.size() + 1) * sizeof(wchar_t))),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegSetKeyValueW(HKEY_CURRENT_USER, kUninstall, L"InstallLocation", REG_SZ, location.c_str(),
+                      static_cast<DWORD>((location.size() + 1) * sizeof(wchar_t))),
+      ERROR_SUCCESS);
   wchar_t program[MAX_PATH * 4];
   const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH * 4);
   const std::wstring running(program, length);

@@ -103,10 +103,10 @@ TEST_F(StorageCommands, FailuresNameTheSourceOrCarryTheSystemsCode) {
   const auto root_blocked =
       move_to_storage(text(desk() / L"item.txt"), text(temp_ / L"a file"), "G");
   EXPECT_TRUE(root_blocked.error().starts_with("Could not create storage root " +
-                                                text(temp_ / L"a file") + ": "))
+                                               text(temp_ / L"a file") + ": "))
       << root_blocked.error();
-  EXPECT_TRUE(root_blocked.error().ends_with(
-      " (os error 183). Choose another storage folder in Settings."))
+  EXPECT_TRUE(
+      root_blocked.error().ends_with(" (os error 183). Choose another storage folder in Settings."))
       << root_blocked.error();
 
   const auto bad_name = copy_to_folder(text(desk() / L"item.txt"), text(desk() / L"a<b"));

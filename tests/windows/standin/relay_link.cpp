@@ -93,7 +93,8 @@ bool open_link(std::function<void(const nlohmann::json&)> on_line) {
 }
 
 void send_line(const nlohmann::json& line) {
-  const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  const std::string text =
+      line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   std::lock_guard lock(link().mutex);
   for (size_t sent = 0; sent < text.size();) {
     const int n = send(link().socket, text.data() + sent, static_cast<int>(text.size() - sent), 0);

@@ -32,14 +32,6 @@ journey('missing targets: marked on their cards, offered Locate… and Remove, l
     settings: { storageDir: j.paths.storage },
   }, null, 2));
   await j.start();
-  // The host command came with its own change; a host built without it cannot run this journey.
-  const found = await j.execAsync(() => window.tuckboxShell.invoke('check_targets', { paths: [] })
-    .then(() => true, (error) => !/not found/.test(String(error))));
-  if (!found) {
-    j.t.skip('this host has no check_targets command');
-    return;
-  }
-
   await j.step('everything there: nothing is marked', async () => {
     await j.eventually(async () => assert.equal((await j.snapshot()).items.length, 3));
     assert.deepEqual(await marked(j), []);
