@@ -10,7 +10,8 @@ import * as toolbar from '../../ui/src/dock/toolbar.js';
 import { changeStorageRoot, intake } from '../../ui/src/dock/intake.js';
 import { moveGroupBy, moveItemBy } from '../../ui/src/dock/reorder.js';
 import { handleCategoryDrop } from '../../ui/src/input/web-drop.js';
-import { undo } from '../../ui/src/core/undo.js';
+import { redo, undo } from '../../ui/src/core/undo.js';
+import { moveManyToGroup, removeMany } from '../../ui/src/dock/many.js';
 import { HISTORY_LIMIT } from '../../ui/src/core/history.js';
 import { scriptedApp } from './ops-harness.mjs';
 import { fakeFiles } from './fake-files.mjs';
@@ -172,4 +173,84 @@ test('export (a copy) leaves nothing to undo', async () => {
   assert.match(s.status(), /^Exported /);
   await undo(s.app);
   assert.equal(s.status(), 'Nothing to undo.');
+});
+
+// Changes that move files into or out of storage are not redone; the rest are, exactly.
+const NOT_REDONE = new Set([
+  'add file, moved into storage', 'add folder, moved into storage', 'quick add of a local path',
+  'take-in by a drop on a category', 'take-in of two files and a link',
+  'move a stored item to another category', 'move a linked file to another category',
+  'move an item of another category', 'move a stored item out', 'move a linked file out',
+  'change the storage folder',
+]);
+
+test('redo does again what undo took back, and undo takes it back again', async (t) => {
+  for (const [name, change, answers] of CASES) {
+    await t.test(name, async () => {
+      const s = dock(answers);
+      const before = snapshot(s);
+      await change(s.app);
+      const after = snapshot(s);
+      await undo(s.app);
+      const calls = s.calls.length;
+      const saves = s.callsOf('save_config').length;
+      await redo(s.app);
+      if (NOT_REDONE.has(name)) {
+        assert.equal(s.status(), 'Nothing to redo.');
+        assert.deepEqual(snapshot(s), before);
+        assert.equal(s.calls.length, calls);
+        return;
+      }
+      assert.deepEqual(snapshot(s), after);
+      assert.match(s.status(), /^Redone: /);
+      assert.equal(s.callsOf('save_config').length, saves + 1);
+      assert.deepEqual(s.calls.slice(calls).map((call) => call.command), ['save_config']);
+      await undo(s.app);
+      assert.deepEqual(snapshot(s), before);
+      await redo(s.app);
+      assert.deepEqual(snapshot(s), after);
+      assert.equal(s.status(), `Redone: ${s.app.transient.history.steps[0].title}.`);
+      await redo(s.app);
+      assert.equal(s.status(), 'Nothing to redo.');
+    });
+  }
+});
+
+test('redo goes newest undo first, and a new change ends it', async () => {
+  const s = dock({ prompts: ['One', 'Two', 'Three'] });
+  await ops.renameGroup(s.app, 'apps');
+  await ops.renameGroup(s.app, 'apps');
+  await undo(s.app);
+  await undo(s.app);
+  assert.equal(s.group('apps').name, 'Apps');
+  await redo(s.app);
+  assert.equal(s.group('apps').name, 'One');
+  await ops.renameGroup(s.app, 'web');
+  await redo(s.app);
+  assert.equal(s.status(), 'Nothing to redo.');
+  assert.equal(s.group('apps').name, 'One');
+});
+
+test('several items removed or linked ones moved are redone as one step', async () => {
+  const s = dock({ confirms: [true, true] });
+  const after = [];
+  await removeMany(s.app, ['site', 'report']);
+  after.push(snapshot(s));
+  await undo(s.app);
+  await redo(s.app);
+  assert.deepEqual(snapshot(s), after[0]);
+  await undo(s.app);
+  await moveManyToGroup(s.app, ['site'], 'web', { confirm: false });
+  const moved = snapshot(s);
+  await undo(s.app);
+  await redo(s.app);
+  assert.deepEqual(snapshot(s), moved);
+  await undo(s.app);
+  // With a file among them, the move is not redone.
+  await moveManyToGroup(s.app, ['notes', 'site'], 'apps', { confirm: false });
+  await undo(s.app);
+  const undone = snapshot(s);
+  await redo(s.app);
+  assert.equal(s.status(), 'Nothing to redo.');
+  assert.deepEqual(snapshot(s), undone);
 });

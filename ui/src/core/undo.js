@@ -1,11 +1,13 @@
 // Undo: operations remember a step with what it takes to put things back, and undo() takes the
 // newest step back. Files return through the same transfer commands that moved them; nothing is
-// ever replaced or deleted on the way back.
+// ever replaced or deleted on the way back. Redo does again what an undo took back, for the
+// steps that change the dock alone; a new change ends what can be redone.
 import { classify, isInStorage } from './rules.js';
 import { activeGroup, findItem } from './state.js';
 import { errorText } from './host-interface.js';
 import { newestStep, pushStep, takeNewestStep } from './history.js';
 import { baseName, parentFolder } from './paths.js';
+import { rememberDeletedGroup } from '../panels/tidy/tidy-rules.js';
 import { TRANSFERS_UNDER_WAY, mapInOrder } from './pipeline.js';
 import { COMMANDS, callHost } from './host-commands.js';
 
@@ -15,6 +17,11 @@ const FAILURE_SEPARATOR = '\n\n---\n\n';
 
 /** Records a step of a change the user made, and offers its undo in the status line. */
 export function remember(app, step) {
+  app.transient.redoSteps = [];
+  record(app, step);
+}
+
+function record(app, step) {
   const t = app.transient;
   pushStep(t.history, step);
   t.undoOffer = true;
@@ -205,6 +212,163 @@ const INVERSES = {
   },
 };
 
+// Redo, per kind: `capture(app, step)` runs just before the undo and keeps what the change had
+// made; `again(app, step, made)` makes it again. Kinds missing here (those that moved files)
+// cannot be redone: undoing them ends what can be redone.
+const moveItemTo = (app, itemId, groupId, index) => {
+  const found = findItem(app.config, itemId);
+  const group = groupOf(app.config, groupId);
+  if (!found || !group) return;
+  found.group.items.splice(found.index, 1);
+  insertAt(group.items, index, found.item);
+};
+const itemPlace = (app, itemId) => {
+  const found = findItem(app.config, itemId);
+  return found ? { groupId: found.group.id, index: found.index, fields: { ...found.item } } : null;
+};
+
+const REDOS = {
+  'add-group': {
+    capture: (app, step) => {
+      const group = groupOf(app.config, step.groupId);
+      return group ? { group, index: app.config.groups.indexOf(group), activeId: app.config.activeGroupId } : null;
+    },
+    again(app, step, made) {
+      if (!groupOf(app.config, made.group.id)) insertAt(app.config.groups, made.index, made.group);
+      restoreActive(app.config, made.activeId);
+    },
+  },
+  'rename-group': {
+    capture: (app, step) => groupOf(app.config, step.groupId)?.name ?? null,
+    again(app, step, name) {
+      const group = groupOf(app.config, step.groupId);
+      if (group) group.name = name;
+    },
+  },
+  'delete-group': {
+    capture: () => true,
+    again(app, step) {
+      const group = groupOf(app.config, step.group.id);
+      if (!group || app.config.groups.length <= 1) return;
+      rememberDeletedGroup(app.config, group);
+      app.config.groups.splice(app.config.groups.indexOf(group), 1);
+      restoreActive(app.config, app.config.activeGroupId);
+      app.transient.selectedItemId = null;
+    },
+  },
+  'reorder-group': {
+    capture: (app, step) => {
+      const group = groupOf(app.config, step.groupId);
+      return group ? app.config.groups.indexOf(group) : null;
+    },
+    again(app, step, index) {
+      const group = groupOf(app.config, step.groupId);
+      if (group) moveWithin(app.config.groups, group, index);
+    },
+  },
+  // Only items that brought no file into storage (web addresses, links, special items).
+  'add-items': {
+    capture(app, step) {
+      if (step.items.some(({ from }) => from)) return null;
+      const places = step.items.map(({ id }) => findItem(app.config, id)).filter(Boolean)
+        .map((found) => ({ item: found.item, groupId: found.group.id, index: found.index }))
+        .sort((a, b) => a.index - b.index);
+      return { places, activeId: app.config.activeGroupId };
+    },
+    again(app, step, made) {
+      for (const { item, groupId, index } of made.places) {
+        const group = groupOf(app.config, groupId);
+        if (group && !findItem(app.config, item.id)) insertAt(group.items, index, item);
+      }
+      restoreActive(app.config, made.activeId);
+    },
+  },
+  'rename-item': {
+    capture: (app, step) => findItem(app.config, step.itemId)?.item.label ?? null,
+    again(app, step, label) {
+      const found = findItem(app.config, step.itemId);
+      if (found) found.item.label = label;
+    },
+  },
+  'edit-target': {
+    capture: (app, step) => {
+      const found = findItem(app.config, step.itemId);
+      return found ? Object.fromEntries(Object.keys(step.old).map((key) => [key, found.item[key]])) : null;
+    },
+    again(app, step, fields) {
+      const found = findItem(app.config, step.itemId);
+      if (found) Object.assign(found.item, fields);
+    },
+  },
+  'remove-item': {
+    capture: () => true,
+    again(app, step) {
+      const found = findItem(app.config, step.item.id);
+      if (!found) return;
+      found.group.items.splice(found.index, 1);
+      if (app.transient.selectedItemId === step.item.id) app.transient.selectedItemId = null;
+    },
+  },
+  'reorder-item': {
+    capture: (app, step) => findItem(app.config, step.itemId)?.index ?? null,
+    again(app, step, index) {
+      const found = findItem(app.config, step.itemId);
+      if (found) moveWithin(found.group.items, found.item, index);
+    },
+  },
+  // Only a move that left the file where it was (a link, a web address).
+  'move-item': {
+    capture(app, step) {
+      const place = step.fileMoved ? null : itemPlace(app, step.itemId);
+      return place && { ...place, activeId: app.config.activeGroupId };
+    },
+    again(app, step, made) {
+      moveItemTo(app, step.itemId, made.groupId, made.index);
+      restoreActive(app.config, made.activeId);
+    },
+  },
+  'storage-text': {
+    capture: (app) => app.config.settings.storageDir,
+    again(app, step, root) {
+      app.config.settings.storageDir = root;
+    },
+  },
+  'restore-layout': {
+    capture: (app) => app.config,
+    again(app, step, restored) {
+      const { showSettings, showAbout } = app.config.settings;
+      app.config = restored;
+      Object.assign(app.config.settings, { showSettings, showAbout });
+      app.transient.selectedItemId = null;
+    },
+  },
+  // Several items at once: redone only when every part can be, in the order first done.
+  many: {
+    capture(app, step) {
+      const made = [];
+      for (const part of step.steps) {
+        const one = captureRedo(app, part);
+        if (one === null) return null;
+        made.push(one);
+      }
+      return made;
+    },
+    again(app, step, made) {
+      // Items that went to one place go back in the order of the places they had there.
+      const order = step.steps.map((part, index) => index)
+        .sort((a, b) => (made[a].index ?? 0) - (made[b].index ?? 0));
+      for (const index of order) REDOS[step.steps[index].kind].again(app, step.steps[index], made[index]);
+      app.transient.selectedItemIds = new Set();
+    },
+  },
+};
+
+// What redoing `step` takes, read before it is undone; null when it cannot be redone exactly.
+function captureRedo(app, step) {
+  const made = REDOS[step.kind]?.capture(app, step);
+  return made === null || made === undefined ? null : made;
+}
+
 export function undoneText(step, { renamed, failures }) {
   let text = `Undone: ${step.title}.`;
   if (renamed.length > 0) {
@@ -242,9 +406,37 @@ export async function undo(app) {
   t.undoRunning = true;
   try {
     const outcome = { renamed: [], failures: [] };
+    const made = captureRedo(app, step);
     await INVERSES[step.kind](app, step, outcome);
+    t.redoSteps = made === null ? [] : [{ step, made }, ...t.redoSteps];
     await app.commit(undoneText(step, outcome));
     if (outcome.failures.length > 0) app.dialogs.alert(undoFailureAlert(outcome.failures));
+  } finally {
+    t.undoRunning = false;
+  }
+}
+
+/**
+ * Does again what the newest undo took back, and offers its undo again; saved once. Shares
+ * undo's one-at-a-time rule.
+ */
+export async function redo(app) {
+  const t = app.transient;
+  if (t.undoRunning) return;
+  const next = t.redoSteps?.[0];
+  if (!next) {
+    app.setStatus('Nothing to redo.');
+    return;
+  }
+  t.redoSteps = t.redoSteps.slice(1);
+  t.undoRunning = true;
+  try {
+    const { step, made } = next;
+    // A restored layout is undone by going back to the dock that is in place now.
+    const again = step.kind === 'restore-layout' ? { ...step, previous: app.config } : step;
+    REDOS[step.kind].again(app, step, made);
+    record(app, again);
+    await app.commit(`Redone: ${step.title}.`);
   } finally {
     t.undoRunning = false;
   }
