@@ -175,13 +175,12 @@ test('export (a copy) leaves nothing to undo', async () => {
   assert.equal(s.status(), 'Nothing to undo.');
 });
 
-// Changes that move files into or out of storage are not redone; the rest are, exactly.
+// Take-ins that brought files into storage, moves out of storage and storage folder changes
+// are not redone; the rest are, exactly (files moved between categories included).
 const NOT_REDONE = new Set([
   'add file, moved into storage', 'add folder, moved into storage', 'quick add of a local path',
   'take-in by a drop on a category', 'take-in of two files and a link',
-  'move a stored item to another category', 'move a linked file to another category',
-  'move an item of another category', 'move a stored item out', 'move a linked file out',
-  'change the storage folder',
+  'move a stored item out', 'move a linked file out', 'change the storage folder',
 ]);
 
 test('redo does again what undo took back, and undo takes it back again', async (t) => {
@@ -204,7 +203,8 @@ test('redo does again what undo took back, and undo takes it back again', async 
       assert.deepEqual(snapshot(s), after);
       assert.match(s.status(), /^Redone: /);
       assert.equal(s.callsOf('save_config').length, saves + 1);
-      assert.deepEqual(s.calls.slice(calls).map((call) => call.command), ['save_config']);
+      assert.deepEqual(s.calls.slice(calls).map((call) => call.command).filter((c) => c !== 'move_to_storage'), ['save_config']);
+      assert.deepEqual(s.messages.alert, []);
       await undo(s.app);
       assert.deepEqual(snapshot(s), before);
       await redo(s.app);
@@ -231,7 +231,7 @@ test('redo goes newest undo first, and a new change ends it', async () => {
   assert.equal(s.group('apps').name, 'One');
 });
 
-test('several items removed or linked ones moved are redone as one step', async () => {
+test('several items removed or moved are redone as one step, their files in order', async () => {
   const s = dock({ confirms: [true, true] });
   const after = [];
   await removeMany(s.app, ['site', 'report']);
@@ -246,11 +246,40 @@ test('several items removed or linked ones moved are redone as one step', async 
   await redo(s.app);
   assert.deepEqual(snapshot(s), moved);
   await undo(s.app);
-  // With a file among them, the move is not redone.
-  await moveManyToGroup(s.app, ['notes', 'site'], 'apps', { confirm: false });
+  await moveManyToGroup(s.app, ['notes', 'report', 'site'], 'apps', { confirm: false });
+  const both = snapshot(s);
   await undo(s.app);
   const undone = snapshot(s);
+  const sent = s.callsOf('move_to_storage').length;
+  // The second file cannot move again: the first and the link are redone, it stays.
+  s.disk.failing.add('D:\\Docs\\notes.txt');
   await redo(s.app);
-  assert.equal(s.status(), 'Nothing to redo.');
+  assert.deepEqual(s.callsOf('move_to_storage').slice(sent).map((args) => args.source),
+    ['C:\\Store\\Files\\report.pdf', 'D:\\Docs\\notes.txt']);
+  assert.equal(s.messages.alert.length, 1);
+  assert.deepEqual(s.group('files').items.map((item) => item.id), ['notes']);
+  assert.deepEqual(s.group('apps').items.map((item) => item.id), ['report', 'site']);
+  await undo(s.app);
+  assert.deepEqual(snapshot(s), undone);
+  s.disk.failing.clear();
+  await moveManyToGroup(s.app, ['notes', 'report', 'site'], 'apps', { confirm: false });
+  await undo(s.app);
+  await redo(s.app);
+  assert.deepEqual(snapshot(s), both);
+});
+
+test('a file that cannot move again on redo stays with its item, and is reported', async () => {
+  const s = dock();
+  await ops.moveItemToGroup(s.app, 'notes', 'apps');
+  await undo(s.app);
+  const undone = snapshot(s);
+  s.disk.failing.add('D:\\Docs\\notes.txt');
+  await redo(s.app);
+  assert.deepEqual(snapshot(s), undone);
+  assert.equal(s.messages.alert.length, 1);
+  assert.match(s.messages.alert[0], /^Tuckbox could not move 1 item again\. They stay where they are\.\n\nD:\\Docs\\notes\.txt\n/);
+  assert.match(s.status(), /1 item could not be moved and stayed as before/);
+  await undo(s.app);
+  assert.equal(s.status(), 'Nothing to undo.');
   assert.deepEqual(snapshot(s), undone);
 });

@@ -213,8 +213,9 @@ const INVERSES = {
 };
 
 // Redo, per kind: `capture(app, step)` runs just before the undo and keeps what the change had
-// made; `again(app, step, made)` makes it again. Kinds missing here (those that moved files)
-// cannot be redone: undoing them ends what can be redone.
+// made (null: it cannot be redone exactly); `move(app, step, made, outcome)` moves its files
+// again, where it has any; `again(app, step, made, moved)` makes the dock change again. Kinds
+// missing here cannot be redone: undoing them ends what can be redone.
 const moveItemTo = (app, itemId, groupId, index) => {
   const found = findItem(app.config, itemId);
   const group = groupOf(app.config, groupId);
@@ -316,15 +317,38 @@ const REDOS = {
       if (found) moveWithin(found.group.items, found.item, index);
     },
   },
-  // Only a move that left the file where it was (a link, a web address).
+  // A file moved with it goes into the new category's storage folder again.
   'move-item': {
     capture(app, step) {
-      const place = step.fileMoved ? null : itemPlace(app, step.itemId);
+      const place = itemPlace(app, step.itemId);
       return place && { ...place, activeId: app.config.activeGroupId };
     },
-    again(app, step, made) {
-      moveItemTo(app, step.itemId, made.groupId, made.index);
+    async move(app, step, made, outcome) {
+      if (!step.fileMoved) return null;
+      const found = findItem(app.config, step.itemId);
+      const group = groupOf(app.config, made.groupId);
+      if (!found || !group) return false;
+      const from = found.item.target;
+      const path = await transfer(app, outcome, COMMANDS.moveToStorage, {
+        source: from,
+        storageDir: app.config.settings.storageDir || '',
+        groupName: group.name || 'General',
+      }, baseName(made.fields.target, app.platform));
+      if (path === null) return false;
+      app.transient.putBackPaths.delete(from);
+      return { path, old: { target: from, type: found.item.type, stored: found.item.stored } };
+    },
+    again(app, step, made, moved) {
+      const found = findItem(app.config, step.itemId);
+      const group = groupOf(app.config, made.groupId);
+      if (moved === false || !found || !group) return null;
+      const fields = moved ? { target: moved.path, type: classify(moved.path), stored: true } : {};
+      found.group.items.splice(found.index, 1);
+      insertAt(group.items, made.index, { ...found.item, ...fields });
       restoreActive(app.config, made.activeId);
+      app.transient.selectedItemId = step.itemId;
+      // Its undo brings the file back to where it is now.
+      return moved ? { ...step, old: moved.old } : step;
     },
   },
   'storage-text': {
@@ -336,10 +360,13 @@ const REDOS = {
   'restore-layout': {
     capture: (app) => app.config,
     again(app, step, restored) {
-      const { showSettings, showAbout } = app.config.settings;
+      const previous = app.config;
+      const { showSettings, showAbout } = previous.settings;
       app.config = restored;
       Object.assign(app.config.settings, { showSettings, showAbout });
       app.transient.selectedItemId = null;
+      // Undone again by going back to the dock in place before the redo.
+      return { ...step, previous };
     },
   },
   // Several items at once: redone only when every part can be, in the order first done.
@@ -353,15 +380,28 @@ const REDOS = {
       }
       return made;
     },
-    again(app, step, made) {
-      // Items that went to one place go back in the order of the places they had there.
+    // Their files first, in order, through the same pipeline as the first time.
+    move: (app, step, made, outcome) => mapInOrder(step.steps, TRANSFERS_UNDER_WAY,
+      (part, index) => REDOS[part.kind].move?.(app, part, made[index], outcome) ?? null),
+    again(app, step, made, moved) {
+      // Items that went to one place go back in the order of the places they had there; an
+      // item whose file could not move stays as it is, and out of the step.
       const order = step.steps.map((part, index) => index)
         .sort((a, b) => (made[a].index ?? 0) - (made[b].index ?? 0));
-      for (const index of order) REDOS[step.steps[index].kind].again(app, step.steps[index], made[index]);
+      const done = [];
+      for (const index of order) {
+        const part = step.steps[index];
+        done[index] = redoneStep(part, REDOS[part.kind].again(app, part, made[index], moved[index]));
+      }
       app.transient.selectedItemIds = new Set();
+      const parts = done.filter(Boolean);
+      return parts.length > 0 ? { ...step, steps: parts } : null;
     },
   },
 };
+
+// The step a redo leaves to be undone: `again` answers it, null for none, nothing for the same.
+const redoneStep = (step, again) => (again === undefined ? step : again);
 
 // What redoing `step` takes, read before it is undone; null when it cannot be redone exactly.
 function captureRedo(app, step) {
@@ -378,6 +418,18 @@ export function undoneText(step, { renamed, failures }) {
     text += ` ${itemsWord(failures.length)} could not be moved back and stayed as before.`;
   }
   return text;
+}
+
+export function redoneText(step, { renamed, failures }) {
+  let text = `Redone: ${step.title}.`;
+  if (renamed.length > 0) text += ` The name was taken, so it went in as ${renamed.join(', ')}.`;
+  if (failures.length > 0) text += ` ${itemsWord(failures.length)} could not be moved and stayed as before.`;
+  return text;
+}
+
+export function redoFailureAlert(failures) {
+  return `Tuckbox could not move ${itemsWord(failures.length)} again. ` +
+    `They stay where they are.\n\n${failures.join(FAILURE_SEPARATOR)}`;
 }
 
 export function undoFailureAlert(failures) {
@@ -432,11 +484,12 @@ export async function redo(app) {
   t.undoRunning = true;
   try {
     const { step, made } = next;
-    // A restored layout is undone by going back to the dock that is in place now.
-    const again = step.kind === 'restore-layout' ? { ...step, previous: app.config } : step;
-    REDOS[step.kind].again(app, step, made);
-    record(app, again);
-    await app.commit(`Redone: ${step.title}.`);
+    const outcome = { renamed: [], failures: [] };
+    const moved = await REDOS[step.kind].move?.(app, step, made, outcome);
+    const again = redoneStep(step, REDOS[step.kind].again(app, step, made, moved));
+    if (again) record(app, again);
+    await app.commit(redoneText(step, outcome));
+    if (outcome.failures.length > 0) app.dialogs.alert(redoFailureAlert(outcome.failures));
   } finally {
     t.undoRunning = false;
   }
