@@ -1,7 +1,7 @@
 // Undo: operations remember a step with what it takes to put things back, and undo() takes the
 // newest step back. Files return through the same transfer commands that moved them; nothing is
-// ever replaced or deleted on the way back. Redo does again what an undo took back, for the
-// steps that change the dock alone; a new change ends what can be redone.
+// ever replaced or deleted on the way back. Redo does again what an undo took back (files moved
+// between categories go through the same ordered transfers); a new change ends what can be redone.
 import { classify, isInStorage } from './rules.js';
 import { activeGroup, findItem } from './state.js';
 import { errorText } from './host-interface.js';
@@ -216,13 +216,6 @@ const INVERSES = {
 // made (null: it cannot be redone exactly); `move(app, step, made, outcome)` moves its files
 // again, where it has any; `again(app, step, made, moved)` makes the dock change again. Kinds
 // missing here cannot be redone: undoing them ends what can be redone.
-const moveItemTo = (app, itemId, groupId, index) => {
-  const found = findItem(app.config, itemId);
-  const group = groupOf(app.config, groupId);
-  if (!found || !group) return;
-  found.group.items.splice(found.index, 1);
-  insertAt(group.items, index, found.item);
-};
 const itemPlace = (app, itemId) => {
   const found = findItem(app.config, itemId);
   return found ? { groupId: found.group.id, index: found.index, fields: { ...found.item } } : null;
