@@ -175,12 +175,11 @@ test('export (a copy) leaves nothing to undo', async () => {
   assert.equal(s.status(), 'Nothing to undo.');
 });
 
-// Take-ins that brought files into storage, moves out of storage and storage folder changes
-// are not redone; the rest are, exactly (files moved between categories included).
+// Take-ins that brought files into storage and storage folder changes are not redone; the rest
+// are, exactly (files moved between categories or out included).
 const NOT_REDONE = new Set([
   'add file, moved into storage', 'add folder, moved into storage', 'quick add of a local path',
-  'take-in by a drop on a category', 'take-in of two files and a link',
-  'move a stored item out', 'move a linked file out', 'change the storage folder',
+  'take-in by a drop on a category', 'take-in of two files and a link', 'change the storage folder',
 ]);
 
 test('redo does again what undo took back, and undo takes it back again', async (t) => {
@@ -203,7 +202,8 @@ test('redo does again what undo took back, and undo takes it back again', async 
       assert.deepEqual(snapshot(s), after);
       assert.match(s.status(), /^Redone: /);
       assert.equal(s.callsOf('save_config').length, saves + 1);
-      assert.deepEqual(s.calls.slice(calls).map((call) => call.command).filter((c) => c !== 'move_to_storage'), ['save_config']);
+      assert.deepEqual(s.calls.slice(calls).map((call) => call.command)
+        .filter((c) => c !== 'move_to_storage' && c !== 'move_out_of_storage'), ['save_config']);
       assert.deepEqual(s.messages.alert, []);
       await undo(s.app);
       assert.deepEqual(snapshot(s), before);

@@ -344,6 +344,28 @@ const REDOS = {
       return moved ? { ...step, old: moved.old } : step;
     },
   },
+  // Out again to the folder it was moved out to.
+  'move-out': {
+    capture: () => true,
+    async move(app, step, made, outcome) {
+      const found = findItem(app.config, step.item.id);
+      if (!found) return false;
+      const from = found.item.target;
+      const path = await transfer(app, outcome, COMMANDS.moveOutOfStorage,
+        { source: from, destinationDir: parentFolder(step.movedTo, app.platform) }, baseName(step.movedTo, app.platform));
+      if (path === null) return false;
+      app.transient.putBackPaths.delete(from);
+      return path;
+    },
+    again(app, step, made, path) {
+      const found = findItem(app.config, step.item.id);
+      if (path === false || !found) return null;
+      found.group.items.splice(found.index, 1);
+      if (app.transient.selectedItemId === step.item.id) app.transient.selectedItemId = null;
+      // Its undo brings the file back to where it was just now.
+      return { ...step, item: found.item, groupId: found.group.id, index: found.index, movedTo: path };
+    },
+  },
   'storage-text': {
     capture: (app) => app.config.settings.storageDir,
     again(app, step, root) {
