@@ -175,12 +175,9 @@ test('export (a copy) leaves nothing to undo', async () => {
   assert.equal(s.status(), 'Nothing to undo.');
 });
 
-// Take-ins that brought files into storage and storage folder changes are not redone; the rest
-// are, exactly (files moved between categories or out included).
-const NOT_REDONE = new Set([
-  'add file, moved into storage', 'add folder, moved into storage', 'quick add of a local path',
-  'take-in by a drop on a category', 'take-in of two files and a link', 'change the storage folder',
-]);
+// A storage folder change whose files moved is not redone; the rest are, exactly, files
+// included.
+const NOT_REDONE = new Set(['change the storage folder']);
 
 test('redo does again what undo took back, and undo takes it back again', async (t) => {
   for (const [name, change, answers] of CASES) {
@@ -282,4 +279,20 @@ test('a file that cannot move again on redo stays with its item, and is reported
   await undo(s.app);
   assert.equal(s.status(), 'Nothing to undo.');
   assert.deepEqual(snapshot(s), undone);
+});
+
+test('a take-in redone: a file that cannot go in again stays in its folder, without its item', async () => {
+  const s = dock();
+  await intake(s.app, ['C:\\Desk\\a.txt', 'C:\\Desk\\b.txt'], s.app.config.groups[1]);
+  await undo(s.app);
+  s.disk.failing.add('C:\\Desk\\a.txt');
+  await redo(s.app);
+  assert.deepEqual(s.group('apps').items.map((item) => item.target), ['C:\\Store\\Apps\\b.txt']);
+  assert.ok(s.disk.files.has('C:\\Desk\\a.txt') && s.disk.files.has('C:\\Store\\Apps\\b.txt'));
+  assert.equal(s.messages.alert.length, 1);
+  assert.match(s.status(), /^Redone: .* 1 item could not be moved and stayed as before\.$/);
+  // Its undo takes back only what the redo brought in.
+  await undo(s.app);
+  assert.deepEqual(s.group('apps').items, []);
+  assert.ok(s.disk.files.has('C:\\Desk\\a.txt') && s.disk.files.has('C:\\Desk\\b.txt'));
 });

@@ -78,7 +78,10 @@ async function transfer(app, outcome, command, args, wantedName) {
 async function backToFolder(app, outcome, source, originalPath) {
   const path = await transfer(app, outcome, COMMANDS.moveOutOfStorage,
     { source, destinationDir: parentFolder(originalPath, app.platform) }, baseName(originalPath, app.platform));
-  if (path !== null) app.transient.putBackPaths.add(path);
+  if (path !== null) {
+    app.transient.putBackPaths.add(path);
+    outcome.back?.set(source, path);
+  }
   return path;
 }
 
@@ -213,8 +216,8 @@ const INVERSES = {
 };
 
 // Redo, per kind: `capture(app, step)` runs just before the undo and keeps what the change had
-// made (null: it cannot be redone exactly); `move(app, step, made, outcome)` moves its files
-// again, where it has any; `again(app, step, made, moved)` makes the dock change again. Kinds
+// made (null: it cannot be redone exactly); `move(app, step, made, outcome, back)` moves its
+// files again, where it has any (`back`: where the undo put each file back, by its stored path); `again(app, step, made, moved)` makes the dock change again. Kinds
 // missing here cannot be redone: undoing them ends what can be redone.
 const itemPlace = (app, itemId) => {
   const found = findItem(app.config, itemId);
@@ -260,21 +263,39 @@ const REDOS = {
       if (group) moveWithin(app.config.groups, group, index);
     },
   },
-  // Only items that brought no file into storage (web addresses, links, special items).
+  // Files taken into storage go in again from the folders the undo put them back in.
   'add-items': {
     capture(app, step) {
-      if (step.items.some(({ from }) => from)) return null;
+      const from = new Map(step.items.map((entry) => [entry.id, entry.from]));
       const places = step.items.map(({ id }) => findItem(app.config, id)).filter(Boolean)
-        .map((found) => ({ item: found.item, groupId: found.group.id, index: found.index }))
+        .map((found) => ({ item: found.item, from: from.get(found.item.id), groupId: found.group.id, index: found.index }))
         .sort((a, b) => a.index - b.index);
       return { places, activeId: app.config.activeGroupId };
     },
-    again(app, step, made) {
-      for (const { item, groupId, index } of made.places) {
+    move: (app, step, made, outcome, back) => mapInOrder(made.places, TRANSFERS_UNDER_WAY, async ({ item, from, groupId }) => {
+      if (!from) return null;
+      const source = back.get(item.target);
+      const group = groupOf(app.config, groupId);
+      if (!source || !group || findItem(app.config, item.id)) return false;
+      const path = await transfer(app, outcome, COMMANDS.moveToStorage, {
+        source, storageDir: app.config.settings.storageDir || '', groupName: group.name || 'General',
+      }, baseName(item.target, app.platform));
+      if (path === null) return false;
+      app.transient.putBackPaths.delete(source);
+      return { path, from: source };
+    }),
+    again(app, step, made, moved) {
+      const items = [];
+      made.places.forEach(({ item, groupId, index }, at) => {
         const group = groupOf(app.config, groupId);
-        if (group && !findItem(app.config, item.id)) insertAt(group.items, index, item);
-      }
+        const file = moved[at];
+        if (file === false || !group || findItem(app.config, item.id)) return;
+        insertAt(group.items, index, file ? { ...item, target: file.path, type: classify(file.path) } : item);
+        items.push({ id: item.id, from: file ? file.from : null });
+      });
       restoreActive(app.config, made.activeId);
+      // Its undo takes the files back to where they came from this time.
+      return items.length > 0 ? { ...step, items } : null;
     },
   },
   'rename-item': {
@@ -396,8 +417,8 @@ const REDOS = {
       return made;
     },
     // Their files first, in order, through the same pipeline as the first time.
-    move: (app, step, made, outcome) => mapInOrder(step.steps, TRANSFERS_UNDER_WAY,
-      (part, index) => REDOS[part.kind].move?.(app, part, made[index], outcome) ?? null),
+    move: (app, step, made, outcome, back) => mapInOrder(step.steps, TRANSFERS_UNDER_WAY,
+      (part, index) => REDOS[part.kind].move?.(app, part, made[index], outcome, back) ?? null),
     again(app, step, made, moved) {
       // Items that went to one place go back in the order of the places they had there; an
       // item whose file could not move stays as it is, and out of the step.
@@ -472,10 +493,10 @@ export async function undo(app) {
   endOffer(app);
   t.undoRunning = true;
   try {
-    const outcome = { renamed: [], failures: [] };
+    const outcome = { renamed: [], failures: [], back: new Map() };
     const made = captureRedo(app, step);
     await INVERSES[step.kind](app, step, outcome);
-    t.redoSteps = made === null ? [] : [{ step, made }, ...t.redoSteps];
+    t.redoSteps = made === null ? [] : [{ step, made, back: outcome.back }, ...t.redoSteps];
     await app.commit(undoneText(step, outcome));
     if (outcome.failures.length > 0) app.dialogs.alert(undoFailureAlert(outcome.failures));
   } finally {
@@ -498,9 +519,9 @@ export async function redo(app) {
   t.redoSteps = t.redoSteps.slice(1);
   t.undoRunning = true;
   try {
-    const { step, made } = next;
+    const { step, made, back } = next;
     const outcome = { renamed: [], failures: [] };
-    const moved = await REDOS[step.kind].move?.(app, step, made, outcome);
+    const moved = await REDOS[step.kind].move?.(app, step, made, outcome, back);
     const again = redoneStep(step, REDOS[step.kind].again(app, step, made, moved));
     if (again) record(app, again);
     await app.commit(redoneText(step, outcome));
