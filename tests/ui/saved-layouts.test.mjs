@@ -10,7 +10,7 @@ import {
   tickRestoreSettings,
 } from '../../ui/src/panels/saved-layouts/saved-layouts-actions.js';
 import { layoutSummary, layoutTime, savedLayoutsSection } from '../../ui/src/panels/saved-layouts/saved-layouts-markup.js';
-import { undo } from '../../ui/src/core/undo.js';
+import { redo, undo } from '../../ui/src/core/undo.js';
 import { scriptedApp, smallDock } from './ops-harness.mjs';
 
 const LIST = [
@@ -60,6 +60,14 @@ test('a restore normalises like start-up, keeps the settings and panels, saves o
   assert.deepEqual(s.app.config, before);
   assert.deepEqual(s.savedConfigs().at(-1), before);
   assert.match(s.status(), /^Undone: restoring the layout of /);
+
+  // Redone and undone again, the panels kept as they are each time.
+  s.app.config.settings.showSettings = false;
+  await redo(s.app);
+  assert.deepEqual(s.app.config, { ...expected, settings: { ...expected.settings, showSettings: false } });
+  assert.match(s.status(), /^Redone: restoring the layout of /);
+  await undo(s.app);
+  assert.deepEqual(s.app.config, { ...before, settings: { ...before.settings, showSettings: false } });
 });
 
 // A layout saved with automatic tidying on and another shortcut, restored over a dock that has

@@ -10,7 +10,8 @@ import * as toolbar from '../../ui/src/dock/toolbar.js';
 import { changeStorageRoot, intake } from '../../ui/src/dock/intake.js';
 import { moveGroupBy, moveItemBy } from '../../ui/src/dock/reorder.js';
 import { handleCategoryDrop } from '../../ui/src/input/web-drop.js';
-import { undo } from '../../ui/src/core/undo.js';
+import { redo, undo } from '../../ui/src/core/undo.js';
+import { moveManyToGroup, removeMany } from '../../ui/src/dock/many.js';
 import { HISTORY_LIMIT } from '../../ui/src/core/history.js';
 import { scriptedApp } from './ops-harness.mjs';
 import { fakeFiles } from './fake-files.mjs';
@@ -172,4 +173,126 @@ test('export (a copy) leaves nothing to undo', async () => {
   assert.match(s.status(), /^Exported /);
   await undo(s.app);
   assert.equal(s.status(), 'Nothing to undo.');
+});
+
+// A storage folder change whose files moved is not redone; the rest are, exactly, files
+// included.
+const NOT_REDONE = new Set(['change the storage folder']);
+
+test('redo does again what undo took back, and undo takes it back again', async (t) => {
+  for (const [name, change, answers] of CASES) {
+    await t.test(name, async () => {
+      const s = dock(answers);
+      const before = snapshot(s);
+      await change(s.app);
+      const after = snapshot(s);
+      await undo(s.app);
+      const calls = s.calls.length;
+      const saves = s.callsOf('save_config').length;
+      await redo(s.app);
+      if (NOT_REDONE.has(name)) {
+        assert.equal(s.status(), 'Nothing to redo.');
+        assert.deepEqual(snapshot(s), before);
+        assert.equal(s.calls.length, calls);
+        return;
+      }
+      assert.deepEqual(snapshot(s), after);
+      assert.match(s.status(), /^Redone: /);
+      assert.equal(s.callsOf('save_config').length, saves + 1);
+      assert.deepEqual(s.calls.slice(calls).map((call) => call.command)
+        .filter((c) => c !== 'move_to_storage' && c !== 'move_out_of_storage'), ['save_config']);
+      assert.deepEqual(s.messages.alert, []);
+      await undo(s.app);
+      assert.deepEqual(snapshot(s), before);
+      await redo(s.app);
+      assert.deepEqual(snapshot(s), after);
+      assert.equal(s.status(), `Redone: ${s.app.transient.history.steps[0].title}.`);
+      await redo(s.app);
+      assert.equal(s.status(), 'Nothing to redo.');
+    });
+  }
+});
+
+test('redo goes newest undo first, and a new change ends it', async () => {
+  const s = dock({ prompts: ['One', 'Two', 'Three'] });
+  await ops.renameGroup(s.app, 'apps');
+  await ops.renameGroup(s.app, 'apps');
+  await undo(s.app);
+  await undo(s.app);
+  assert.equal(s.group('apps').name, 'Apps');
+  await redo(s.app);
+  assert.equal(s.group('apps').name, 'One');
+  await ops.renameGroup(s.app, 'web');
+  await redo(s.app);
+  assert.equal(s.status(), 'Nothing to redo.');
+  assert.equal(s.group('apps').name, 'One');
+});
+
+test('several items removed or moved are redone as one step, their files in order', async () => {
+  const s = dock({ confirms: [true, true] });
+  const after = [];
+  await removeMany(s.app, ['site', 'report']);
+  after.push(snapshot(s));
+  await undo(s.app);
+  await redo(s.app);
+  assert.deepEqual(snapshot(s), after[0]);
+  await undo(s.app);
+  await moveManyToGroup(s.app, ['site'], 'web', { confirm: false });
+  const moved = snapshot(s);
+  await undo(s.app);
+  await redo(s.app);
+  assert.deepEqual(snapshot(s), moved);
+  await undo(s.app);
+  await moveManyToGroup(s.app, ['notes', 'report', 'site'], 'apps', { confirm: false });
+  const both = snapshot(s);
+  await undo(s.app);
+  const undone = snapshot(s);
+  const sent = s.callsOf('move_to_storage').length;
+  // The second file cannot move again: the first and the link are redone, it stays.
+  s.disk.failing.add('D:\\Docs\\notes.txt');
+  await redo(s.app);
+  assert.deepEqual(s.callsOf('move_to_storage').slice(sent).map((args) => args.source),
+    ['C:\\Store\\Files\\report.pdf', 'D:\\Docs\\notes.txt']);
+  assert.equal(s.messages.alert.length, 1);
+  assert.deepEqual(s.group('files').items.map((item) => item.id), ['notes']);
+  assert.deepEqual(s.group('apps').items.map((item) => item.id), ['report', 'site']);
+  await undo(s.app);
+  assert.deepEqual(snapshot(s), undone);
+  s.disk.failing.clear();
+  await moveManyToGroup(s.app, ['notes', 'report', 'site'], 'apps', { confirm: false });
+  await undo(s.app);
+  await redo(s.app);
+  assert.deepEqual(snapshot(s), both);
+});
+
+test('a file that cannot move again on redo stays with its item, and is reported', async () => {
+  const s = dock();
+  await ops.moveItemToGroup(s.app, 'notes', 'apps');
+  await undo(s.app);
+  const undone = snapshot(s);
+  s.disk.failing.add('D:\\Docs\\notes.txt');
+  await redo(s.app);
+  assert.deepEqual(snapshot(s), undone);
+  assert.equal(s.messages.alert.length, 1);
+  assert.match(s.messages.alert[0], /^Tuckbox could not move 1 item again\. They stay where they are\.\n\nD:\\Docs\\notes\.txt\n/);
+  assert.match(s.status(), /1 item could not be moved and stayed as before/);
+  await undo(s.app);
+  assert.equal(s.status(), 'Nothing to undo.');
+  assert.deepEqual(snapshot(s), undone);
+});
+
+test('a take-in redone: a file that cannot go in again stays in its folder, without its item', async () => {
+  const s = dock();
+  await intake(s.app, ['C:\\Desk\\a.txt', 'C:\\Desk\\b.txt'], s.app.config.groups[1]);
+  await undo(s.app);
+  s.disk.failing.add('C:\\Desk\\a.txt');
+  await redo(s.app);
+  assert.deepEqual(s.group('apps').items.map((item) => item.target), ['C:\\Store\\Apps\\b.txt']);
+  assert.ok(s.disk.files.has('C:\\Desk\\a.txt') && s.disk.files.has('C:\\Store\\Apps\\b.txt'));
+  assert.equal(s.messages.alert.length, 1);
+  assert.match(s.status(), /^Redone: .* 1 item could not be moved and stayed as before\.$/);
+  // Its undo takes back only what the redo brought in.
+  await undo(s.app);
+  assert.deepEqual(s.group('apps').items, []);
+  assert.ok(s.disk.files.has('C:\\Desk\\a.txt') && s.disk.files.has('C:\\Desk\\b.txt'));
 });

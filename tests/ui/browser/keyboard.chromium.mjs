@@ -233,3 +233,33 @@ test('one Tab stop per group of controls; arrows within; Enter or Right on a cat
   await page.waitForFunction(() => document.activeElement?.closest('[data-item-id]')?.dataset.itemId === 'a-0');
   assert.deepEqual(errors, []);
 });
+
+test('Ctrl+Y and Ctrl+Shift+Z redo what Ctrl+Z undid, not while typing; the about panel lists them', async () => {
+  const { page, errors } = await dock();
+  const order = (ids) => page.waitForFunction(
+    (want) => [...document.querySelectorAll('.group')].map((g) => g.dataset.groupId).join() === want, ids);
+  await page.focus('.group[data-group-id="c"]');
+  await page.keyboard.press('Control+ArrowUp');
+  await order('a,c,b');
+  await page.keyboard.press('Control+z');
+  await order('a,b,c');
+  await page.keyboard.press('Control+y');
+  await order('a,c,b');
+  await page.keyboard.press('Control+z');
+  await order('a,b,c');
+  // In a text field the keys stay the field's own.
+  await page.focus('#searchBox');
+  await page.keyboard.press('Control+Shift+z');
+  await page.keyboard.press('Control+y');
+  assert.equal(await page.evaluate(() => [...document.querySelectorAll('.group')].map((g) => g.dataset.groupId).join()), 'a,b,c');
+  await page.focus('.group[data-group-id="a"]');
+  await page.keyboard.press('Control+Shift+z');
+  await order('a,c,b');
+  await page.waitForFunction(() => document.getElementById('statusText').textContent === 'Redone: moving group Gamma.');
+  await page.keyboard.press('Control+y');
+  await page.waitForFunction(() => document.getElementById('statusText').textContent === 'Nothing to redo.');
+  await page.click('#aboutBtn');
+  await page.waitForSelector('.about-panel');
+  assert.match(await page.textContent('.about-panel'), /Ctrl\+Y, Ctrl\+Shift\+Z\s*Redo what Ctrl\+Z undid/);
+  assert.deepEqual(errors, []);
+});

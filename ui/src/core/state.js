@@ -163,6 +163,7 @@ export function createTransient() {
     history: createHistory(), // undo steps of this run
     undoOffer: false, // the status line shows the "Undo" button
     undoRunning: false,
+    redoSteps: [], // what the latest undos took back, newest first, until a new change
     undoOfferMark: 0, // which offer the hiding timer belongs to
     keyMenuOpen: false, // the item menu was opened from the keyboard
     targetIcons: new Map(), // target → the system's icon (data URL) or null, for this session

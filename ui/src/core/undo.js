@@ -1,11 +1,13 @@
 // Undo: operations remember a step with what it takes to put things back, and undo() takes the
 // newest step back. Files return through the same transfer commands that moved them; nothing is
-// ever replaced or deleted on the way back.
+// ever replaced or deleted on the way back. Redo does again what an undo took back (files moved
+// between categories go through the same ordered transfers); a new change ends what can be redone.
 import { classify, isInStorage } from './rules.js';
 import { activeGroup, findItem } from './state.js';
 import { errorText } from './host-interface.js';
 import { newestStep, pushStep, takeNewestStep } from './history.js';
 import { baseName, parentFolder } from './paths.js';
+import { rememberDeletedGroup } from '../panels/tidy/tidy-rules.js';
 import { TRANSFERS_UNDER_WAY, mapInOrder } from './pipeline.js';
 import { COMMANDS, callHost } from './host-commands.js';
 
@@ -15,6 +17,11 @@ const FAILURE_SEPARATOR = '\n\n---\n\n';
 
 /** Records a step of a change the user made, and offers its undo in the status line. */
 export function remember(app, step) {
+  app.transient.redoSteps = [];
+  record(app, step);
+}
+
+function record(app, step) {
   const t = app.transient;
   pushStep(t.history, step);
   t.undoOffer = true;
@@ -71,7 +78,10 @@ async function transfer(app, outcome, command, args, wantedName) {
 async function backToFolder(app, outcome, source, originalPath) {
   const path = await transfer(app, outcome, COMMANDS.moveOutOfStorage,
     { source, destinationDir: parentFolder(originalPath, app.platform) }, baseName(originalPath, app.platform));
-  if (path !== null) app.transient.putBackPaths.add(path);
+  if (path !== null) {
+    app.transient.putBackPaths.add(path);
+    outcome.back?.set(source, path);
+  }
   return path;
 }
 
@@ -205,6 +215,236 @@ const INVERSES = {
   },
 };
 
+// Redo, per kind: `capture(app, step)` runs just before the undo and keeps what the change had
+// made (null: it cannot be redone exactly); `move(app, step, made, outcome, back)` moves its
+// files again, where it has any (`back`: where the undo put each file back, by its stored path); `again(app, step, made, moved)` makes the dock change again. Kinds
+// missing here cannot be redone: undoing them ends what can be redone.
+const itemPlace = (app, itemId) => {
+  const found = findItem(app.config, itemId);
+  return found ? { groupId: found.group.id, index: found.index, fields: { ...found.item } } : null;
+};
+
+const REDOS = {
+  'add-group': {
+    capture: (app, step) => {
+      const group = groupOf(app.config, step.groupId);
+      return group ? { group, index: app.config.groups.indexOf(group), activeId: app.config.activeGroupId } : null;
+    },
+    again(app, step, made) {
+      if (!groupOf(app.config, made.group.id)) insertAt(app.config.groups, made.index, made.group);
+      restoreActive(app.config, made.activeId);
+    },
+  },
+  'rename-group': {
+    capture: (app, step) => groupOf(app.config, step.groupId)?.name ?? null,
+    again(app, step, name) {
+      const group = groupOf(app.config, step.groupId);
+      if (group) group.name = name;
+    },
+  },
+  'delete-group': {
+    capture: () => true,
+    again(app, step) {
+      const group = groupOf(app.config, step.group.id);
+      if (!group || app.config.groups.length <= 1) return;
+      rememberDeletedGroup(app.config, group);
+      app.config.groups.splice(app.config.groups.indexOf(group), 1);
+      restoreActive(app.config, app.config.activeGroupId);
+      app.transient.selectedItemId = null;
+    },
+  },
+  'reorder-group': {
+    capture: (app, step) => {
+      const group = groupOf(app.config, step.groupId);
+      return group ? app.config.groups.indexOf(group) : null;
+    },
+    again(app, step, index) {
+      const group = groupOf(app.config, step.groupId);
+      if (group) moveWithin(app.config.groups, group, index);
+    },
+  },
+  // Files taken into storage go in again from the folders the undo put them back in.
+  'add-items': {
+    capture(app, step) {
+      const from = new Map(step.items.map((entry) => [entry.id, entry.from]));
+      const places = step.items.map(({ id }) => findItem(app.config, id)).filter(Boolean)
+        .map((found) => ({ item: found.item, from: from.get(found.item.id), groupId: found.group.id, index: found.index }))
+        .sort((a, b) => a.index - b.index);
+      return { places, activeId: app.config.activeGroupId };
+    },
+    move: (app, step, made, outcome, back) => mapInOrder(made.places, TRANSFERS_UNDER_WAY, async ({ item, from, groupId }) => {
+      if (!from) return null;
+      const source = back.get(item.target);
+      const group = groupOf(app.config, groupId);
+      if (!source || !group || findItem(app.config, item.id)) return false;
+      const path = await transfer(app, outcome, COMMANDS.moveToStorage, {
+        source, storageDir: app.config.settings.storageDir || '', groupName: group.name || 'General',
+      }, baseName(item.target, app.platform));
+      if (path === null) return false;
+      app.transient.putBackPaths.delete(source);
+      return { path, from: source };
+    }),
+    again(app, step, made, moved) {
+      const items = [];
+      made.places.forEach(({ item, groupId, index }, at) => {
+        const group = groupOf(app.config, groupId);
+        const file = moved[at];
+        if (file === false || !group || findItem(app.config, item.id)) return;
+        insertAt(group.items, index, file ? { ...item, target: file.path, type: classify(file.path) } : item);
+        items.push({ id: item.id, from: file ? file.from : null });
+      });
+      restoreActive(app.config, made.activeId);
+      // Its undo takes the files back to where they came from this time.
+      return items.length > 0 ? { ...step, items } : null;
+    },
+  },
+  'rename-item': {
+    capture: (app, step) => findItem(app.config, step.itemId)?.item.label ?? null,
+    again(app, step, label) {
+      const found = findItem(app.config, step.itemId);
+      if (found) found.item.label = label;
+    },
+  },
+  'edit-target': {
+    capture: (app, step) => {
+      const found = findItem(app.config, step.itemId);
+      return found ? Object.fromEntries(Object.keys(step.old).map((key) => [key, found.item[key]])) : null;
+    },
+    again(app, step, fields) {
+      const found = findItem(app.config, step.itemId);
+      if (found) Object.assign(found.item, fields);
+    },
+  },
+  'remove-item': {
+    capture: () => true,
+    again(app, step) {
+      const found = findItem(app.config, step.item.id);
+      if (!found) return;
+      found.group.items.splice(found.index, 1);
+      if (app.transient.selectedItemId === step.item.id) app.transient.selectedItemId = null;
+    },
+  },
+  'reorder-item': {
+    capture: (app, step) => findItem(app.config, step.itemId)?.index ?? null,
+    again(app, step, index) {
+      const found = findItem(app.config, step.itemId);
+      if (found) moveWithin(found.group.items, found.item, index);
+    },
+  },
+  // A file moved with it goes into the new category's storage folder again.
+  'move-item': {
+    capture(app, step) {
+      const place = itemPlace(app, step.itemId);
+      return place && { ...place, activeId: app.config.activeGroupId };
+    },
+    async move(app, step, made, outcome) {
+      if (!step.fileMoved) return null;
+      const found = findItem(app.config, step.itemId);
+      const group = groupOf(app.config, made.groupId);
+      if (!found || !group) return false;
+      const from = found.item.target;
+      const path = await transfer(app, outcome, COMMANDS.moveToStorage, {
+        source: from,
+        storageDir: app.config.settings.storageDir || '',
+        groupName: group.name || 'General',
+      }, baseName(made.fields.target, app.platform));
+      if (path === null) return false;
+      app.transient.putBackPaths.delete(from);
+      return { path, old: { target: from, type: found.item.type, stored: found.item.stored } };
+    },
+    again(app, step, made, moved) {
+      const found = findItem(app.config, step.itemId);
+      const group = groupOf(app.config, made.groupId);
+      if (moved === false || !found || !group) return null;
+      const fields = moved ? { target: moved.path, type: classify(moved.path), stored: true } : {};
+      found.group.items.splice(found.index, 1);
+      insertAt(group.items, made.index, { ...found.item, ...fields });
+      restoreActive(app.config, made.activeId);
+      app.transient.selectedItemId = step.itemId;
+      // Its undo brings the file back to where it is now.
+      return moved ? { ...step, old: moved.old } : step;
+    },
+  },
+  // Out again to the folder it was moved out to.
+  'move-out': {
+    capture: () => true,
+    async move(app, step, made, outcome) {
+      const found = findItem(app.config, step.item.id);
+      if (!found) return false;
+      const from = found.item.target;
+      const path = await transfer(app, outcome, COMMANDS.moveOutOfStorage,
+        { source: from, destinationDir: parentFolder(step.movedTo, app.platform) }, baseName(step.movedTo, app.platform));
+      if (path === null) return false;
+      app.transient.putBackPaths.delete(from);
+      return path;
+    },
+    again(app, step, made, path) {
+      const found = findItem(app.config, step.item.id);
+      if (path === false || !found) return null;
+      found.group.items.splice(found.index, 1);
+      if (app.transient.selectedItemId === step.item.id) app.transient.selectedItemId = null;
+      // Its undo brings the file back to where it was just now.
+      return { ...step, item: found.item, groupId: found.group.id, index: found.index, movedTo: path };
+    },
+  },
+  'storage-text': {
+    capture: (app) => app.config.settings.storageDir,
+    again(app, step, root) {
+      app.config.settings.storageDir = root;
+    },
+  },
+  'restore-layout': {
+    capture: (app) => app.config,
+    again(app, step, restored) {
+      const previous = app.config;
+      const { showSettings, showAbout } = previous.settings;
+      app.config = restored;
+      Object.assign(app.config.settings, { showSettings, showAbout });
+      app.transient.selectedItemId = null;
+      // Undone again by going back to the dock in place before the redo.
+      return { ...step, previous };
+    },
+  },
+  // Several items at once: redone only when every part can be, in the order first done.
+  many: {
+    capture(app, step) {
+      const made = [];
+      for (const part of step.steps) {
+        const one = captureRedo(app, part);
+        if (one === null) return null;
+        made.push(one);
+      }
+      return made;
+    },
+    // Their files first, in order, through the same pipeline as the first time.
+    move: (app, step, made, outcome, back) => mapInOrder(step.steps, TRANSFERS_UNDER_WAY,
+      (part, index) => REDOS[part.kind].move?.(app, part, made[index], outcome, back) ?? null),
+    again(app, step, made, moved) {
+      // Items that went to one place go back in the order of the places they had there; an
+      // item whose file could not move stays as it is, and out of the step.
+      const order = step.steps.map((part, index) => index)
+        .sort((a, b) => (made[a].index ?? 0) - (made[b].index ?? 0));
+      const done = [];
+      for (const index of order) {
+        const part = step.steps[index];
+        done[index] = redoneStep(part, REDOS[part.kind].again(app, part, made[index], moved[index]));
+      }
+      app.transient.selectedItemIds = new Set();
+      const parts = done.filter(Boolean);
+      return parts.length > 0 ? { ...step, steps: parts } : null;
+    },
+  },
+};
+
+// The step a redo leaves to be undone: `again` answers it, null for none, nothing for the same.
+const redoneStep = (step, again) => (again === undefined ? step : again);
+
+// What redoing `step` takes, read before it is undone; null when it cannot be redone exactly.
+function captureRedo(app, step) {
+  const made = REDOS[step.kind]?.capture(app, step);
+  return made === null || made === undefined ? null : made;
+}
+
 export function undoneText(step, { renamed, failures }) {
   let text = `Undone: ${step.title}.`;
   if (renamed.length > 0) {
@@ -214,6 +454,18 @@ export function undoneText(step, { renamed, failures }) {
     text += ` ${itemsWord(failures.length)} could not be moved back and stayed as before.`;
   }
   return text;
+}
+
+export function redoneText(step, { renamed, failures }) {
+  let text = `Redone: ${step.title}.`;
+  if (renamed.length > 0) text += ` The name was taken, so it went in as ${renamed.join(', ')}.`;
+  if (failures.length > 0) text += ` ${itemsWord(failures.length)} could not be moved and stayed as before.`;
+  return text;
+}
+
+export function redoFailureAlert(failures) {
+  return `Tuckbox could not move ${itemsWord(failures.length)} again. ` +
+    `They stay where they are.\n\n${failures.join(FAILURE_SEPARATOR)}`;
 }
 
 export function undoFailureAlert(failures) {
@@ -241,10 +493,39 @@ export async function undo(app) {
   endOffer(app);
   t.undoRunning = true;
   try {
-    const outcome = { renamed: [], failures: [] };
+    const outcome = { renamed: [], failures: [], back: new Map() };
+    const made = captureRedo(app, step);
     await INVERSES[step.kind](app, step, outcome);
+    t.redoSteps = made === null ? [] : [{ step, made, back: outcome.back }, ...t.redoSteps];
     await app.commit(undoneText(step, outcome));
     if (outcome.failures.length > 0) app.dialogs.alert(undoFailureAlert(outcome.failures));
+  } finally {
+    t.undoRunning = false;
+  }
+}
+
+/**
+ * Does again what the newest undo took back, and offers its undo again; saved once. Shares
+ * undo's one-at-a-time rule.
+ */
+export async function redo(app) {
+  const t = app.transient;
+  if (t.undoRunning) return;
+  const next = t.redoSteps?.[0];
+  if (!next) {
+    app.setStatus('Nothing to redo.');
+    return;
+  }
+  t.redoSteps = t.redoSteps.slice(1);
+  t.undoRunning = true;
+  try {
+    const { step, made, back } = next;
+    const outcome = { renamed: [], failures: [] };
+    const moved = await REDOS[step.kind].move?.(app, step, made, outcome, back);
+    const again = redoneStep(step, REDOS[step.kind].again(app, step, made, moved));
+    if (again) record(app, again);
+    await app.commit(redoneText(step, outcome));
+    if (outcome.failures.length > 0) app.dialogs.alert(redoFailureAlert(outcome.failures));
   } finally {
     t.undoRunning = false;
   }

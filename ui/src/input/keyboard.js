@@ -1,7 +1,7 @@
 // The dock's keys, on the whole page: moving the selection through the cards, opening, renaming
 // and removing from the keyboard, search, categories by number, moving things up and down, the
-// item menu, and undo. Text fields keep their own editing keys.
-import { undo } from '../core/undo.js';
+// item menu, undo and redo. Text fields keep their own editing keys.
+import { redo, undo } from '../core/undo.js';
 import { activateGroup, deleteGroup, renameGroup } from '../dock/categories.js';
 import { openItem, removeItem, renameItem, selectItem } from '../dock/items.js';
 import { moveGroupBy, moveItemBy } from '../dock/reorder.js';
@@ -208,6 +208,10 @@ export function installKeyboard(app, { openItemMenu }, scope = globalThis) {
     if (ctrl && !event.altKey && !event.shiftKey && key.toLowerCase() === 'z' && !inText) {
       handled();
       run(undo(app));
+    } else if (ctrl && !event.altKey && !inText &&
+      ((!event.shiftKey && key.toLowerCase() === 'y') || (event.shiftKey && key.toLowerCase() === 'z'))) {
+      handled();
+      run(redo(app));
     } else if ((ctrl && !event.altKey && key.toLowerCase() === 'f') || (key === '/' && !inText && !ctrl)) {
       handled();
       focusSearch(doc);

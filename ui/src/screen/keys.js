@@ -12,4 +12,5 @@ export const KEYS = [
   ['Ctrl+F, /', 'Search'],
   ['Escape', 'Clear the search; close the open panel'],
   ['Ctrl+Z', 'Undo'],
+  ['Ctrl+Y, Ctrl+Shift+Z', 'Redo what Ctrl+Z undid'],
 ];
