@@ -415,7 +415,10 @@ TEST(ShellWindow, ComesBackWhereItWasLeftAcrossARestartAndIgnoresAnAbsurdRecord)
   EXPECT_EQ(nlohmann::json::parse(record_file, nullptr, false).value("x", -1), 40);
   std::ifstream config_file(first.config_file());
   const std::string config = nlohmann::json::parse(config_file, nullptr, false).dump();
-  EXPECT_EQ(config.find("820"), std::string::npos) << "the place is not in the config";
+  // Keys, not numbers: the temporary home's name may hold any digits.
+  for (const char* key : {"\"width\"", "\"height\"", "\"x\"", "\"y\""}) {
+    EXPECT_EQ(config.find(key), std::string::npos) << key << ": the place is not in the config";
+  }
 
   {
     ShellSession second(same_home(first.home()));

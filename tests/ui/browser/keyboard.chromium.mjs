@@ -199,7 +199,8 @@ test('one Tab stop per group of controls; arrows within; Enter or Right on a cat
     if (!name || stops.includes(name)) break;
     stops.push(name);
   }
-  assert.deepEqual(stops, ['minimizeBtn', 'a', 'addGroupBtn', 'settingsBtn', 'addFileBtn', 'quickAddInput', 'searchBox', 'a-0']);
+  // The sort choice is a stop of its own: its arrows change the order, as the quick-add field's edit text.
+  assert.deepEqual(stops, ['minimizeBtn', 'a', 'addGroupBtn', 'settingsBtn', 'addFileBtn', 'quickAddInput', 'sortSelect', 'searchBox', 'a-0']);
 
   // Arrows move within the toolbar, and Tab comes back to the button last used.
   await page.focus('#addFileBtn');
