@@ -52,6 +52,15 @@ GtkWidget* source_widget() {
   return state.source;
 }
 
+const char* icon_name(const DragOutItem& item) {
+  if (item.kind == DragOutItem::Kind::Address) return "text-html";
+  return platform::path_kind(platform::path_from_text(item.text)) == platform::PathKind::Folder
+             ? "folder"
+             : "text-x-generic";
+}
+
+}  // namespace
+
 bool primary_button_is_down(GtkWidget* widget) {
   GdkWindow* gdk_window = gtk_widget_get_window(widget);
   if (!gdk_window) return false;
@@ -62,15 +71,6 @@ bool primary_button_is_down(GtkWidget* widget) {
   gdk_window_get_device_position(gdk_window, pointer, nullptr, nullptr, &mask);
   return (mask & GDK_BUTTON1_MASK) != 0;
 }
-
-const char* icon_name(const DragOutItem& item) {
-  if (item.kind == DragOutItem::Kind::Address) return "text-html";
-  return platform::path_kind(platform::path_from_text(item.text)) == platform::PathKind::Folder
-             ? "folder"
-             : "text-x-generic";
-}
-
-}  // namespace
 
 Status start_drag_out(Shell& shell, const DragOutItem& item) {
   if (!shell.window || !gtk_widget_get_visible(GTK_WIDGET(shell.window)))

@@ -17,4 +17,7 @@ Status start_drag_out(Shell& shell, const DragOutItem& item);
 // True for a drag that start_drag_out began: the window does not take it back in.
 bool is_drag_out(GdkDragContext* context);
 
+// True while the primary button is held (a drag, of the window or out of it, may start).
+bool primary_button_is_down(GtkWidget* widget);
+
 }  // namespace tuckbox::gtk

@@ -14,17 +14,6 @@ gboolean remember_press(GtkWidget*, GdkEventButton* event, gpointer data) {
   return FALSE;  // the page still gets the press
 }
 
-bool primary_button_is_down(GtkWidget* widget) {
-  GdkWindow* gdk_window = gtk_widget_get_window(widget);
-  if (!gdk_window) return false;
-  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdk_window));
-  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-  if (!pointer) return false;
-  GdkModifierType mask{};
-  gdk_window_get_device_position(gdk_window, pointer, nullptr, nullptr, &mask);
-  return (mask & GDK_BUTTON1_MASK) != 0;
-}
-
 bool window_state_has(Shell& shell, GdkWindowState flag) {
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(shell.window));
   return gdk_window && (gdk_window_get_state(gdk_window) & flag) != 0;
