@@ -26,9 +26,12 @@ journey('native drop: two files from another program land in the category under 
     await j.step('dragging over a category marks it as the drop target', async () => {
       target = await screenPoint(j, '.group[data-group-id="projects"]');
       beginDrag(j.paths.env, target);
-      const screen = await j.snapshot();
-      assert.deepEqual(screen.groups.filter((g) => g.dropTarget).map((g) => g.id), ['projects']);
-      assert.equal(screen.groups.find((g) => g.active).id, 'system', 'nothing activated yet');
+      // The engine's drag events reach the page a moment after the pointer stops.
+      await j.eventually(async () => {
+        const screen = await j.snapshot();
+        assert.deepEqual(screen.groups.filter((g) => g.dropTarget).map((g) => g.id), ['projects']);
+        assert.equal(screen.groups.find((g) => g.active).id, 'system', 'nothing activated yet');
+      });
     });
 
     await j.step('the drop area stays highlighted while the files are over the window', async () => {

@@ -53,13 +53,16 @@ journey('failures: a config that is not JSON starts on defaults and is kept asid
     await j.expectNoDialog();
   });
 
+  // The saved layouts live in their own folder beside the config, and the window's place in its
+  // own file; only the config's files count here.
+  const configFiles = () => fs.readdirSync(j.paths.configDir)
+    .filter((name) => name !== 'tuckbox-snapshots' && name !== 'window-place.json');
+
   await j.step('the unreadable text stays in place until something is saved', async () => {
     assert.equal(j.configText(), unreadable);
-    assert.deepEqual(fs.readdirSync(j.paths.configDir), ['tuckbox.json']);
+    assert.deepEqual(configFiles(), ['tuckbox.json']);
   });
 
-  // The saved layouts live in their own folder beside the config; only the files count here.
-  const configFiles = () => fs.readdirSync(j.paths.configDir).filter((name) => name !== 'tuckbox-snapshots');
 
   await j.step('the first change saves the new state and keeps the old text beside it', async () => {
     await j.click('.group[data-group-id="web"]');

@@ -23,7 +23,7 @@ journey('global shortcut and start at login', async (j) => {
   await j.step('ticking the box writes the autostart entry, not the config', async () => {
     await j.click('#startAtLoginBox');
     await j.waitStatus('Tuckbox will start when you log in.');
-    assert.match(fs.readFileSync(entry, 'utf8'), /^Exec="\/.*\/tuckbox-test"$/m);
+    assert.match(fs.readFileSync(entry, 'utf8'), /^Exec="\/.*\/tuckbox-test" --hidden$/m);
     assert.equal('globalShortcut' in j.config(), false);
     assert.equal(JSON.stringify(j.config()).includes('login'), false);
   });

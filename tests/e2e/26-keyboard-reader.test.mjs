@@ -15,15 +15,15 @@ const focusName = (j) => j.exec(() => {
 journey('keyboard and screen reader: Tab stops, arrows, categories into items, names', async (j) => {
   await j.start();
 
-  await j.step('Tab visits one stop per group and reaches the first card in eight presses', async () => {
+  await j.step('Tab visits one stop per group and reaches the first card in nine presses', async () => {
     await j.exec(() => document.activeElement?.blur());
     const stops = [];
-    for (let i = 0; i < 8; i += 1) {
+    for (let i = 0; i < 9; i += 1) {
       await j.press(KEY.TAB);
       stops.push(await focusName(j));
     }
     assert.deepEqual(stops,
-      ['minimizeBtn', 'system', 'addGroupBtn', 'settingsBtn', 'addFileBtn', 'quickAddInput', 'searchBox', 'This PC']);
+      ['minimizeBtn', 'system', 'addGroupBtn', 'settingsBtn', 'addFileBtn', 'quickAddInput', 'sortSelect', 'searchBox', 'This PC']);
     const ring = await j.exec(() => getComputedStyle(document.activeElement.closest('.item')).outlineStyle);
     assert.equal(ring, 'solid', 'the focused card has a ring');
   });
