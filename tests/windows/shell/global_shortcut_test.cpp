@@ -73,12 +73,10 @@ TEST_F(GlobalShortcutTest, KeysAnotherProgramHoldsAreRefusedAndTheOldShortcutSta
   const Status refused = set_shortcut(*window, "ctrl+alt+y");
   UnregisterHotKey(nullptr, 0xB001);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(),
-            "Could not set the global shortcut: Ctrl+Alt+Y is taken by another program");
+  EXPECT_EQ(refused.error(), "Ctrl+Alt+Y is taken by another program");
   EXPECT_FALSE(keys_are_free(MOD_ALT, VK_F8)) << "the old shortcut is still held";
 
-  EXPECT_EQ(set_shortcut(*window, "Y").error(),
-            "Could not set the global shortcut: \"Y\" needs Ctrl, Alt or Super");
+  EXPECT_EQ(set_shortcut(*window, "Y").error(), "\"Y\" needs Ctrl, Alt or Super");
   EXPECT_FALSE(keys_are_free(MOD_ALT, VK_F8));
 
   // Replaced, then removed: each frees the keys before.
