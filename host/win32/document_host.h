@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "host/win32/script_dialog_win32.h"
+#include "host/win32/script_dialogs_win32.h"
 #include "services/base/result.h"
 
 namespace tuckbox::win32 {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/win32/drop_target_win32.h"
+#include "host/win32/native_drops_win32.h"
 #include "host/win32/main_window_win32.h"
 #include "services/platform/wide_text_win32.h"
 #include "tests/windows/support/shell_test_support.h"

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "host/win32/main_window_win32.h"
-#include "host/win32/script_dialog_win32.h"
+#include "host/win32/script_dialogs_win32.h"
 #include "services/platform/wide_text_win32.h"
 #include "tests/windows/shell/main_window_fixture.h"
 #include "tests/windows/support/shell_test_support.h"

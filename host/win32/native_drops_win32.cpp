@@ -1,4 +1,4 @@
-#include "host/win32/drop_target_win32.h"
+#include "host/win32/native_drops_win32.h"
 
 #include <ole2.h>
 #include <shellapi.h>

@@ -1,4 +1,4 @@
-#include "host/win32/script_dialog_win32.h"
+#include "host/win32/script_dialogs_win32.h"
 
 #include <dwmapi.h>
 
