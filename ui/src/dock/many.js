@@ -17,9 +17,10 @@ import {
   selectedCountText,
 } from '../core/selection.js';
 import { navigableItems } from '../screen/markup.js';
-import { NUMBERED_DEFAULT, destinationMessage, moveToGroupMessage, parseDestinationAnswer, parseNumberedAnswer } from '../screen/prompts.js';
+import { NUMBERED_DEFAULT, moveToGroupMessage, parseNumberedAnswer } from '../screen/prompts.js';
 import { moveIntoStorage } from './intake.js';
 import { takeOut } from './items.js';
+import { findDestination } from './send-out.js';
 
 // File transfers sent ahead of their answers (the host runs them one at a time, in order).
 const TRANSFERS_UNDER_WAY = 32;
@@ -187,15 +188,6 @@ export async function moveManyNumbered(app, ids) {
   await moveManyToGroup(app, ids, groups[number - 1].id);
 }
 
-async function destinationFor(app, title, toDesktop) {
-  if (toDesktop) return callHost(app.host, COMMANDS.getDesktopDir);
-  const answer = await app.dialogs.prompt(destinationMessage(title), NUMBERED_DEFAULT);
-  const choice = parseDestinationAnswer(answer);
-  if (choice === 'desktop') return callHost(app.host, COMMANDS.getDesktopDir);
-  if (choice === 'choose') return callHost(app.host, COMMANDS.pickFolderForExport);
-  return null;
-}
-
 // Sends every one of `ids` to one destination folder with `command`, after the destination
 // and one confirmation. Answers [{ item, path }] of the ones sent, or null when not asked to.
 async function sendManyOut(app, ids, { title, command, toDesktop, question }) {
@@ -203,7 +195,7 @@ async function sendManyOut(app, ids, { title, command, toDesktop, question }) {
   if (items.length === 0) return null;
   let destination;
   try {
-    destination = await destinationFor(app, title, toDesktop);
+    destination = await findDestination(app, title, toDesktop);
   } catch (e) {
     app.dialogs.alert(`Could not ${title.toLowerCase()}:\n${errorText(e)}`);
     return null;

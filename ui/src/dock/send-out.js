@@ -9,7 +9,7 @@ import { COMMANDS, callHost } from '../core/host-commands.js';
 
 // The destination folder for export and move out: the desktop, or what the user picks when
 // asked; null when the user gives none. Failures reach the caller.
-async function findDestination(app, title, toDesktop) {
+export async function findDestination(app, title, toDesktop) {
   if (toDesktop) return callHost(app.host, COMMANDS.getDesktopDir);
   const answer = await app.dialogs.prompt(destinationMessage(title), NUMBERED_DEFAULT);
   const choice = parseDestinationAnswer(answer);
