@@ -214,7 +214,16 @@ test('one Tab stop per group of controls; arrows within; Enter or Right on a cat
   assert.equal(await focusName(), 'topBtn');
 
   // Down through the categories, Right into Beta's items: its first card selected and focused.
+  // The first Down arrives as WebKit can deliver it just after a click's render: aimed at the
+  // category button the render replaced (a listener ahead of the page's swaps the button for a
+  // copy and focuses that, as the render does).
   await page.focus('.group[data-group-id="a"]');
+  await page.evaluate(() => window.addEventListener('keydown', () => {
+    const old = document.activeElement;
+    const copy = old.cloneNode(true);
+    old.replaceWith(copy);
+    copy.focus();
+  }, { capture: true, once: true }));
   await page.keyboard.press('ArrowDown');
   assert.equal(await focusName(), 'b');
   await page.keyboard.press('ArrowRight');

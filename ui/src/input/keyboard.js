@@ -199,7 +199,9 @@ async function menuFromKey(app, openItemMenu, itemId) {
 export function installKeyboard(app, { openItemMenu }, scope = globalThis) {
   const doc = scope.document;
   doc.addEventListener('keydown', (event) => {
-    const target = event.target;
+    // A key pressed just as a render replaced the focused control can reach the old, detached
+    // one (WebKit); the control that holds the focus now is the one meant.
+    const target = event.target?.isConnected === false ? doc.activeElement : event.target;
     const inText = isTextField(target);
     const ctrl = event.ctrlKey || event.metaKey;
     const key = event.key;
