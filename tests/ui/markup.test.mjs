@@ -8,6 +8,8 @@ import { createTransient, defaultConfig, drawDefaultItemIds, normalizeConfig } f
 
 let counter = 0;
 const newId = () => `id-${++counter}`;
+// A stand-in logo that shows where each copy goes.
+const LOGO = (place) => `<svg id="${place}"></svg>`;
 
 function stateWith(value, transient = {}) {
   const config = normalizeConfig(value, newId, defaultConfig(drawDefaultItemIds(newId)));
@@ -61,7 +63,7 @@ test('every text from the state and the user is escaped', () => {
     { searchText: '', quickAddText: HOSTILE, statusText: HOSTILE },
   );
   state.config.settings.showSettings = true;
-  const html = renderMarkup(state, 'data:image/svg+xml;charset=utf-8,%3Csvg%3E');
+  const html = renderMarkup(state, LOGO);
   assert.equal(html.includes('<img src=x'), false);
   assert.equal(html.includes(HOSTILE), false);
   const count = html.split(HOSTILE_ESCAPED).length - 1;
@@ -76,11 +78,11 @@ test('every text from the state and the user is escaped', () => {
 
 test('the default screen carries every control and its texts', () => {
   const state = stateWith(null);
-  const html = renderMarkup(state, 'LOGO');
+  const html = renderMarkup(state, LOGO);
   const fragments = [
     '<div id="dropZone" class="shell view-details">',
     '<header class="topbar" id="dragBar">',
-    '<img src="LOGO" alt="Tuckbox" draggable="false">',
+    '<div class="logo"><svg id="top"></svg></div>',
     '<div class="title">Tuckbox</div>',
     '<div class="subtitle">Desktop cleanup dock</div>',
     '<button type="button" id="minimizeBtn" title="Hide to tray" aria-label="Minimize to tray">\u2014</button>',
@@ -194,10 +196,10 @@ test('view modes, Top and the panels', () => {
 
   state.config.settings.showSettings = false;
   state.config.settings.showAbout = true;
-  html = renderMarkup(state, 'LOGO');
+  html = renderMarkup(state, LOGO);
   for (const fragment of [
     '<button type="button" id="aboutBtn" class="active" aria-pressed="true" tabindex="-1">\u24D8 About</button>',
-    `<div class="about-brand"><img src="LOGO" alt="Tuckbox" draggable="false"><div><b>Tuckbox</b><div class="about-version">Desktop cleanup dock \u2022 Version ${VERSION}</div></div></div>`,
+    `<div class="about-brand"><svg id="about"></svg><div><b>Tuckbox</b><div class="about-version">Desktop cleanup dock \u2022 Version ${VERSION}</div></div></div>`,
     '<p class="about-copy">Organize desktop files, folders, apps, and web shortcuts into storage-backed categories.</p>',
     '<button type="button" id="aboutStoreBtn">Velmora Store</button>',
     '<button type="button" id="aboutSupportBtn">Email Support</button>',
@@ -235,7 +237,7 @@ test('a missing card: marked, Locate… in the place of Show, every action named
 test('the about panel lists the keys', () => {
   const state = stateWith(null);
   state.config.settings.showAbout = true;
-  const html = renderMarkup(state, 'LOGO');
+  const html = renderMarkup(state, LOGO);
   assert.ok(html.includes('<h3 class="about-keys-title">Keys</h3>'));
   for (const keys of ['Tab, Shift+Tab', 'Enter or Right on a category', 'Escape', 'Ctrl+Z']) {
     assert.ok(html.includes(`<dt>${keys}</dt>`), keys);

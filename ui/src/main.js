@@ -1,7 +1,7 @@
 // Entry point of the document: connects the host interface, builds the app record, installs the
 // page-wide listeners and runs the start-up sequence.
 import { createApp } from './core/app.js';
-import { LOGO_DATA_URL } from './screen/logo.js';
+import { logoMarkup } from './screen/logo.js';
 import { connectHostInterface } from './core/host-interface.js';
 import { runStartup } from './core/startup.js';
 import { createIconLoader } from './screen/target-icons.js';
@@ -34,7 +34,7 @@ const app = createApp({
     confirm: (message) => window.confirm(message),
     alert: (message) => window.alert(message),
   },
-  view: createView(document, LOGO_DATA_URL),
+  view: createView(document, logoMarkup),
   now: () => Date.now(),
   newId,
   platform: hostInterface.platform,

@@ -38,7 +38,10 @@ test('the default dock on first start', async () => {
     readyAt: window.__tuckboxFirstRenderAt,
     title: document.title,
     lang: document.documentElement.lang,
-    logo: document.querySelector('.logo img').naturalWidth,
+    logo: (() => {
+      const drawing = document.querySelector('.logo svg');
+      return { width: drawing.getBoundingClientRect().width, name: drawing.getAttribute('aria-label'), role: drawing.getAttribute('role') };
+    })(),
     bodyChildren: [...document.body.children].map((e) => e.id),
   }));
   const expected = normalizeConfig(null, null, defaultConfig(drawDefaultItemIds(() => 'id')));
@@ -55,7 +58,7 @@ test('the default dock on first start', async () => {
   assert.equal(typeof view.readyAt, 'number');
   assert.equal(view.title, 'Tuckbox');
   assert.equal(view.lang, 'en');
-  assert.ok(view.logo > 0, 'the logo image loads');
+  assert.deepEqual(view.logo, { width: 30, name: 'Tuckbox', role: 'img' }, 'the logo is drawn, named for a screen reader');
   assert.deepEqual(view.bodyChildren, ['app']);
   assert.deepEqual(errors, []);
 
@@ -124,7 +127,7 @@ test('names, labels and targets full of markup characters show literally', async
     storage: document.querySelector('.storage-line').textContent,
   }));
   assert.equal(seen.injected, null);
-  assert.equal(seen.images, 1, 'only the logo image');
+  assert.equal(seen.images, 0, 'no image: the logo is drawn inline');
   assert.equal(seen.bold, 0);
   assert.deepEqual(seen.frameChildren, ['HEADER', 'MAIN', 'FOOTER']);
   assert.deepEqual(seen.groupNames, [HOSTILE, `A & B <c> "d" 'e'`]);

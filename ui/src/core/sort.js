@@ -12,9 +12,14 @@ export function sortName(order) {
 export const isSortOrder = (value) => SORT_ORDERS.includes(value);
 
 // Names compare as people read them: letters without regard to case or accents first, numbers
-// by their value ("file 2" before "file 10").
-const collator = new Intl.Collator(undefined, { numeric: true, sensitivity: 'base' });
-const byName = (a, b) => collator.compare(String(a.label ?? ''), String(b.label ?? ''));
+// by their value ("file 2" before "file 10"). The collator is made on the first sort by name or
+// kind: it loads the engine's collation data, which a dock shown as placed never needs.
+let collator = null;
+const compareText = (a, b) => {
+  collator ??= new Intl.Collator(undefined, { numeric: true, sensitivity: 'base' });
+  return collator.compare(a, b);
+};
+const byName = (a, b) => compareText(String(a.label ?? ''), String(b.label ?? ''));
 
 // When an item was added (milliseconds), or null for items from before dates were kept.
 function addedOf(item) {
@@ -32,7 +37,7 @@ function byAdded(a, b) {
 
 const COMPARE = {
   name: byName,
-  kind: (a, b) => collator.compare(String(a.type ?? ''), String(b.type ?? '')) || byName(a, b),
+  kind: (a, b) => compareText(String(a.type ?? ''), String(b.type ?? '')) || byName(a, b),
   added: byAdded,
 };
 

@@ -1,5 +1,16 @@
-// The logo as a data address, from the one vector drawing shared with the tray and program icons.
-// The bundler loads logo.svg as text.
+// The logo, from the one vector drawing shared with the tray and program icons (the bundler loads
+// logo.svg as text). It is drawn inline, in the page's own document: as an image it would cost
+// the engine a second SVG document of its own, some 5 MB for a 28 px logo.
 import logoSvg from '../logo.svg';
 
-export const LOGO_DATA_URL = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(logoSvg.trim())}`;
+const drawing = logoSvg.trim();
+
+/**
+ * The logo's markup, named for a screen reader. `place` keeps the ids inside the drawing apart
+ * from those of another copy on the same screen (the about panel shows one too).
+ */
+export function logoMarkup(place) {
+  return drawing
+    .replace('<svg ', '<svg role="img" aria-label="Tuckbox" ')
+    .replace(/\bglow\b/g, `logo-glow-${place}`);
+}

@@ -36,12 +36,14 @@ const ROVING = ' data-roving';
 const NO_TAB = ' tabindex="-1"';
 const rest = (id, label, extra = '') => button(id, label, `${extra}${NO_TAB}`);
 
+const NO_LOGO = () => '';
+
 // The top bar moves the window: the press handler of input/pointer-drag.js starts the drag.
-function topBar(logoSrc) {
+function topBar(logo) {
   return (
     `<header class="topbar" id="dragBar">` +
     `<div class="brand">` +
-    `<div class="logo"><img src="${esc(logoSrc)}" alt="Tuckbox" draggable="false"></div>` +
+    `<div class="logo">${logo('top')}</div>` +
     `<div class="brand-text"><div class="title">Tuckbox</div>` +
     `<div class="subtitle">Desktop cleanup dock</div></div>` +
     `</div>` +
@@ -125,10 +127,10 @@ function settingsPanel(settings, app) {
   );
 }
 
-function aboutPanel(logoSrc) {
+function aboutPanel(logo) {
   return (
     `<section class="about-panel">` +
-    `<div class="about-brand"><img src="${esc(logoSrc)}" alt="Tuckbox" draggable="false">` +
+    `<div class="about-brand">${logo('about')}` +
     `<div><b>Tuckbox</b><div class="about-version">Desktop cleanup dock \u2022 Version ${esc(VERSION)}</div></div></div>` +
     `<p class="about-copy">Organize desktop files, folders, apps, and web shortcuts into storage-backed categories.</p>` +
     `<h3 class="about-keys-title">Keys</h3><dl class="about-keys">` +
@@ -281,12 +283,12 @@ export function searchField(text) {
  * its unchanged cards: `head` (everything up to and with the opening of the item list),
  * `cards` (the written cards of the active category, [{ id, html }]), `rest` (the rest of the
  * list: the empty state, the other categories' matches) and `tail` (the list's end and what
- * follows). `logoSrc` is the address of the logo image. With `cardLimit`, only the first that
+ * follows). `logo(place)` gives the logo's markup (screen/logo.js; none by default). With `cardLimit`, only the first that
  * many cards are written, the active category's before the other categories' matches (the view
  * appends the rest with cardEntries and acrossCardsMarkup); `cards` is screenCards(app) when
  * the caller has it already.
  */
-export function screenParts(app, logoSrc = '', { cardLimit = Infinity, cards = screenCards(app) } = {}) {
+export function screenParts(app, logo = NO_LOGO, { cardLimit = Infinity, cards = screenCards(app) } = {}) {
   const { config, transient } = app;
   const { settings } = config;
   const group = activeGroup(config);
@@ -297,13 +299,13 @@ export function screenParts(app, logoSrc = '', { cardLimit = Infinity, cards = s
   return {
     head:
       `<div id="dropZone" class="shell view-${esc(settings.viewMode)}">` +
-      topBar(logoSrc) +
+      topBar(logo) +
       `<main class="content">` +
       groupsPane(config, group) +
       `<section class="panel">` +
       toolbar(config, transient) +
       (settings.showSettings ? settingsPanel(settings, app) : '') +
-      (settings.showAbout ? aboutPanel(logoSrc) : '') +
+      (settings.showAbout ? aboutPanel(logo) : '') +
       tidyOfferMarkup(app) +
       `<div class="panel-head"><div class="panel-title"><h2>${esc(group.name)}</h2>` +
       `<p class="hint">${PANEL_HINT}</p></div>` +
@@ -321,9 +323,9 @@ export function screenParts(app, logoSrc = '', { cardLimit = Infinity, cards = s
   };
 }
 
-/** The complete markup of the screen: screenParts(app, logoSrc, options) in one string. */
-export function renderMarkup(app, logoSrc = '', options = {}) {
-  const { head, cards, rest, tail } = screenParts(app, logoSrc, options);
+/** The complete markup of the screen: screenParts(app, logo, options) in one string. */
+export function renderMarkup(app, logo = NO_LOGO, options = {}) {
+  const { head, cards, rest, tail } = screenParts(app, logo, options);
   let html = head;
   for (const card of cards) html += card.html;
   return html + rest + tail;

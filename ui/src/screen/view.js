@@ -153,7 +153,7 @@ function markSelected(card, on) {
   }
 }
 
-export function createView(doc, logoSrc) {
+export function createView(doc, logo) {
   let firstRenderDone = false;
   let markedItemId = null; // the item whose card carries the selection mark on screen
   let lastPlace = ''; // the window size and open panels of the last render
@@ -244,7 +244,7 @@ export function createView(doc, logoSrc) {
       const listBox = oldList ? { width: oldList.clientWidth - 16, top: oldList.getBoundingClientRect().top } : null;
       const cardLimit = Math.max(firstCards(doc.defaultView, app.config.settings.viewMode, listBox),
         scroll?.cardsNeeded ?? 0, selected + 1);
-      const parts = screenParts(app, logoSrc, { cardLimit, cards });
+      const parts = screenParts(app, logo, { cardLimit, cards });
       // The same screen around the list: only the list changes, keeping its unchanged cards.
       // The search text and the status line are set in place (the field and the line show them
       // already, as a rule), so they are left out of the comparison.
