@@ -79,10 +79,14 @@ test('Ctrl/Shift clicks, Ctrl+A and Escape mark the cards and count them; a drag
 test('the sort choice shows the list sorted, keeps the saved order and is saved once chosen', async () => {
   const { page, errors } = await dock();
   assert.equal(await page.inputValue('#sortSelect'), 'placed');
-  // The sort choice sits beside the view mode and the toolbar keeps one row at the default size.
-  const rows = await page.evaluate(() => [...document.querySelector('.toolbar').children]
-    .filter((el) => !el.classList.contains('spacer')).map((el) => el.getBoundingClientRect().top));
-  assert.ok(Math.max(...rows) - Math.min(...rows) < 10, `toolbar rows at ${rows}`);
+  // The sort choice sits beside the view mode and the toolbar keeps one row at the default size,
+  // also where the window's resize border takes 8 px of it (Windows).
+  for (const width of [982, 990]) {
+    await page.setViewportSize({ width, height: 598 });
+    const rows = await page.evaluate(() => [...document.querySelector('.toolbar').children]
+      .filter((el) => !el.classList.contains('spacer')).map((el) => el.getBoundingClientRect().top));
+    assert.ok(Math.max(...rows) - Math.min(...rows) < 10, `toolbar rows at ${rows}, ${width} px`);
+  }
   assert.equal(await page.evaluate(() => document.getElementById('sortSelect').nextElementSibling.id), 'viewBtn');
   const before = await screen(page);
   assert.deepEqual(before.shown, ['c', 'a', 'd', 'b', 'e']);
