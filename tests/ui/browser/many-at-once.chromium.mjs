@@ -51,6 +51,19 @@ test('Ctrl/Shift clicks, Ctrl+A and Escape mark the cards and count them; a drag
   await page.keyboard.press('Escape');
   now = await screen(page);
   assert.deepEqual([now.selected, now.count], [[], '']);
+  // Shift with the arrows moves the far end of a range from the selected card; a plain arrow
+  // goes back to one card.
+  await page.click('.item[data-item-id="a"] .item-main');
+  await page.keyboard.press('Shift+ArrowRight');
+  await page.keyboard.press('Shift+ArrowRight');
+  now = await screen(page);
+  assert.deepEqual([now.selected, now.count], [['a', 'd', 'b'], '3 selected']);
+  await page.keyboard.press('Shift+Home');
+  assert.deepEqual((await screen(page)).selected, ['c', 'a']);
+  await page.keyboard.press('ArrowRight');
+  now = await screen(page);
+  assert.deepEqual([now.selected, now.count], [['a'], '']);
+  await page.keyboard.press('Escape');
   // Ctrl+A in the search box selects its text, not the cards.
   await page.click('#searchBox');
   await page.keyboard.press('Control+a');

@@ -6,7 +6,7 @@ import { activateGroup, deleteGroup, renameGroup } from '../dock/categories.js';
 import { openItem, removeItem, renameItem, selectItem } from '../dock/items.js';
 import { moveGroupBy, moveItemBy } from '../dock/reorder.js';
 import { closeAbout, toggleSettings } from '../dock/toolbar.js';
-import { clearSelected, manySelected, removeMany, selectAllShown } from '../dock/many.js';
+import { clearSelected, manySelected, removeMany, selectAllShown, selectWithKeys } from '../dock/many.js';
 import { navigableItems } from '../screen/markup.js';
 import { cardOfItem } from '../screen/view.js';
 import { activeGroup, findItem } from '../core/state.js';
@@ -66,15 +66,26 @@ export function focusCard(doc, itemId) {
   main.scrollIntoView?.({ block: 'nearest' });
 }
 
-function moveSelection(app, doc, key) {
+function focusedCardId(doc) {
+  return doc.activeElement?.closest?.('[data-item-id]')?.getAttribute('data-item-id') ?? null;
+}
+
+// An arrow, Home or End moves the selection on from the card with the focus (the far end of a
+// range), else from the selected card. With Shift (`extend`) it moves the far end of a range
+// instead, the selected card staying the range's anchor.
+function moveSelection(app, doc, key, extend = false) {
   const items = navigableItems(app);
   const ids = items.map((item) => item.id);
-  const index = ids.indexOf(app.transient.selectedItemId);
+  const anchor = app.transient.selectedItemId;
+  const ranging = extend && ids.includes(anchor);
+  const focused = focusedCardId(doc);
+  const index = ids.indexOf(ids.includes(focused) ? focused : anchor);
   const current = index >= 0 ? cardOfItem(doc, ids[index]) : null;
   const columns = columnsOf(current?.parentElement ?? doc.querySelector('.items'));
   const next = stepIndex(key, index, ids.length, columns);
   if (next === null) return;
-  if (next !== index) selectItem(app, ids[next]);
+  if (ranging) selectWithKeys(app, ids[next], { shift: true });
+  else if (next !== index) selectItem(app, ids[next]);
   focusCard(doc, ids[next]);
 }
 
@@ -268,7 +279,7 @@ export function installKeyboard(app, { openItemMenu }, scope = globalThis) {
       }
     } else if (NAV_KEYS.has(key) && isInList(doc, target)) {
       handled();
-      moveSelection(app, doc, key);
+      moveSelection(app, doc, key, event.shiftKey);
     } else if (key === 'Enter' && target?.closest?.('.item-main')) {
       handled();
       run(openItem(app, target.closest('[data-item-id]').getAttribute('data-item-id')));
