@@ -197,10 +197,10 @@ Result<std::unique_ptr<MainWindow>> create_main_window(const MainWindowOptions& 
   // Created maximised, a window keeps `placed` as the outline it is restored to, and a hidden
   // one shows maximised when it is first shown.
   const DWORD maximised = options.maximised ? WS_MAXIMIZE : 0;
-  const HWND hwnd = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, L"Tuckbox",
-                                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | maximised, placed.left,
-                                    placed.top, placed.width(), placed.height(), nullptr, nullptr,
-                                    instance, window.get());
+  const HWND hwnd =
+      CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, L"Tuckbox",
+                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | maximised, placed.left, placed.top,
+                      placed.width(), placed.height(), nullptr, nullptr, instance, window.get());
   if (!hwnd) return last_system_failure();
   // The frame changes once the window exists: the client area grows to the whole window.
   // (Given again, the outline would undo the maximised one.)

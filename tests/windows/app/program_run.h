@@ -63,11 +63,11 @@ inline std::wstring text_of_children(HWND window) {
 // on_dialog is given, it is called with the first dialog window (class #32770) the program
 // shows; while_running is called once the process has started. Fails the test and ends the
 // program after a minute.
-inline Finished run_program(const fs::path& program,
-                     const std::vector<std::pair<std::wstring, std::wstring>>& variables,
-                     const TempFolder& temp, const std::function<void(HWND)>& on_dialog = {},
-                     const std::function<void(const PROCESS_INFORMATION&)>& while_running = {},
-                     const std::wstring& arguments = {}) {
+inline Finished run_program(
+    const fs::path& program, const std::vector<std::pair<std::wstring, std::wstring>>& variables,
+    const TempFolder& temp, const std::function<void(HWND)>& on_dialog = {},
+    const std::function<void(const PROCESS_INFORMATION&)>& while_running = {},
+    const std::wstring& arguments = {}) {
   for (const auto& [name, value] : variables) SetEnvironmentVariableW(name.c_str(), value.c_str());
   const fs::path error_path = temp / L"stderr.txt";
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};

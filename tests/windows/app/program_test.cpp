@@ -46,7 +46,6 @@ std::string normalised_json_lines(const fs::path& path) {
   return normalised;
 }
 
-
 // The released program as shipped (beside the SDK's loader, which finds no runtime under Wine)
 // and as a lone copy without its loader: each says what is missing, on standard error and in a
 // message box, and exits non-zero.
