@@ -6,11 +6,12 @@
 #      installed program starts and, with no WebView2 runtime, says what the zip's copy says.
 #   2. an upgrade over an older build that is running (the test build, so it runs without a
 #      runtime): it is asked to quit and ends with 0, the new one is started again; config,
-#      snapshots and storage folder stay byte for byte, the login entry stays on (naming the
+#      snapshots and storage folder stay byte for byte (the window's own place file aside: the dock
+#      rewrites it as it quits), the login entry stays on (naming the
 #      installed program, though an unzipped copy had set it). Then a silent
 #      uninstall (files, shortcut and entries gone, config and storage untouched), and an
-#      uninstall with "Also remove my categories and settings" ticked (config gone, storage
-#      still untouched).
+#      uninstall with "Also remove my categories and settings" ticked (config, snapshots and the
+#      window's place gone, storage still untouched).
 # Run by scripts/test-windows.sh after packaging; needs the Windows build (TUCKBOX_WINDOWS_BUILD_DIR,
 # default build-win/) with tuckbox-test.exe and tuckbox-test-inspect.exe.
 set -euo pipefail
@@ -81,6 +82,11 @@ reg_value() {  # reg_value KEY NAME: the value's data, empty when missing
   win reg query "$1" /v "$2" | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  */, ""); print }'
 }
 fingerprint() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0r sha256sum); }
+# The config folder's files but the window's own place (window-place.json), which a dock that
+# was moved rewrites when it is asked to quit: the user's settings are what must stay.
+config_fingerprint() {
+  (cd "$1" && find . -type f ! -path ./window-place.json -print0 | sort -z | xargs -0r sha256sum)
+}
 # The zip's program on its own: what it says without a runtime is what the installed one says.
 unzip -q "$zip" -d "$work/zip"
 runtime_message() {  # runtime_message EXE: its standard error, after OK on its message box
@@ -154,11 +160,12 @@ storage="$profile/Documents/Tuckbox_Storage"
 mkdir -p "$config_dir/tuckbox-snapshots" "$storage/Files"
 printf '{\n  "groups": []\n}\n' >"$config_dir/tuckbox.json"
 printf '{}\n' >"$config_dir/tuckbox-snapshots/tuckbox-2026-01-02T03-04-05Z.json"
+printf '{"x": 40, "y": 30, "width": 900, "height": 520}\n' >"$config_dir/window-place.json"
 printf 'kept\n' >"$storage/Files/note.txt"
 # Switched on from an unzipped copy: after the upgrade it is still on, naming the installed program.
 win reg add "$run_key" /v Tuckbox /t REG_SZ /d '"C:\Downloads\Tuckbox\tuckbox.exe"' /f >/dev/null
 login="\"$install_dir_windows\\tuckbox.exe\" --hidden"
-config_before=$(fingerprint "$config_dir")
+config_before=$(config_fingerprint "$config_dir")
 storage_before=$(fingerprint "$storage")
 TUCKBOX_TEST_INSTANCE=released TUCKBOX_TEST_STAY=1 wine "$install_dir/tuckbox.exe" \
   </dev/null >/dev/null 2>&1 &
@@ -173,7 +180,7 @@ check "the new dock was started again (its runtime message shows)" "1" \
 check "upgraded to $version" "$version" "$(reg_value "$uninstall_key" DisplayVersion)"
 check "tuckbox.exe is the new one" "same" \
   "$(cmp -s "$install_dir/tuckbox.exe" "$work/zip/tuckbox.exe" && echo same)"
-check "config and snapshots kept byte for byte" "$config_before" "$(fingerprint "$config_dir")"
+check "config and snapshots kept byte for byte" "$config_before" "$(config_fingerprint "$config_dir")"
 check "storage folder kept byte for byte" "$storage_before" "$(fingerprint "$storage")"
 check "login entry kept on, naming the installed program" "$login" "$(reg_value "$run_key" Tuckbox)"
 
@@ -184,7 +191,8 @@ check "silent uninstall removed the program folder" "gone" "$([ -e "$install_dir
 check "… the shortcut" "gone" "$([ -e "$shortcut" ] || echo gone)"
 check "… the Installed apps entry" "" "$(reg_value "$uninstall_key" DisplayName)"
 check "… the login entry that started it" "" "$(reg_value "$run_key" Tuckbox)"
-check "… and kept the config" "$config_before" "$(fingerprint "$config_dir")"
+check "… and kept the config" "$config_before" "$(config_fingerprint "$config_dir")"
+check "… and the window's place" "yes" "$([ -f "$config_dir/window-place.json" ] && echo yes)"
 check "… and the storage folder" "$storage_before" "$(fingerprint "$storage")"
 
 wine "$installer" /S </dev/null >/dev/null 2>&1
@@ -194,7 +202,7 @@ check "the uninstaller's pages were gone through" "0" \
 for _ in $(seq 300); do [ -e "$install_dir" ] || break; sleep 0.1; done
 check "uninstall with the box ticked removed the program folder" "gone" \
   "$([ -e "$install_dir" ] || echo gone)"
-check "… the config and snapshots" "gone" "$([ -e "$config_dir" ] || echo gone)"
+check "… the config, snapshots and window place" "gone" "$([ -e "$config_dir" ] || echo gone)"
 check "… but not the storage folder" "$storage_before" "$(fingerprint "$storage")"
 
 echo

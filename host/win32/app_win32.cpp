@@ -24,6 +24,7 @@
 #include "host/win32/script_dialogs_win32.h"
 #include "host/win32/single_instance_win32.h"
 #include "host/win32/tray_win32.h"
+#include "host/win32/window_place_win32.h"
 #include "host/win32/window_operations_win32.h"
 #include "services/storage_locations.h"
 #include "services/platform/wide_text_win32.h"
@@ -34,6 +35,7 @@ namespace {
 
 struct App {
   std::unique_ptr<MainWindow> window;
+  std::optional<WindowPlaceKeeper> place;
   TrayHandle tray;
   DropTargetsHandle drops;
   DocumentHost document;
@@ -160,9 +162,17 @@ int run_app(App& app, const AppOptions& options) {
 
   MainWindowOptions window_options;
   window_options.visible = !options.start_hidden;
+  // Where it was left, also for a hidden start: its first show is there.
+  const auto place = restored_window_place();
+  if (place) {
+    window_options.place = Rect{place->rect.x, place->rect.y, place->rect.x + place->rect.width,
+                                place->rect.y + place->rect.height};
+    window_options.maximised = place->maximised;
+  }
   auto window = create_main_window(window_options);
   if (!window) return fatal(window.error());
   app.window = std::move(window).value();
+  app.place.emplace(app.window->hwnd, place);
   app.desktop_watch.emplace(
       [](const std::filesystem::path& folder, ChangeBurst burst,
          std::function<void()> changed) -> Result<std::shared_ptr<void>> {
@@ -173,13 +183,16 @@ int run_app(App& app, const AppOptions& options) {
                                app.desktop_watch->facility()};
   app.backend = make_backend(app);
   app.window->hooks.resized = [&app](int, int) {
+    if (app.place) app.place->changed();
     if (app.document.resize) app.document.resize(document_bounds(*app.window));
   };
   // Failures of these two leave the web view as it was; nothing better can be done with them.
   app.window->hooks.moved = [&app] {
+    if (app.place) app.place->changed();
     if (app.document.moved) (void)app.document.moved();
   };
   app.window->hooks.shown = [&app](bool shown) {
+    if (!shown && app.place) app.place->write_now();  // hidden to the tray or minimised
     if (app.document.shown) app.document.shown(shown);
   };
   app.window->hooks.focused = [&app] {
@@ -255,6 +268,7 @@ int run_app(App& app, const AppOptions& options) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  app.place->write_now();  // the place of a dock that ends while it is shown
   if (app.document_failure) {
     hide_main_window(*app.window);
     status = fatal(*app.document_failure);
@@ -297,6 +311,7 @@ int run_app(const AppOptions& options) {
   app.drops.reset();
   app.tray.reset();
   app.window.reset();
+  app.place.reset();
   instance.value().reset();  // last: the installer waits for this window to go
   OleUninitialize();
   return status;

@@ -24,16 +24,6 @@ MainWindow* window_of(HWND hwnd) {
   return reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-unsigned monitor_dpi(HMONITOR monitor) {
-  UINT x = 0;
-  UINT y = 0;
-  if (SUCCEEDED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) && x > 0) return x;
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
-  if (screen) ReleaseDC(nullptr, screen);
-  return dpi > 0 ? static_cast<unsigned>(dpi) : kDefaultDpi;
-}
-
 // The client area covers the whole window, so there is no system frame; a maximised window
 // lies partly outside the monitor by the frame's thickness, which must not be covered.
 void cover_whole_window(HWND hwnd, NCCALCSIZE_PARAMS& params) {
@@ -167,6 +157,16 @@ void make_process_dpi_aware() {
   SetProcessDPIAware();
 }
 
+unsigned monitor_dpi(HMONITOR monitor) {
+  UINT x = 0;
+  UINT y = 0;
+  if (SUCCEEDED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) && x > 0) return x;
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<unsigned>(dpi) : kDefaultDpi;
+}
+
 unsigned window_dpi(HWND hwnd) {
   const UINT dpi = GetDpiForWindow(hwnd);
   return dpi > 0 ? dpi : monitor_dpi(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY));
@@ -177,26 +177,38 @@ Result<std::unique_ptr<MainWindow>> create_main_window(const MainWindowOptions& 
   if (auto registered = register_window_class(instance, options.icon); !registered) {
     return fail(registered.error());
   }
-  // Centred on the primary monitor, as a window without a given position is.
-  const HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  if (!GetMonitorInfoW(monitor, &info)) return last_system_failure();
-  const Rect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
-  const Rect placed = place_main_window(work, monitor_dpi(monitor));
+  // Where it was left, else centred on the primary monitor, as a window without a given
+  // position is.
+  Rect placed;
+  if (options.place) {
+    placed = *options.place;
+  } else {
+    const HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info)) return last_system_failure();
+    const Rect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+    placed = place_main_window(work, monitor_dpi(monitor));
+  }
 
   auto window = std::make_unique<MainWindow>();
   // A caption and a sizing frame, though neither is drawn: they give the taskbar button's
   // menu, maximising, snapping and the move loop.
-  const HWND hwnd = CreateWindowExW(
-      WS_EX_APPWINDOW, kWindowClass, L"Tuckbox", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, placed.left,
-      placed.top, placed.width(), placed.height(), nullptr, nullptr, instance, window.get());
+  // Created maximised, a window keeps `placed` as the outline it is restored to, and a hidden
+  // one shows maximised when it is first shown.
+  const DWORD maximised = options.maximised ? WS_MAXIMIZE : 0;
+  const HWND hwnd =
+      CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, L"Tuckbox",
+                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | maximised, placed.left, placed.top,
+                      placed.width(), placed.height(), nullptr, nullptr, instance, window.get());
   if (!hwnd) return last_system_failure();
   // The frame changes once the window exists: the client area grows to the whole window.
+  // (Given again, the outline would undo the maximised one.)
   SetWindowPos(hwnd, nullptr, placed.left, placed.top, placed.width(), placed.height(),
-               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED |
+                   (options.maximised ? SWP_NOMOVE | SWP_NOSIZE : 0));
   if (options.visible) {
-    ShowWindow(hwnd, SW_SHOWNORMAL);
+    ShowWindow(hwnd, options.maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     SetForegroundWindow(hwnd);
     SetFocus(hwnd);
   }

@@ -1,13 +1,16 @@
 #pragma once
 // The program's one window: frameless with the system shadow, 990x598 logical pixels at the
-// monitor's DPI, centred in the work area, never smaller than 700x410. A close request only
+// monitor's DPI, centred in the work area (or where it was left: window_place_win32.h), never
+// smaller than 700x410. A close request only
 // hides it. The web view and the command queue hook in through MainWindowHooks.
 
 #include <windows.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "host/win32/window_placement.h"
 #include "services/base/result.h"
 
 namespace tuckbox::win32 {
@@ -39,6 +42,10 @@ struct MainWindowOptions {
   HINSTANCE instance = nullptr;  // nullptr: the program's own module
   HICON icon = nullptr;          // nullptr: the program's icon resource, else the system's
   bool visible = true;           // shown and focused at once
+  // Where it was left (physical pixels, its normal outline) instead of centred on the primary
+  // monitor; maximised over that outline's monitor, also when it starts hidden.
+  std::optional<Rect> place;
+  bool maximised = false;
 };
 
 // Per-monitor DPI awareness, the best the system accepts (Wine 8 refuses the v2 context).
@@ -59,5 +66,6 @@ RECT document_bounds(const MainWindow& window);
 void post_queue_pump(const MainWindow& window);
 
 unsigned window_dpi(HWND hwnd);
+unsigned monitor_dpi(HMONITOR monitor);
 
 }  // namespace tuckbox::win32

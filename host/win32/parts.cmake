@@ -3,6 +3,7 @@
 add_library(tuckbox_win32_parts STATIC
   "${CMAKE_CURRENT_LIST_DIR}/window_placement.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/window_edges.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/window_place_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/main_window_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/program_icon_win32.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/tray_win32.cpp"

@@ -311,6 +311,7 @@ Section "Uninstall"
   ; Named files only, never a whole tree: the storage folder may have been put anywhere.
   ${If} $RemoveData = 1
     Delete "${CONFIG_FOLDER}\tuckbox.json"
+    Delete "${CONFIG_FOLDER}\window-place.json"  ; where the window was left
     Delete "${CONFIG_FOLDER}\tuckbox-snapshots\tuckbox-*.json"
     RMDir "${CONFIG_FOLDER}\tuckbox-snapshots"
     RMDir "${CONFIG_FOLDER}"
