@@ -40,6 +40,8 @@ const app = createApp({
   platform: hostInterface.platform,
   hostInterface,
 });
+// The platform's own font faces (styles.css).
+document.documentElement.dataset.platform = app.platform;
 
 installPageListeners(app);
 installKeyboard(app, { openItemMenu: itemMenu });

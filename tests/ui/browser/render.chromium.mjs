@@ -90,6 +90,19 @@ test('the default dock on first start', async () => {
   await page.close();
 });
 
+test('each platform names its own faces first', async () => {
+  for (const [platform, text, icons] of [
+    ['windows', '"Segoe UI", Inter', '"Segoe UI Emoji"'],
+    ['linux', 'Inter', '"Noto Color Emoji"'],
+  ]) {
+    const { page } = await dock.open({ platform });
+    await page.waitForSelector('.item-icon');
+    const faces = await page.evaluate(() => [getComputedStyle(document.body).fontFamily, getComputedStyle(document.querySelector('.item-icon')).fontFamily]);
+    assert.ok(faces[0].startsWith(text) && faces[1].startsWith(icons), `${platform}: ${faces.join(' | ')}`);
+    await page.close();
+  }
+});
+
 test('names, labels and targets full of markup characters show literally', async () => {
   const items = [
     { id: `i"1'<>`, label: HOSTILE, target: `C:\\dir\\<a href="x">'&'.txt` },
