@@ -8,10 +8,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/shared/window_place.h"
+#include "services/config_store.h"
 #include "tests/windows/support/windows_test_support.h"
 
 namespace tuckbox::app_test {
@@ -139,6 +142,44 @@ inline HWND main_window_of(DWORD process) {
   });
   return found;
 }
+
+// The program tests share the Wine prefix's config folder, where the program keeps the place its
+// window was left: a test that moves the window, or needs it where a first start puts it, holds
+// one of these, which takes the place file away and puts back whatever was there afterwards.
+class PlaceFile {
+ public:
+  PlaceFile() {
+    auto folder = resolve_config_dir();
+    if (!folder) {
+      ADD_FAILURE() << folder.error();
+      return;
+    }
+    path_ = folder.value() / std::string(kWindowPlaceFileName);
+    before_ = windows_test::read_file(path_);
+    DeleteFileW(path_.c_str());
+  }
+  ~PlaceFile() {
+    if (before_) {
+      (void)windows_test::write_file(path_, *before_);
+    } else if (!path_.empty()) {
+      DeleteFileW(path_.c_str());
+    }
+  }
+  PlaceFile(const PlaceFile&) = delete;
+  PlaceFile& operator=(const PlaceFile&) = delete;
+
+  std::optional<WindowPlace> read() const {
+    const auto text = windows_test::read_file(path_);
+    return text ? parse_window_place(*text) : std::nullopt;
+  }
+  void write(const WindowPlace& place) const {
+    ASSERT_TRUE(windows_test::write_file(path_, window_place_text(place)));
+  }
+
+ private:
+  fs::path path_;
+  std::optional<std::string> before_;
+};
 
 // Wine draws windows through X: test-windows.sh gives it a private X server.
 inline bool have_display() { return GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) > 0; }

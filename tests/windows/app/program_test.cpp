@@ -239,6 +239,7 @@ TEST(Program, ShowsThePagesDialogsInTheirTurnOwnedByTheMainWindow) {
 TEST(Program, TellsTheDocumentHostItsAreaAndWhenTheWindowMovesOrTakesTheFocus) {
   if (!have_display()) GTEST_SKIP() << "no X server for Wine";
   TempFolder temp;
+  const PlaceFile kept_apart;  // the place this test moves the window to is not the next test's
   const fs::path calls = temp / L"calls.txt";
   const auto count = [&](const std::string& call) {
     const auto lines = lines_of(calls);
@@ -309,6 +310,7 @@ TEST(Program, ADropReachesThePageWithThePointerInThePagesOwnPixels) {
   using shell_test::shell_word;
   using shell_test::unix_path;
   TempFolder temp;
+  const PlaceFile first_start;  // the window opens centred, clear of the drag source's corner
   const fs::path file = temp / L"report.txt";
   ASSERT_TRUE(windows_test::write_file(file, "x"));
   const fs::path source_output = temp / L"source.txt";

@@ -32,43 +32,6 @@ namespace {
 
 using namespace app_test;
 
-// The tests share the Wine prefix's config folder with the other program tests: whatever place
-// file was there is put back afterwards.
-class PlaceFile {
- public:
-  PlaceFile() {
-    auto folder = resolve_config_dir();
-    if (!folder) {
-      ADD_FAILURE() << folder.error();
-      return;
-    }
-    path_ = folder.value() / std::string(kWindowPlaceFileName);
-    before_ = windows_test::read_file(path_);
-    DeleteFileW(path_.c_str());
-  }
-  ~PlaceFile() {
-    if (before_) {
-      (void)windows_test::write_file(path_, *before_);
-    } else if (!path_.empty()) {
-      DeleteFileW(path_.c_str());
-    }
-  }
-  PlaceFile(const PlaceFile&) = delete;
-  PlaceFile& operator=(const PlaceFile&) = delete;
-
-  std::optional<WindowPlace> read() const {
-    const auto text = windows_test::read_file(path_);
-    return text ? parse_window_place(*text) : std::nullopt;
-  }
-  void write(const WindowPlace& place) const {
-    ASSERT_TRUE(windows_test::write_file(path_, window_place_text(place)));
-  }
-
- private:
-  fs::path path_;
-  std::optional<std::string> before_;
-};
-
 // The main window of a process, shown or not.
 HWND any_main_window_of(DWORD process) {
   struct Search {
