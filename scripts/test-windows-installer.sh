@@ -81,12 +81,14 @@ run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 reg_value() {  # reg_value KEY NAME: the value's data, empty when missing
   win reg query "$1" /v "$2" | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  */, ""); print }'
 }
-fingerprint() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0r sha256sum); }
+fingerprint() {  # fingerprint DIR [FIND TESTS...]: a checksum line per file found
+  local dir="$1"
+  shift
+  (cd "$dir" && find . -type f "$@" -print0 | sort -z | xargs -0r sha256sum)
+}
 # The config folder's files but the window's own place (window-place.json), which a dock that
 # was moved rewrites when it is asked to quit: the user's settings are what must stay.
-config_fingerprint() {
-  (cd "$1" && find . -type f ! -path ./window-place.json -print0 | sort -z | xargs -0r sha256sum)
-}
+config_fingerprint() { fingerprint "$1" ! -path ./window-place.json; }
 # The zip's program on its own: what it says without a runtime is what the installed one says.
 unzip -q "$zip" -d "$work/zip"
 runtime_message() {  # runtime_message EXE: its standard error, after OK on its message box

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/win32/main_window_win32.h"
 #include "host/win32/window_placement.h"
@@ -22,6 +23,7 @@ PlaceRect as_place(const RECT& rect) {
   return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
+// Every monitor, the primary one first: it takes a window whose place fits nowhere.
 std::vector<Monitor> monitors() {
   std::vector<Monitor> found;
   EnumDisplayMonitors(
@@ -53,8 +55,6 @@ std::vector<MonitorArea> areas_of(const std::vector<Monitor>& found) {
 
 }  // namespace
 
-std::vector<MonitorArea> monitor_areas() { return areas_of(monitors()); }
-
 std::optional<WindowPlace> restored_window_place() {
   const auto saved = load_window_place();
   if (!saved) return std::nullopt;
@@ -71,17 +71,16 @@ std::optional<WindowPlace> restored_window_place() {
   return restored_place(*saved, areas, minimum.width, minimum.height);
 }
 
-WindowPlaceKeeper::WindowPlaceKeeper(HWND window, std::optional<WindowPlace> start)
-    : window_(window), place_(std::move(start)) {
-  if (place_) {
-    maximised_ = std::exchange(place_->maximised, false);
+WindowPlaceKeeper::WindowPlaceKeeper(HWND window, const std::optional<WindowPlace>& start)
+    : window_(window) {
+  if (start) {
+    rect_ = start->rect;
+    maximised_ = start->maximised;
     return;
   }
   // The default place: what a window maximised before it ever moved comes back to.
   RECT rect{};
-  if (!GetWindowRect(window_, &rect)) return;
-  place_ = WindowPlace{as_place(rect), "", false};
-  place_->monitor = monitor_of(place_->rect, monitor_areas());
+  if (GetWindowRect(window_, &rect)) rect_ = as_place(rect);
 }
 
 WindowPlaceKeeper::~WindowPlaceKeeper() {
@@ -93,15 +92,14 @@ void WindowPlaceKeeper::changed() {
   // it comes back to.
   if (!IsWindowVisible(window_) || IsIconic(window_)) return;
   const bool maximised = IsZoomed(window_) != FALSE;
-  std::optional<WindowPlace> place = place_;
+  std::optional<PlaceRect> rect = rect_;
   if (!maximised) {
-    RECT rect{};
-    if (!GetWindowRect(window_, &rect)) return;
-    place = WindowPlace{as_place(rect), "", false};
-    place->monitor = monitor_of(place->rect, monitor_areas());
+    RECT now{};
+    if (!GetWindowRect(window_, &now)) return;
+    rect = as_place(now);
   }
-  if (maximised == maximised_ && place == place_) return;
-  place_ = std::move(place);
+  if (maximised == maximised_ && rect == rect_) return;
+  rect_ = rect;
   maximised_ = maximised;
   written_ = false;
   // The timer's id is this keeper, so its callback finds it; setting it again restarts it.
@@ -114,10 +112,9 @@ void WindowPlaceKeeper::write_now() {
     KillTimer(window_, reinterpret_cast<UINT_PTR>(this));
     timing_ = false;
   }
-  if (written_ || !place_) return;
-  WindowPlace place = *place_;
-  place.maximised = maximised_;
-  save_window_place(place);
+  if (written_ || !rect_) return;
+  // The monitor is looked up once per write, not at every step of a move.
+  save_window_place(WindowPlace{*rect_, monitor_of(*rect_, areas_of(monitors())), maximised_});
   written_ = true;
 }
 

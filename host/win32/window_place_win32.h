@@ -9,17 +9,13 @@
 #include <windows.h>
 
 #include <optional>
-#include <vector>
 
 #include "host/shared/window_place.h"
 
 namespace tuckbox::win32 {
 
-// Every monitor with its bounds and work area, named by its device name ("\\.\DISPLAY1");
-// the primary one first, since it takes a window whose place fits nowhere.
-std::vector<MonitorArea> monitor_areas();
-
-// The remembered place fitted to today's monitors, no smaller than the main window's minimum
+// The remembered place fitted to today's monitors (named by their device names, "\\.\DISPLAY1"),
+// no smaller than the main window's minimum
 // size at the DPI of the monitor it goes to; nothing when no usable place was kept (the window
 // then takes its default place).
 std::optional<WindowPlace> restored_window_place();
@@ -28,7 +24,7 @@ std::optional<WindowPlace> restored_window_place();
 class WindowPlaceKeeper {
  public:
   // `start`: the place the window was created at, if it was a remembered one.
-  WindowPlaceKeeper(HWND window, std::optional<WindowPlace> start);
+  WindowPlaceKeeper(HWND window, const std::optional<WindowPlace>& start);
   ~WindowPlaceKeeper();  // stops the settle timer; writes nothing
   WindowPlaceKeeper(const WindowPlaceKeeper&) = delete;
   WindowPlaceKeeper& operator=(const WindowPlaceKeeper&) = delete;
@@ -42,7 +38,7 @@ class WindowPlaceKeeper {
   static void CALLBACK settled(HWND window, UINT message, UINT_PTR id, DWORD time);
 
   HWND window_;
-  std::optional<WindowPlace> place_;  // as last seen shown and neither minimised nor maximised
+  std::optional<PlaceRect> rect_;  // as last seen shown and neither minimised nor maximised
   bool maximised_ = false;
   bool written_ = true;  // nothing new since the last write
   bool timing_ = false;

@@ -4,13 +4,17 @@
 import logoSvg from '../logo.svg';
 
 const drawing = logoSvg.trim();
+const made = new Map(); // place → markup: every render writes the logo
 
 /**
  * The logo's markup, named for a screen reader. `place` keeps the ids inside the drawing apart
  * from those of another copy on the same screen (the about panel shows one too).
  */
 export function logoMarkup(place) {
-  return drawing
-    .replace('<svg ', '<svg role="img" aria-label="Tuckbox" ')
-    .replace(/\bglow\b/g, `logo-glow-${place}`);
+  if (!made.has(place)) {
+    made.set(place, drawing
+      .replace('<svg ', '<svg role="img" aria-label="Tuckbox" ')
+      .replace(/\bglow\b/g, `logo-glow-${place}`));
+  }
+  return made.get(place);
 }

@@ -283,10 +283,10 @@ export function searchField(text) {
  * its unchanged cards: `head` (everything up to and with the opening of the item list),
  * `cards` (the written cards of the active category, [{ id, html }]), `rest` (the rest of the
  * list: the empty state, the other categories' matches) and `tail` (the list's end and what
- * follows). `logo(place)` gives the logo's markup (screen/logo.js; none by default). With `cardLimit`, only the first that
- * many cards are written, the active category's before the other categories' matches (the view
- * appends the rest with cardEntries and acrossCardsMarkup); `cards` is screenCards(app) when
- * the caller has it already.
+ * follows). `logo(place)` gives the logo's markup (screen/logo.js; none by default). With
+ * `cardLimit`, only the first that many cards are written, the active category's before the
+ * other categories' matches (the view appends the rest with cardEntries and acrossCardsMarkup);
+ * `cards` is screenCards(app) when the caller has it already.
  */
 export function screenParts(app, logo = NO_LOGO, { cardLimit = Infinity, cards = screenCards(app) } = {}) {
   const { config, transient } = app;
