@@ -59,7 +59,7 @@ fresh_home() {
 
 # The dock's test build answers this script line once its first render is done: its page's
 # origin time (ms since 1970), then the phases up to that render (ms after that origin).
-DOCK_PROBE="for (let i = 0; i < 600 && document.documentElement.dataset.tuckboxReady !== '1'; i++) await new Promise(r => setTimeout(r, 10)); const at = (n) => performance.getEntriesByName(n)[0]?.startTime ?? -1; const nav = performance.getEntriesByType('navigation')[0]; return [performance.timeOrigin, window.__tuckboxFirstRenderAt, nav ? nav.responseEnd : -1, at('tuckbox-script-start'), at('tuckbox-config-loaded')].join(' ')"
+DOCK_PROBE="for (let i = 0; i < 600 && document.documentElement.dataset.tuckboxReady !== '1'; i++) await new Promise(r => setTimeout(r, 10)); const at = (n) => performance.getEntriesByName(n)[0]?.startTime ?? -1; const nav = performance.getEntriesByType('navigation')[0]; return [performance.timeOrigin, window.__tuckboxFirstRenderAt, nav ? nav.responseEnd : -1, at('tuckbox-script-start'), at('tuckbox-config-loaded'), at('tuckbox-render-start')].join(' ')"
 
 # One run of `floor` or `dock`: prints "MS_FROM_EXEC PSS_KB PRIVATE_DIRTY_KB", the dock's then
 # its phases.
@@ -118,7 +118,8 @@ printf '%-36s %8s ms %6s MB PSS %6s MB dirty\n' "dock (first render)" "$dock_ms"
   "$(mb "$dock_dirty")"
 echo "the dock's phases, ms after exec (medians): navigation start $(col "$dock_results" 4)," \
   "document received $(col "$dock_results" 5), script start $(col "$dock_results" 6)," \
-  "config loaded $(col "$dock_results" 7), first render $dock_ms"
+  "config loaded $(col "$dock_results" 7), render start $(col "$dock_results" 8)," \
+  "first render $dock_ms"
 awk -v fm="$floor_ms" -v dm="$dock_ms" -v fp="$floor_pss" -v dp="$dock_pss" -v fu="$floor_dirty" -v du="$dock_dirty" \
   'BEGIN {printf "ratios: start-up %.2fx the floor (goal <= 1.00), memory %.2fx PSS (goal <= 1.05), %.2fx private dirty\n", dm / fm, dp / fp, du / fu}'
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -55,6 +55,7 @@ export async function runStartup(app, steps = { syncStorage, installDropHook }) 
   // The first screen does not wait for the save (a durable write): what it shows is the same
   // either way, and a failed start-up save is only logged. Everything after it does wait, so
   // the saves of later changes come after this one.
+  mark('tuckbox-render-start');
   app.render();
   if (loaded) {
     try {
