@@ -15,6 +15,10 @@
 //    {"visible","minimized","maximized","focused","alwaysOnTop"}, so tests need not ask the page.
 // 3. TUCKBOX_TEST_ACCELERATION=never|on-demand|always overrides the web view's hardware
 //    acceleration policy, for the start-up benchmark's comparison.
+// 4. TUCKBOX_TEST_WINDOW_FILE=PATH: the program keeps the main window's state in that file, as
+//    "#window" answers it, rewritten (whole, by a rename) each time the window is shown, hidden,
+//    focused or changes state. Journeys driven through WebDriver have no standard input to ask
+//    on; they read the window here instead of through the page.
 
 #include <gio/gio.h>
 #include <gio/gunixinputstream.h>
@@ -97,6 +101,32 @@ std::string window_state(Shell& shell) {
       .dump();
 }
 
+// ---- the window file ----
+
+void write_window_file(Shell& shell) {
+  const char* path = g_getenv("TUCKBOX_TEST_WINDOW_FILE");
+  if (!path || *path == '\0') return;
+  const std::string partial = std::string(path) + ".partial";
+  const std::string text = window_state(shell);
+  if (g_file_set_contents(partial.c_str(), text.data(), static_cast<gssize>(text.size()), nullptr))
+    std::rename(partial.c_str(), path);
+}
+
+gboolean on_window_changed(GtkWidget*, GdkEvent*, gpointer data) {
+  write_window_file(*static_cast<Shell*>(data));
+  return FALSE;  // the window's own handlers still run
+}
+
+void keep_window_file(Shell& shell) {
+  if (!g_getenv("TUCKBOX_TEST_WINDOW_FILE")) return;
+  // After GTK's own handlers, which update what the state queries answer.
+  for (const char* signal :
+       {"map-event", "unmap-event", "window-state-event", "focus-in-event", "focus-out-event"}) {
+    g_signal_connect_after(shell.window, signal, G_CALLBACK(on_window_changed), &shell);
+  }
+  write_window_file(shell);
+}
+
 void on_script_finished(GObject* view, GAsyncResult* result, gpointer data) {
   auto* reader = static_cast<ScriptReader*>(data);
   GError* error = nullptr;
@@ -170,6 +200,7 @@ void shorten_tidy_wait(Shell& shell) {
 void start_test_hooks(Shell& shell) {
   g_signal_connect(shell.view, "close", G_CALLBACK(on_view_closed), &shell);
   shorten_tidy_wait(shell);
+  keep_window_file(shell);
   const char* scripts = g_getenv("TUCKBOX_TEST_SCRIPTS");
   if (!scripts || std::strcmp(scripts, "1") != 0) return;
   GInputStream* standard_input = g_unix_input_stream_new(0, FALSE);

@@ -5,13 +5,12 @@
 import { KEY, assert, fs, journey, path } from './lib/journey.mjs';
 import { xdotool } from './lib/native-drag.mjs';
 
-const visible = () => window.tuckboxShell.invoke('plugin:window|is_visible');
 
 journey('global shortcut and start at login', async (j) => {
   await j.start();
   const entry = path.join(j.paths.home, '.config', 'autostart', 'com.velmora.tuckbox.desktop');
   const focusDock = () => xdotool(j.paths.env, ['search', '--onlyvisible', '--name', '^Tuckbox$', 'windowfocus', '--sync']);
-  const waitVisible = (wanted) => j.eventually(async () => assert.equal(await j.execAsync(visible), wanted));
+  const waitVisible = (wanted) => j.eventually(async () => assert.equal(j.windowState()?.visible, wanted));
 
   await j.step('the panel shows what the system says: not started at login, no shortcut', async () => {
     await j.click('#settingsBtn');
@@ -67,6 +66,6 @@ journey('global shortcut and start at login', async (j) => {
     assert.equal('globalShortcut' in j.config(), false);
     xdotool(j.paths.env, ['key', 'ctrl+alt+k']);
     await new Promise((resolve) => setTimeout(resolve, 500));
-    assert.equal(await j.execAsync(visible), true);
+    assert.equal(j.windowState()?.visible, true);
   });
 });

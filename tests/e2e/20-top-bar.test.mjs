@@ -4,8 +4,6 @@
 import { spawn } from 'node:child_process';
 import { assert, journey, sleep } from './lib/journey.mjs';
 
-const isMaximized = (j) => j.execAsync(() => window.tuckboxShell.invoke('plugin:window|is_maximized'));
-
 journey('top bar: a double click maximises and restores the window, silently', async (j) => {
   const wm = spawn('openbox', ['--sm-disable'], { env: j.paths.env, stdio: 'ignore' });
   try {
@@ -16,7 +14,7 @@ journey('top bar: a double click maximises and restores the window, silently', a
     for (const [maximized, what] of [[true, 'maximises'], [false, 'restores']]) {
       await j.step(`a double click on the title ${what} the window`, async () => {
         await j.doubleClick('.topbar .title');
-        await j.eventually(async () => assert.equal(await isMaximized(j), maximized));
+        await j.eventually(async () => assert.equal(j.windowState()?.maximized, maximized));
         await sleep(300);
         const status = await j.exec(() => document.getElementById('statusText').textContent);
         assert.doesNotMatch(status, /Window drag failed/);

@@ -8,7 +8,6 @@ import { KEY, assert, fs, journey, path, sleep } from './lib/journey.mjs';
 import { xdotool } from './lib/native-drag.mjs';
 
 const SNAPSHOT = 'tuckbox-2026-12-15T14-02-00Z.json';
-const visible = () => window.tuckboxShell.invoke('plugin:window|is_visible');
 
 journey('restore a saved layout: asked once, settings only when ticked, one undo', async (j) => {
   j.paths.env.TUCKBOX_TEST_TIDY_QUIET_MS = '1000';
@@ -34,7 +33,7 @@ journey('restore a saved layout: asked once, settings only when ticked, one undo
   await j.start();
   const before = j.config();
   const focusDock = () => xdotool(j.paths.env, ['search', '--onlyvisible', '--name', '^Tuckbox$', 'windowfocus', '--sync']);
-  const waitVisible = (wanted) => j.eventually(async () => assert.equal(await j.execAsync(visible), wanted));
+  const waitVisible = (wanted) => j.eventually(async () => assert.equal(j.windowState()?.visible, wanted));
 
   await j.step('"Restore" asks in the panel what changes, with the focus on its button', async () => {
     await j.click('#settingsBtn');
@@ -102,6 +101,6 @@ journey('restore a saved layout: asked once, settings only when ticked, one undo
     focusDock();
     xdotool(j.paths.env, ['key', 'ctrl+alt+j']);
     await sleep(500);
-    assert.equal(await j.execAsync(visible), true, 'the shortcut is released');
+    assert.equal(j.windowState()?.visible, true, 'the shortcut is released');
   });
 });

@@ -18,6 +18,8 @@ export function makeHome(root) {
   const desktop = path.join(home, 'Desktop');
   const fakeBin = path.join(root, 'bin');
   const openLog = path.join(root, 'opened.log');
+  // The test build keeps the main window's state here (shown, maximised, ...).
+  const windowFile = path.join(root, 'window.json');
   for (const dir of [configHome, dataHome, cacheHome, stateHome, documents, desktop, fakeBin]) {
     fs.mkdirSync(dir, { recursive: true });
   }
@@ -56,6 +58,7 @@ export function makeHome(root) {
     NO_AT_BRIDGE: '1',
     GTK_A11Y: 'none',
     WEBKIT_DISABLE_COMPOSITING_MODE: '1',
+    TUCKBOX_TEST_WINDOW_FILE: windowFile,
   };
   if (process.env.XAUTHORITY) env.XAUTHORITY = process.env.XAUTHORITY;
 
@@ -67,6 +70,7 @@ export function makeHome(root) {
     desktop,
     fakeBin,
     openLog,
+    windowFile,
     configDir: path.join(configHome, 'com.velmora.tuckbox'),
     configFile: path.join(configHome, 'com.velmora.tuckbox', 'tuckbox.json'),
     storage: path.join(documents, 'Tuckbox_Storage'),

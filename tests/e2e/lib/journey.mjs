@@ -367,6 +367,12 @@ export class Journey {
 
   // --- disk ----------------------------------------------------------------------------------
 
+  // The main window as the test build last wrote it ({visible, minimized, maximized, focused,
+  // alwaysOnTop}), or null before it has written it.
+  windowState() {
+    return fs.existsSync(this.paths.windowFile) ? JSON.parse(fs.readFileSync(this.paths.windowFile, 'utf8')) : null;
+  }
+
   configText() {
     return fs.existsSync(this.paths.configFile) ? fs.readFileSync(this.paths.configFile, 'utf8') : null;
   }
