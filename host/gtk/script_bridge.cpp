@@ -60,7 +60,11 @@ gboolean on_page_message(WebKitUserContentManager*, JSCValue* message,
   // its context are held until then.
   auto* held_reply = webkit_script_message_reply_ref(reply);
   auto* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
-  shell.requests.push([&shell, request = *parsed, held_reply, context] {
+  shell.requests.push([&shell, request = *parsed, held_reply, context, page = shell.page_number] {
+    if (shell.recovery_untold && page == shell.page_number) {
+      shell.recovery_untold = false;
+      emit_event(shell, shell_events::kEngineRecovered, nullptr);
+    }
     send_answer(context, held_reply,
                 answer_page_request(request.command, request.args, shell.commands, shell.backend));
     webkit_script_message_reply_unref(held_reply);

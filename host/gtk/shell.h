@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/shared/desktop_watch.h"
+#include "host/shared/engine_failures.h"
 #include "host/shared/page_requests.h"
 #include "host/shared/request_queue.h"
 #include "services/facilities.h"
@@ -51,6 +52,12 @@ struct Shell {
   FileDrag drag;
   Tray* tray = nullptr;
   std::optional<DesktopWatch> desktop_watch;  // made with the script bridge
+  // The engine's web process ended and the document was loaded again: the new page is told
+  // once it asks for something (it listens by then); a request the old page left is not its own.
+  EngineFailures engine_failures;
+  unsigned page_number = 0;
+  bool recovery_untold = false;
+  std::optional<std::string> failure;  // the program ends with this message
 };
 
 }  // namespace tuckbox::gtk

@@ -3,6 +3,7 @@
 #include <glib-unix.h>
 
 #include <csignal>
+#include <cstdint>
 #include <iostream>
 #include <string>
 
@@ -50,6 +51,38 @@ WebKitWebView* create_web_view(Shell& shell, WebKitWebContext* context,
   g_object_unref(settings);
   g_object_unref(content_manager);
   return view;
+}
+
+// The engine's web process ended on its own (a crash, or the system taking its memory back):
+// the page is gone and the view would stay blank. The document comes back in a new process and
+// reads the dock back from the saved config, as on Windows; too many ends give up with a message.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                               gpointer data) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // the program's own doing
+  auto& shell = *static_cast<Shell*>(data);
+  if (shell.failure) return;
+  if (!shell.engine_failures.recover_after(
+          static_cast<std::uint64_t>(g_get_monotonic_time() / 1000))) {
+    shell.failure = kEngineGaveUpMessage;
+    // Said outside the engine's signal, in the program's own dialog; the loop ends with it.
+    g_idle_add(
+        [](gpointer target) -> gboolean {
+          const Shell& failed = *static_cast<Shell*>(target);
+          GtkWidget* dialog =
+              gtk_message_dialog_new(failed.window, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                     GTK_BUTTONS_CLOSE, "%s", failed.failure->c_str());
+          gtk_window_set_title(GTK_WINDOW(dialog), "Tuckbox");
+          gtk_dialog_run(GTK_DIALOG(dialog));
+          gtk_widget_destroy(dialog);
+          gtk_main_quit();
+          return G_SOURCE_REMOVE;
+        },
+        &shell);
+    return;
+  }
+  ++shell.page_number;
+  shell.recovery_untold = true;
+  webkit_web_view_load_uri(view, kDocumentUri);
 }
 
 gboolean on_close_request(GtkWidget*, GdkEvent*, gpointer data) {
@@ -103,6 +136,8 @@ int run_shell(const ShellOptions& options) {
   if (options.prepare_context) options.prepare_context(context, shell);
 
   shell.view = create_web_view(shell, context, options);
+  g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                   &shell);
   track_pointer_presses(shell);
   resize_from_edges(shell);
   forward_native_drops(shell);
@@ -153,6 +188,7 @@ int run_shell(const ShellOptions& options) {
   if (shell.window) gtk_widget_destroy(GTK_WIDGET(shell.window));
   shell.window = nullptr;
   shell.view = nullptr;
+  if (shell.failure) return fatal("error while running Tuckbox: " + *shell.failure);
   return 0;
 }
 

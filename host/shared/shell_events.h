@@ -8,6 +8,6 @@ inline constexpr const char* kFilesDropped = "tuckbox-files-dropped";    // { pa
 inline constexpr const char* kDesktopChanged = "tuckbox-desktop-changed";
 inline constexpr const char* kTidyDesktop = "tuckbox-tidy-desktop";          // from the tray menu
 inline constexpr const char* kEngineUpdate = "tuckbox-engine-update";        // Windows only
-inline constexpr const char* kEngineRecovered = "tuckbox-engine-recovered";  // Windows only
+inline constexpr const char* kEngineRecovered = "tuckbox-engine-recovered";  // page brought back
 
 }  // namespace tuckbox::shell_events

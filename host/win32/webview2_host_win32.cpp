@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/assets/asset_table.h"
+#include "host/shared/engine_failures.h"
 #include "host/shared/page_script.h"
 #include "host/win32/com_object_win32.h"
 #include "host/win32/hresult_text_win32.h"
@@ -75,7 +76,7 @@ struct WebView2State {
   Ref<ICoreWebView2> webview;
   WebViewRuntime runtime;
   std::wstring user_data_folder;
-  std::vector<ULONGLONG> failures;  // when the engine's processes ended, for giving up
+  EngineFailures failures;  // when the engine's processes ended, for giving up
 
   void fail(std::string_view what, HRESULT result) {
     if (events.failed) events.failed(hresult_text(what, result));
@@ -188,11 +189,6 @@ void restart_engine(WebView2State& state, const std::shared_ptr<WebView2State>& 
   if (FAILED(started)) state.fail("Could not start the webview runtime again", started);
 }
 
-constexpr size_t kFailuresBeforeGivingUp = 3;
-constexpr ULONGLONG kFailureWindowMs = 60000;
-constexpr const char* kGaveUpMessage =
-    "The web view stopped working three times within a minute; start Tuckbox again";
-
 // A renderer that ended leaves the engine's error page: reload the document, which reads the
 // dock back from the saved config. A browser process that ended closes the control for good:
 // make the environment and the control again. Repeated failures end in a clear message.
@@ -203,11 +199,8 @@ HRESULT on_process_failed(const std::shared_ptr<WebView2State>& state,
   if (FAILED(read)) return read;
   const bool browser = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
   if (!browser && kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) return S_OK;
-  const ULONGLONG now = GetTickCount64();
-  std::erase_if(state->failures, [now](ULONGLONG at) { return now - at > kFailureWindowMs; });
-  state->failures.push_back(now);
-  if (state->failures.size() >= kFailuresBeforeGivingUp) {
-    if (state->events.failed) state->events.failed(kGaveUpMessage);
+  if (!state->failures.recover_after(GetTickCount64())) {
+    if (state->events.failed) state->events.failed(kEngineGaveUpMessage);
     return S_OK;
   }
   if (state->events.recovering) state->events.recovering();

@@ -136,6 +136,11 @@ ShellSession::~ShellSession() {
   std::filesystem::remove_all(home_, ignored);
 }
 
+std::string ShellSession::process_id() const {
+  const gchar* id = process_ ? g_subprocess_get_identifier(process_) : nullptr;
+  return id ? id : "";
+}
+
 std::string ShellSession::script(const std::string& body) {
   if (!send(body)) return "ERROR stdin closed";
   return answer();

@@ -47,6 +47,8 @@ class ShellSession {
   nlohmann::json window_state();
 
   const std::filesystem::path& home() const { return home_; }
+  // The program's process id, to find its web processes by.
+  std::string process_id() const;
   std::filesystem::path config_file() const;
   // Ends the program by closing its standard input; its exit status.
   int finish();

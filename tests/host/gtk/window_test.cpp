@@ -3,10 +3,13 @@
 #include <gio/gunixsocketaddress.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -523,6 +526,57 @@ TEST(ShellWindow, ASecondStartShowsTheRunningDockAndEndsAndQuitThroughTheSameCha
   }
   EXPECT_NE(answer, "RESULT 1") << "the dock kept running after quit";
   EXPECT_EQ(session.finish(), 0);
+}
+
+// The web processes WebKit started for a program (its children named WebKitWebProcess).
+std::vector<int> web_processes_of(const std::string& program_id) {
+  std::vector<int> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat_file(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat_file, line)) continue;
+    const auto open = line.find('(');
+    const auto close = line.rfind(')');  // the name may hold spaces and parentheses
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    const std::string name = line.substr(open + 1, close - open - 1);
+    std::istringstream rest(line.substr(close + 1));
+    std::string state;
+    std::string parent;
+    rest >> state >> parent;
+    if (parent == program_id && name.starts_with("WebKitWebProces"))
+      found.push_back(std::stoi(entry.path().filename().string()));
+  }
+  return found;
+}
+
+// The engine's web process is killed, as the system's memory killer would: the dock comes back
+// in a new one, reads itself back from the saved config (here changed behind the old page's
+// back) and says what happened.
+TEST(ShellWindow, AWebProcessThatEndsBringsTheDockBackFromItsSavedConfig) {
+  ShellSession session;
+  ASSERT_EQ(session.value("const config = JSON.parse(await tuckboxShell.invoke('load_config'));"
+                          " config.groups.push({id: 'read-back', name: 'Read back', items: []});"
+                          " await tuckboxShell.invoke('save_config',"
+                          " {configJson: JSON.stringify(config, null, 2)}); return true"),
+            "true");
+  const std::vector<int> before = web_processes_of(session.process_id());
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(::kill(before[0], SIGKILL), 0);
+
+  const std::string expected =
+      R"(RESULT ["The web view stopped and was started again; the dock was read back from )"
+      R"(its saved settings.",["System","Files","Apps","Web","Projects","Read back"]])";
+  std::string shown;
+  for (int i = 0; i < 80 && shown != expected; ++i) {  // up to 20 s
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    shown = session.script(
+        "return [document.getElementById('statusText')?.textContent,"
+        " [...document.querySelectorAll('.group-name')].map((name) => name.textContent)]");
+  }
+  EXPECT_EQ(shown, expected);
+  const std::vector<int> after = web_processes_of(session.process_id());
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_NE(after[0], before[0]);
 }
 
 }  // namespace
