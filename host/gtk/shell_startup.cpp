@@ -53,6 +53,14 @@ WebKitWebView* create_web_view(Shell& shell, WebKitWebContext* context,
   return view;
 }
 
+// The engine's own menu (Back, Forward, Reload, Open Link, ...) belongs to a browser: its
+// "Reload" would start the dock again and lose its undo steps. Text fields keep it, for cut, copy
+// and paste; the cards have the page's own menu. (The Windows shell does the same.)
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit,
+                         gpointer) {
+  return webkit_hit_test_result_context_is_editable(hit) ? FALSE : TRUE;
+}
+
 // The engine's web process ended on its own (a crash, or the system taking its memory back):
 // the page is gone and the view would stay blank. The document comes back in a new process and
 // reads the dock back from the saved config, as on Windows; too many ends give up with a message.
@@ -138,6 +146,7 @@ int run_shell(const ShellOptions& options) {
   shell.view = create_web_view(shell, context, options);
   g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
                    &shell);
+  g_signal_connect(shell.view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   track_pointer_presses(shell);
   resize_from_edges(shell);
   forward_native_drops(shell);

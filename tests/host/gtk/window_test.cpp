@@ -528,6 +528,28 @@ TEST(ShellWindow, ASecondStartShowsTheRunningDockAndEndsAndQuitThroughTheSameCha
   EXPECT_EQ(session.finish(), 0);
 }
 
+// A right click outside the cards and the text fields opens no engine menu: its "Reload" would
+// start the dock again and lose its undo steps. (Down and Enter take the menu's one live entry,
+// "Reload", when there is a menu.)
+TEST(ShellWindow, ARightClickOutsideTheTextFieldsOffersNoReload) {
+  ShellSession session;
+  const Rect window = window_rect();
+  ASSERT_GT(window.width, 0);
+  ASSERT_EQ(session.value("window.__marker = 5; const box = document.querySelector('.items')"
+                          ".getBoundingClientRect(); return box.bottom - box.top > 100"),
+            "true");
+  // Below the last card of the first category, inside the item list.
+  run_on_display({"xdotool", "mousemove", std::to_string(window.x + 700),
+                  std::to_string(window.y + 520), "click", "3"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  run_on_display({"xdotool", "key", "Down", "Return"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(session.value("return [window.__marker ?? null,"
+                          " document.documentElement.dataset.tuckboxReady]"),
+            R"([5,"1"])")
+      << "the document was loaded again";
+}
+
 // The web processes WebKit started for a program (its children named WebKitWebProcess).
 std::vector<int> web_processes_of(const std::string& program_id) {
   std::vector<int> found;
