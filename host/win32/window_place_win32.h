@@ -15,9 +15,8 @@
 namespace tuckbox::win32 {
 
 // The remembered place fitted to today's monitors (named by their device names, "\\.\DISPLAY1"),
-// no smaller than the main window's minimum
-// size at the DPI of the monitor it goes to; nothing when no usable place was kept (the window
-// then takes its default place).
+// no smaller than the main window's minimum size at the DPI of the monitor it goes to; nothing
+// when no usable place was kept (the window then takes its default place).
 std::optional<WindowPlace> restored_window_place();
 
 // Follows the main window's place and writes it. One per window, used on the window's thread.

@@ -5,7 +5,6 @@
 import { KEY, assert, fs, journey, path } from './lib/journey.mjs';
 import { xdotool } from './lib/native-drag.mjs';
 
-
 journey('global shortcut and start at login', async (j) => {
   await j.start();
   const entry = path.join(j.paths.home, '.config', 'autostart', 'com.velmora.tuckbox.desktop');
